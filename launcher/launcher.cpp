@@ -1,0 +1,21 @@
+// Launcher: one-window front end for the outside Kestrel emulator.
+#include <cstdio>
+#include <cstring>
+
+static const char* const kVersion = "Launcher for Kestrel v0.32";
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--version")) {
+      std::printf("%s\n", kVersion);
+      return 0;
+    }
+    if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+      std::printf("%s\nUsage: launcher\n  --version   show the version and exit\n"
+                  "  --help      show this text and exit\n", kVersion);
+      return 0;
+    }
+  }
+  std::fprintf(stderr, "%s: the window is not built yet; see --help\n", kVersion);
+  return 1;
+}
