@@ -282,6 +282,23 @@ TEST_F(MSXGraphicsTest, CopyRectangle16x8) {
   }
 }
 
+TEST_F(MSXGraphicsTest, ShortCopyFilesReadAsZeros) {
+  Image->Pixels.fill(9);
+  LoadScreen5Copy(Write("short.gl5", CopyHeader(16, 8) + Bytes({0xAB, 0xCD})), *Image);
+  EXPECT_EQ(Image->Width, 16);
+  EXPECT_EQ(Image->Height, 8);
+  EXPECT_EQ(Image->Pixels[3], 0xD);
+  for (int i = 4; i < 128; ++i) ASSERT_EQ(Image->Pixels[i], 0) << i;
+
+  // A header cut after three bytes: the height's high byte counts as zero.
+  LoadScreen7Copy(Write("cut.gl7", Bytes({0x04, 0x00, 0x03})), *Image);
+  EXPECT_EQ(Image->Width, 4);
+  EXPECT_EQ(Image->Height, 3);
+  LoadScreen7Copy(Write("empty.cc7", QByteArray()), *Image);
+  EXPECT_EQ(Image->Width, 0);
+  EXPECT_EQ(Image->Height, 0);
+}
+
 TEST_F(MSXGraphicsTest, CopyOddWidthShowsColourZeroInLastColumn) {
   Image->Pixels.fill(9);
   // W = 5, H = 3: 7 data bytes (5 * 3 / 2), rows of 2 bytes.
