@@ -145,21 +145,22 @@ bool IsNameChar(QChar c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || IsDigit(c);
 }
 
+bool IsLetter(QChar c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
 // Checks the text against our syntax and rewrites it for muParser: blanks dropped, names
-// upper-cased, MOD as '%'. False for anything outside the syntax.
-bool Translate(const QString& text, std::string& out) {
+// upper-cased, MOD as '%'. False for anything outside the syntax; what is left (operator
+// order, parentheses, arguments) muParser checks itself.
+bool Translate(const QString& s, std::string& out) {
   out.clear();
-  qsizetype i = 0;
-  // Blanks are ignored everywhere, also inside numbers and names.
-  QString s;
-  s.reserve(text.size());
-  for (QChar c : text)
-    if (c != ' ' && c != '\t') s += c;
   const qsizetype m = s.size();
-  i = 0;
+  qsizetype i = 0;
   while (i < m) {
     const QChar c = s[i];
-    if (IsDigit(c) || c == '.') {
+    if (c == ' ' || c == '\t') {
+      ++i;
+    } else if (IsDigit(c) || c == '.') {
       const qsizetype start = i;
       int mantissaDigits = 0;
       while (i < m && IsDigit(s[i])) ++i, ++mantissaDigits;
@@ -179,11 +180,9 @@ bool Translate(const QString& text, std::string& out) {
         }
       }
       out += s.mid(start, i - start).toUpper().toStdString();
-      // A number directly followed by another number or a name is malformed.
-      if (i < m && (IsNameChar(s[i]) || s[i] == '.')) return false;
-    } else if (IsNameChar(c)) {
+    } else if (IsLetter(c)) {
       const qsizetype start = i;
-      while (i < m && IsNameChar(s[i])) ++i;
+      while (i < m && IsLetter(s[i])) ++i;
       const QString name = s.mid(start, i - start).toUpper();
       if (name == "MOD") {
         out += '%';
