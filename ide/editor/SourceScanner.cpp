@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringDecoder>
 #include <algorithm>
 
@@ -24,15 +25,18 @@ struct TLineScan {
   bool TrimMacroName = true;
 };
 
-QString Suffix(const TLineScan& s, const char* kind, int n) {
-  QString out;
-  if (!s.OwnText) out += " [" + s.FileName + "]";
-  out += " <";
-  out += QLatin1String(kind);
-  out += ": ";
+// Appends " [file] <Kind: n>" (the file part only for included files).
+void AppendSuffix(QString& out, const TLineScan& s, QLatin1String kind, int n) {
+  if (!s.OwnText) {
+    out += QLatin1String(" [");
+    out += s.FileName;
+    out += ']';
+  }
+  out += QLatin1String(" <");
+  out += kind;
+  out += QLatin1String(": ");
   out += QString::number(n);
   out += '>';
-  return out;
 }
 
 // Applies the line rules to one line; true when it is an include line with a usable name.
@@ -70,10 +74,11 @@ bool ScanLine(const QString& line, int n, TLineScan& s, QString* include = nullp
       if (pos >= 2) {
         entry = d.left(pos);
         if (s.TrimMacroName) entry = TrimControl(entry);
-        entry += Suffix(s, "Macro", n);
+        AppendSuffix(entry, s, QLatin1String("Macro"), n);
         entry.remove('\t');
       } else {
-        entry = "*Incomplete macro*" + Suffix(s, "Macro", n);
+        entry = QStringLiteral("*Incomplete macro*");
+        AppendSuffix(entry, s, QLatin1String("Macro"), n);
       }
       if (!entry.isEmpty()) s.Macros->append(entry);
       return false;
@@ -84,8 +89,12 @@ bool ScanLine(const QString& line, int n, TLineScan& s, QString* include = nullp
     qsizetype end = 1;
     while (end < len && p[end] != ' ' && p[end] != '\t') ++end;
     if (p[end - 1] == ':') --end;
-    QString name = line.left(end);
-    s.Labels->append(name + Suffix(s, "Label", n));
+    const QString name = line.left(end);
+    QString entry;
+    entry.reserve(end + 24 + (s.OwnText ? 0 : s.FileName.size() + 3));
+    entry += name;
+    AppendSuffix(entry, s, QLatin1String("Label"), n);
+    s.Labels->append(std::move(entry));
     if (s.LabelNames) {
       s.LabelNames->append(name);
       s.LabelLines->append(QString::number(n));
@@ -136,8 +145,16 @@ QString DecodeSourceBytes(const QByteArray& bytes) {
 }
 
 void SortEntries(QStringList& list) {
-  std::stable_sort(list.begin(), list.end(),
-                   [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  // Fold the case once per entry instead of in every comparison.
+  const qsizetype n = list.size();
+  std::vector<std::pair<QString, qsizetype>> keys;
+  keys.reserve(size_t(n));
+  for (qsizetype i = 0; i < n; ++i) keys.emplace_back(list[i].toCaseFolded(), i);
+  std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  QStringList sorted;
+  sorted.reserve(n);
+  for (const auto& k : keys) sorted.append(std::move(list[k.second]));
+  list = std::move(sorted);
 }
 
 double FileDateTimeOf(const QString& path) {
@@ -233,6 +250,8 @@ void ScanSourceBuffer(TSourceLists& window, const QStringList& lines, const QStr
   window.FLabelNames.clear();
   window.FLabelLines.clear();
   std::vector<int> includes;
+  // Each include name is resolved and refreshed once per scan.
+  QHash<QString, int> seen;
   TLineScan s;
   s.Macros = &window.FMacroList;
   s.Labels = &window.FLabelList;
@@ -241,9 +260,16 @@ void ScanSourceBuffer(TSourceLists& window, const QStringList& lines, const QStr
   for (qsizetype i = 0; i < lines.size(); ++i) {
     QString inc;
     if (!ScanLine(lines[i], int(i + 1), s, &inc)) continue;
-    const QString path = ResolveIncludeName(inc, dir, defaultLocation);
-    table.RefreshEditInfo(path);
-    const int index = table.FindEditInfo(path);
+    auto known = seen.constFind(inc);
+    int index;
+    if (known != seen.cend()) {
+      index = known.value();
+    } else {
+      const QString path = ResolveIncludeName(inc, dir, defaultLocation);
+      table.RefreshEditInfo(path);
+      index = table.FindEditInfo(path);
+      seen.insert(inc, index);
+    }
     if (index >= 0) includes.push_back(index);
   }
   for (int index : includes) {
