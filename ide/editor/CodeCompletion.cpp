@@ -109,3 +109,12 @@ QString HoverFileOf(const QString& hoverText, const QString& dir) {
   const QString inner = hoverText.size() >= 2 ? hoverText.mid(1, hoverText.size() - 2) : QString();
   return ResolveIncludeName(inner, dir);
 }
+
+QSize CodeTipBoxSize(const QString& tip, const QFontMetrics& metrics) {
+  int width = 0, height = 0;
+  for (const QString& line : tip.split('\r')) {
+    width = std::max(width, metrics.horizontalAdvance(line + "     "));
+    height += metrics.height();
+  }
+  return {width, height};
+}

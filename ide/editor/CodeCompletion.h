@@ -1,6 +1,8 @@
 #pragma once
 // The decisions behind the completion list, the include-file hint and the application's
 // hint dispatcher, kept apart from the widgets so they run without a display.
+#include <QFontMetrics>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -67,3 +69,7 @@ THintDecision DispatchHint(const QString& hintText, TEditorHintSource* editor, c
 // The file a hover text names: its first and last character stripped, then the include
 // rule (dir = the window file's folder with '/', empty when never saved).
 QString HoverFileOf(const QString& hoverText, const QString& dir);
+
+// Size of the code tooltip box for a tip (lines separated by CR): as wide as the widest
+// line with five blanks appended, as high as all lines together, in the box's font.
+QSize CodeTipBoxSize(const QString& tip, const QFontMetrics& metrics);

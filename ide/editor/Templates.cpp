@@ -147,3 +147,18 @@ QString TemplateCodeWithoutCaret(const QString& code, int* caretOffset) {
   out.remove(bar, 1);
   return out;
 }
+
+bool TemplateWordAtCaret(const QString& line, int caret, QString& word, int& wordStart) {
+  word.clear();
+  wordStart = 0;
+  if (caret < 0) return false;
+  const qsizetype trimmedLength = TrimControl(line).size();
+  const bool blankRight = caret < line.size() && (line[caret] == ' ' || line[caret] == '\t');
+  if (!(caret + 1 >= trimmedLength - 1 || blankRight)) return false;
+  const qsizetype end = std::min<qsizetype>(caret, line.size());
+  qsizetype start = end;
+  while (start > 0 && line[start - 1] != ' ' && line[start - 1] != '\t') --start;
+  word = line.mid(start, end - start);
+  wordStart = int(start);
+  return true;
+}

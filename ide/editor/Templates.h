@@ -43,3 +43,8 @@ QString TemplateMenuCaption(const TTemplate& t);
 QString TemplateNameFromCaption(const QString& caption);
 // Removes the first '|' from code; caretOffset gets its place (0 when there is none).
 QString TemplateCodeWithoutCaret(const QString& code, int* caretOffset);
+// The word Ctrl+J looks up: the run left of the caret (0-based column) back to a blank, a
+// tab or the line start. False when the caret stands inside a word early in the line
+// (its column from 1 is below the trimmed line's length minus one and the character right
+// of it is no blank or tab). wordStart receives the word's first column.
+bool TemplateWordAtCaret(const QString& line, int caret, QString& word, int& wordStart);

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFont>
 #include <QTemporaryDir>
 
 #include "QStringPrint.h"
@@ -184,4 +185,13 @@ TEST(EditorFormat, NumbersAndDates) {
   EXPECT_EQ(LongMonthName(13), "");
   EXPECT_EQ(LongDayName(7), "Saturday");
   EXPECT_EQ(FormatHintDateTime(QDateTime(QDate(2001, 3, 5), QTime(4, 2, 1))), "05-03-2001 @ 04:02:01");
+}
+
+TEST(CodeTips, BoxSizeFollowsTheLines) {
+  const QFontMetrics fm(QFont("Courier New", 8));
+  const QSize one = CodeTipBoxSize("LD A,B", fm);
+  const QSize two = CodeTipBoxSize("LD A,B\rLD A,(IX+d)", fm);
+  EXPECT_EQ(one.width(), fm.horizontalAdvance("LD A,B     "));
+  EXPECT_EQ(two.width(), fm.horizontalAdvance("LD A,(IX+d)     "));
+  EXPECT_EQ(two.height(), 2 * fm.height());
 }

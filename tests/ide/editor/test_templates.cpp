@@ -137,3 +137,16 @@ TEST_F(Templates, ShippedFileLoadsCleanly) {
   }
   EXPECT_GE(t.FindTemplate("chput"), 0);
 }
+
+TEST(TemplateWord, CtrlJRules) {
+  QString word;
+  int start = -1;
+  EXPECT_TRUE(TemplateWordAtCaret("\tpushall", 8, word, start));
+  EXPECT_EQ(word, "pushall");
+  EXPECT_EQ(start, 1);
+  EXPECT_TRUE(TemplateWordAtCaret("\tld a,1 chput ; print", 13, word, start));  // blank right of the caret
+  EXPECT_EQ(word, "chput");
+  EXPECT_FALSE(TemplateWordAtCaret("\tdjnz somewhere_far_away ; comment", 3, word, start));
+  EXPECT_TRUE(TemplateWordAtCaret("", 0, word, start));
+  EXPECT_EQ(word, "");
+}
