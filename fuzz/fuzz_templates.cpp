@@ -9,7 +9,15 @@
 
 #include "ide/core/KVNCore.h"
 #include "ide/core/KVNException.h"
+#include "ide/editor/SourceScanner.h"
 #include "ide/editor/Templates.h"
+
+// A code's lines, each without trailing blanks, without the trailing empty ones.
+static QStringList LinesOf(const QString& code) {
+  QStringList lines = SplitTextLines(TrimRightControl(code));
+  for (QString& l : lines) l = TrimRightControl(l);
+  return lines;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static QTemporaryDir dir;
@@ -37,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (back.Count() != count) std::abort();
   for (int i = 0; i < count; ++i) {
     if (back.GetTemplate(i).Name != t.GetTemplate(i).Name) std::abort();
-    if (TrimRightControl(back.GetTemplate(i).Code) != TrimRightControl(t.GetTemplate(i).Code)) std::abort();
+    if (LinesOf(back.GetTemplate(i).Code) != LinesOf(t.GetTemplate(i).Code)) std::abort();
   }
   return 0;
 }

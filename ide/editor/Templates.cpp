@@ -116,11 +116,22 @@ void TTemplates::SaveTemplates() {
     FModified = false;
     return;
   }
+  // A name or description holds one line; a code line that would read exactly as the end
+  // marker gets a trailing blank, so that saving never cuts a template short.
+  auto oneLine = [](QString s) {
+    s.replace('\r', ' ');
+    s.replace('\n', ' ');
+    return s;
+  };
   QByteArray out;
   for (const TTemplate& t : FItems) {
-    out += t.Name.toUtf8() + "\r\n";
-    out += t.Description.toUtf8() + "\r\n";
-    out += TrimRightControl(t.Code).toUtf8() + "\r\n";
+    out += oneLine(t.Name).toUtf8() + "\r\n";
+    out += oneLine(t.Description).toUtf8() + "\r\n";
+    QStringList code = SplitTextLines(TrimRightControl(t.Code));
+    if (code.isEmpty()) code.append(QString());
+    for (QString& line : code)
+      if (line == kEndLine) line += ' ';
+    out += code.join("\r\n").toUtf8() + "\r\n";
     out += kEndLine.toLatin1() + "\r\n";
   }
   QSaveFile file(fileName);

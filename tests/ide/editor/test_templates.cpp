@@ -150,3 +150,15 @@ TEST(TemplateWord, CtrlJRules) {
   EXPECT_TRUE(TemplateWordAtCaret("", 0, word, start));
   EXPECT_EQ(word, "");
 }
+
+TEST_F(Templates, CodeThatLooksLikeTheEndMarkerSurvivesSaving) {
+  t.AddTemplate("a", "one\r\nline", ".TEMPLATE END\r\nnop\r\n.TEMPLATE END\x01\r\n");
+  t.AddTemplate("b", "B", "halt");
+  t.SaveTemplates();
+  TTemplates back;
+  back.LoadTemplates();
+  ASSERT_EQ(back.Count(), 2);
+  EXPECT_EQ(back.GetTemplate(0).Description, "one  line");
+  EXPECT_EQ(back.GetTemplate(0).Code, ".TEMPLATE END \r\nnop\r\n.TEMPLATE END \r\n");
+  EXPECT_EQ(back.GetTemplate(1).Code, "halt\r\n");
+}
