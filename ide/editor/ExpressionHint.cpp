@@ -141,9 +141,6 @@ class TExpressionParser {
 bool IsDigit(QChar c) {
   return c >= '0' && c <= '9';
 }
-bool IsNameChar(QChar c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || IsDigit(c);
-}
 
 bool IsLetter(QChar c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
