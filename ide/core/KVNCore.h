@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "ide/core/KVNSettings.h"
+#include "ide/editor/CodeTips.h"
+#include "ide/editor/SourceScanner.h"
+#include "ide/editor/Templates.h"
 
 // Plug-in notification codes sent through the core's notification point.
 enum TKVNNotification {
@@ -36,6 +39,9 @@ class TKVNCore {
   TEditorColors EditorColors;
 
   // --- objects owned for the whole run by the other subsystems are added here ---
+  TEditInfoTable EditInfos;  // file information of included sources
+  TCodeTips CodeTips;
+  TTemplates Templates;
 
   // The notification point: the plug-in host (and tests) subscribe; the core and the
   // subsystems send. Returns an id for RemoveNotifyHandler.

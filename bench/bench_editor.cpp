@@ -1,0 +1,122 @@
+// Speed of the editor's source logic: the highlighter over a large source, the source
+// scanner over a million lines, a code tooltip look-up in a large tooltip file, and
+// colouring a 100 000-line document in the editor control.
+#include <Qsci/qsciscintilla.h>
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QStringList>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "ide/editor/CodeTips.h"
+#include "ide/editor/SourceScanner.h"
+#include "ide/editor/Z80ASM.h"
+#include "ide/editor/Z80ASMLexer.h"
+
+namespace {
+
+// A typical MSX source: labels, instructions with every operand kind, comments, directives.
+std::vector<std::string> SourceLines(int count) {
+  static const char* const pattern[] = {
+      "; ---- block %d: copy the pattern table to VRAM ----",
+      "block%d:",
+      "\tld hl,patterns+%d\t\t; source",
+      "\tld de,$0800\t\t; VRAM pattern table",
+      "\tld bc,0800h",
+      "\tcall LDIRVM",
+      "loop%d:\tld a,(ix+5)",
+      "\tand %%00001111",
+      "\tcp 0FFh",
+      "\tjr nz,loop%d",
+      "#define WAIT%d(n) ld b,n",
+      "#include \"macros.inc\"",
+      "\t.db \"Hello world\",13,10,0",
+      "\t.org $C000-7",
+      "\tdjnz loop%d ; again",
+      "value%d\t.equ 1234",
+  };
+  std::vector<std::string> lines;
+  lines.reserve(size_t(count));
+  char buf[128];
+  for (int i = 0; i < count; ++i) {
+    std::snprintf(buf, sizeof buf, pattern[i % 16], i);
+    lines.emplace_back(buf);
+  }
+  return lines;
+}
+
+void BM_Z80ASMSyn(benchmark::State& state) {
+  const auto lines = SourceLines(200000);
+  size_t bytes = 0;
+  for (auto& l : lines) bytes += l.size() + 2;
+  TZ80ASMSyn syn;
+  for (auto _ : state) {
+    int tokens = 0;
+    for (const auto& l : lines) {
+      syn.SetLine(std::string_view(l));
+      while (!syn.GetEol()) {
+        ++tokens;
+        syn.Next();
+      }
+    }
+    benchmark::DoNotOptimize(tokens);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+BENCHMARK(BM_Z80ASMSyn)->Unit(benchmark::kMillisecond);
+
+void BM_ScanSourceBuffer(benchmark::State& state) {
+  QStringList lines;
+  for (const auto& l : SourceLines(1000000)) lines.append(QString::fromLatin1(l.c_str()));
+  TEditInfoTable table;
+  TSourceLists lists;
+  for (auto _ : state) {
+    ScanSourceBuffer(lists, lines, "/nonexistent/", table, "/nonexistent");
+    benchmark::DoNotOptimize(lists.FLabelList.size());
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * lines.size());
+  state.counters["labels"] = double(lists.FLabelList.size());
+}
+BENCHMARK(BM_ScanSourceBuffer)->Unit(benchmark::kMillisecond);
+
+void BM_CodeTipLookup(benchmark::State& state) {
+  TCodeTips tips;
+  for (int i = 0; i < 5000; ++i) {
+    tips.Lines << QString("CMND OP%1 A,").arg(i) << "Operand forms:"
+               << "  A B C D E H L (HL) n"
+               << "Flags: S Z H"
+               << ".";
+  }
+  tips.Lines << "CMND LD A,"
+             << "loads A"
+             << ".";
+  for (auto _ : state) benchmark::DoNotOptimize(tips.LookupCodeTip("\tld   a,"));
+}
+BENCHMARK(BM_CodeTipLookup)->Unit(benchmark::kMicrosecond);
+
+void BM_LexerColourise100k(benchmark::State& state) {
+  std::string text;
+  for (const auto& l : SourceLines(100000)) text += l + "\r\n";
+  QsciScintilla editor;
+  auto* lexer = new TZ80ASMLexer(&editor);
+  editor.setLexer(lexer);
+  for (auto _ : state) {
+    editor.setText(QString::fromLatin1(text.c_str()));
+    editor.SendScintilla(QsciScintilla::SCI_COLOURISE, 0L, -1L);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_LexerColourise100k)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

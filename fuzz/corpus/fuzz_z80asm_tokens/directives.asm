@@ -1,0 +1,5 @@
+#
+#d
+#defcont \ x
+0FFh	;c
+label1:: nop
