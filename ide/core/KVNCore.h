@@ -8,7 +8,9 @@
 #include <functional>
 #include <vector>
 
+#include "ide/build/CompilerOutput.h"
 #include "ide/core/KVNSettings.h"
+#include "ide/projects/Project.h"
 
 // Plug-in notification codes sent through the core's notification point.
 enum TKVNNotification {
@@ -36,6 +38,8 @@ class TKVNCore {
   TEditorColors EditorColors;
 
   // --- objects owned for the whole run by the other subsystems are added here ---
+  TProject Project;                // the current project
+  TCompilerOutput CompilerOutput;  // results of the last compile or build
 
   // The notification point: the plug-in host (and tests) subscribe; the core and the
   // subsystems send. Returns an id for RemoveNotifyHandler.
