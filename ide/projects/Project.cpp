@@ -216,7 +216,11 @@ class TProjectLines {
     if (!ParseDecimal(Line(i), &value)) throw TProjectException("'" + Line(i) + "' is not a valid integer value");
     return value;
   }
-  QRect Bounds(int i) const { return QRect(Number(i), Number(i + 1), Number(i + 2), Number(i + 3)); }
+  // Left, top, width, height, read in line order (so an error names the first bad line).
+  QRect Bounds(int i) const {
+    int left = Number(i), top = Number(i + 1), width = Number(i + 2), height = Number(i + 3);
+    return QRect(left, top, width, height);
+  }
 
  private:
   QStringList FLines;
