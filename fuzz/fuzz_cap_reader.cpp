@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!WriteProjectFile(project, copy, &workspace)) return 0;
     TProject again;
     TAcceptingWorkspace workspace2;
-    if (!ReadProjectFile(again, copy, &workspace2, &error) || !(again.Files == project.Files)) __builtin_trap();
+    if (!ReadProjectFile(again, copy, &workspace2, &error) || !(again.Files == project.Files))
+      __builtin_trap();
   } else if (!error.startsWith("Can't open project file! Aborting...\r")) {
     __builtin_trap();
   }

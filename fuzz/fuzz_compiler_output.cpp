@@ -12,7 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static QTemporaryDir dir;
   static const QString log = dir.path() + "/OUTPUT.LOG";
-  static bool quiet = (qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {}), true);
+  static bool quiet =
+      (qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {}), true);
   (void)quiet;
   {
     QFile f(log);

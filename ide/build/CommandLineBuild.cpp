@@ -7,12 +7,9 @@
 #include <memory>
 
 #include "ide/build/CompileDriver.h"
+#include "ide/build/CoreSettingsLink.h"
 #include "ide/core/KVNCore.h"
 #include "ide/projects/TextLines.h"
-
-// The settings store of the core. Declared weak so that this file also links where the store
-// is not part of the program; then the local reader below stands in.
-void LoadSettings(TKVNSettings& settings) __attribute__((weak));
 
 namespace {
 
@@ -24,7 +21,8 @@ void Print(FILE* to, const QString& text) {
 }
 
 // Reads the values a build needs from the same store and with the same defaults as the core's
-// LoadSettings. Only used when that is not linked in; to be removed once it always is.
+// LoadSettings. Only used when that is not linked in (see CoreSettingsLink.h); to be removed
+// once the settings store is always part of the program.
 void ReadBuildSettings(TKVNSettings& s) {
   QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Brackwater", "Korvane");
   auto flag = [&](const QString& key, bool def) {
@@ -35,8 +33,9 @@ void ReadBuildSettings(TKVNSettings& s) {
   if (folder.endsWith(u'/') && folder.size() > 1) folder.chop(1);
   s.DefaultProjectLocation = store.value("General/Default Project Location", folder).toString();
   QString bundled = ProgramFolder() + "tasm";
-  s.TASMLocation = store.value("General/TASM Location", QFileInfo(bundled).isFile() ? bundled : "[Not specified!]")
-                       .toString();
+  s.TASMLocation =
+      store.value("General/TASM Location", QFileInfo(bundled).isFile() ? bundled : "[Not specified!]")
+          .toString();
   s.IgnoreCaseInLabels = flag("Syntax Checking/Ignore Case In Labels", true);
   s.Inderection = flag("Syntax Checking/Inderection", true);
   s.UnusedArgumentData = flag("Syntax Checking/Unused Argument Data", false);
@@ -89,7 +88,8 @@ int RunCommandLineBuild(const QStringList& args) {
   static char name[] = "korvane";
   static char* argv[] = {name, nullptr};
   if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
-  if (KVNCore().ProgramFolder.isEmpty()) KVNCore().ProgramFolder = QCoreApplication::applicationDirPath() + "/";
+  if (KVNCore().ProgramFolder.isEmpty())
+    KVNCore().ProgramFolder = QCoreApplication::applicationDirPath() + "/";
 
   QStringList files = args;
   int at = int(files.indexOf("--build"));
@@ -99,10 +99,7 @@ int RunCommandLineBuild(const QStringList& args) {
     return 2;
   }
 
-  if (LoadSettings)
-    LoadSettings(KVNSettings());
-  else
-    ReadBuildSettings(KVNSettings());
+  if (!LoadCoreSettings(KVNSettings())) ReadBuildSettings(KVNSettings());
   if (AssemblerMissing()) {
     Print(stderr, MissingAssemblerMessage());
     return 2;

@@ -13,7 +13,9 @@
 
 namespace {
 
-QString FolderWithoutSlash(const QString& path) { return QFileInfo(path).absolutePath(); }
+QString FolderWithoutSlash(const QString& path) {
+  return QFileInfo(path).absolutePath();
+}
 
 }  // namespace
 
@@ -42,7 +44,8 @@ QStringList TasmArguments(const TKVNSettings& s, const QString& shortName) {
   if (s.IncludeLabelTable) args << "-lal";
   int checks = (s.Inderection ? 1 : 0) + (s.UnusedArgumentData ? 2 : 0) + (s.DuplicateLabels ? 4 : 0) +
                (s.NonUnaryOperators ? 8 : 0);
-  args << "-a" + QString::number(checks) << "-80" << "-b" << shortName << ChangeFileExt(shortName, ".obj");
+  args << "-a" + QString::number(checks) << "-80"
+       << "-b" << shortName << ChangeFileExt(shortName, ".obj");
   return args;
 }
 
@@ -61,8 +64,8 @@ QString ShellQuote(const QString& text) {
   return u'\'' + quoted + u'\'';
 }
 
-QString CompileScriptText(const QString& programFolder, const QString& sourceFolder, const QString& tasmLocation,
-                          const QStringList& arguments) {
+QString CompileScriptText(const QString& programFolder, const QString& sourceFolder,
+                          const QString& tasmLocation, const QStringList& arguments) {
   QStringList quotedArgs;
   for (const auto& a : arguments) quotedArgs << ShellQuote(a);
   const QString marker = ShellQuote(programFolder + "COMPILEDONE.TMP");
@@ -70,13 +73,20 @@ QString CompileScriptText(const QString& programFolder, const QString& sourceFol
   lines << "rm -f " + marker;
   lines << "cd " + ShellQuote(sourceFolder);
   lines << "TASMTABS=" + ShellQuote(FolderWithoutSlash(tasmLocation)) + "; export TASMTABS";
-  lines << ShellQuote(tasmLocation) + " " + quotedArgs.join(u' ') + " > " + ShellQuote(programFolder + "OUTPUT.LOG");
+  lines << ShellQuote(tasmLocation) + " " + quotedArgs.join(u' ') + " > " +
+               ShellQuote(programFolder + "OUTPUT.LOG");
   lines << "echo 'YOU CAN DELETE THIS FILE...' > " + marker;
   // A shell reads LF line ends; a CR would become part of each command.
   return lines.join(u'\n') + u'\n';
 }
 
-bool AssemblerMissing() { return !QFileInfo(KVNSettings().TASMLocation).isFile(); }
+QString SaveBeforeCompileQuestion() {
+  return "In order to compile, all files need to be saved...\rSave now and start compilation?";
+}
+
+bool AssemblerMissing() {
+  return !QFileInfo(KVNSettings().TASMLocation).isFile();
+}
 
 QString MissingAssemblerMessage() {
   return "Can't find TASM.EXE, are you sure you've specified the TASM.EXE file in the settings "
@@ -189,8 +199,9 @@ bool TCompileDriver::CompileFile(int index, const QString& path) {
   if (record.ErrorCount == 0 && !record.Destination.isEmpty()) MakeDestinationFile(record, folder);
 
   if (read.Outcome != TOutputOutcome::NoSummary)
-    KVNCore().Notify(kvnFileAssembled,
-                     {QString(read.Outcome == TOutputOutcome::NoErrors ? "TRUE\n\r" : "FALSE\n\r") + record.Output});
+    KVNCore().Notify(
+        kvnFileAssembled,
+        {QString(read.Outcome == TOutputOutcome::NoErrors ? "TRUE\n\r" : "FALSE\n\r") + record.Output});
 
   QDir::setCurrent(oldDir);
   FView.ProcessMessages();

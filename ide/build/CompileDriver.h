@@ -76,8 +76,11 @@ bool UsesMarkerLaunch(const QString& tasmLocation);
 // Single-quotes text for a POSIX shell; embedded single quotes are escaped.
 QString ShellQuote(const QString& text);
 // The five lines of the batch file, as a POSIX shell script (every path quoted).
-QString CompileScriptText(const QString& programFolder, const QString& sourceFolder, const QString& tasmLocation,
-                          const QStringList& arguments);
+QString CompileScriptText(const QString& programFolder, const QString& sourceFolder,
+                          const QString& tasmLocation, const QStringList& arguments);
+
+// Asked before a compile or build when files are modified and "Auto Save Files On Compile" is off.
+QString SaveBeforeCompileQuestion();
 
 bool AssemblerMissing();
 QString MissingAssemblerMessage();

@@ -26,7 +26,9 @@ bool ReadLog(const QString& path, QByteArray* bytes) {
 
 }  // namespace
 
-QStringList TOutputFile::OutputLines() const { return SplitTextLines(Output); }
+QStringList TOutputFile::OutputLines() const {
+  return SplitTextLines(Output);
+}
 
 const TOutputFile* TCompilerOutput::FindSource(const QString& path) const {
   for (const auto& f : Files)

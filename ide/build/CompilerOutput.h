@@ -36,9 +36,9 @@ struct TOutputReadResult {
   int Errors = 0;  // N of "errors (N)"
 };
 
-extern const QString kNotCompiledText;     // "Not compiled (compilation cancelled?)"
-extern const QString kSummaryPrefix;       // "tasm: Number of errors = "
-extern const QString kNoCompilationText;   // "[No compilation done yet]"
+extern const QString kNotCompiledText;    // "Not compiled (compilation cancelled?)"
+extern const QString kSummaryPrefix;      // "tasm: Number of errors = "
+extern const QString kNoCompilationText;  // "[No compilation done yet]"
 
 // One fresh record per listed file; the destination is the project entry's with the same
 // source (case-insensitive), empty when the file is not in the project.

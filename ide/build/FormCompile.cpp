@@ -65,7 +65,9 @@ QIcon TfrmCompile::StateImage(int image) {
 }
 
 TfrmCompile::TfrmCompile(const QStringList& files, ICompileHost* host, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), FFiles(files), FHost(host) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      FFiles(files),
+      FHost(host) {
   setObjectName("frmCompile");
   setWindowTitle("Compiling... Please wait...");
   setModal(true);
@@ -188,8 +190,9 @@ void TfrmCompile::btnCancelClick() {
   }
   if (FCancelQuestion) return;
   FCancelQuestion = true;
-  auto answer = QMessageBox::question(this, "Confirmation", "Are you sure you want to cancel the whole operation?",
-                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+  auto answer =
+      QMessageBox::question(this, "Confirmation", "Are you sure you want to cancel the whole operation?",
+                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
   FCancelQuestion = false;
   if (answer == QMessageBox::Yes) FCancelRequested = true;
 }
@@ -212,10 +215,18 @@ void TfrmCompile::reject() {
 
 // --- ICompileView ---
 
-void TfrmCompile::ShowStatus(const QString& text) { lblStatus->setText(text); }
-void TfrmCompile::ShowCurrent(const QString& path) { lblCurrent->setText(path); }
-void TfrmCompile::ShowErrorTotal(int total) { lblErrors->setText(QString::number(total)); }
-void TfrmCompile::ShowProgress(int position) { prgrsbrProgress->setValue(position); }
+void TfrmCompile::ShowStatus(const QString& text) {
+  lblStatus->setText(text);
+}
+void TfrmCompile::ShowCurrent(const QString& path) {
+  lblCurrent->setText(path);
+}
+void TfrmCompile::ShowErrorTotal(int total) {
+  lblErrors->setText(QString::number(total));
+}
+void TfrmCompile::ShowProgress(int position) {
+  prgrsbrProgress->setValue(position);
+}
 
 void TfrmCompile::ShowFileState(int index, int image, const QString& errorsText) {
   QTreeWidgetItem* item = lstvwFiles->topLevelItem(index);

@@ -20,7 +20,9 @@ const QString kChildForms = QStringLiteral("[CHILD FORMS]");
 // would only waste memory.
 constexpr qint64 kMaxProjectFileSize = 64 * 1024 * 1024;
 
-bool SameSource(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool SameSource(const QString& a, const QString& b) {
+  return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 QString DuplicateMessage(const QString& source) {
   return "The project already uses this file!\r(" + source + ")";
@@ -130,7 +132,8 @@ QString ProjectPathForm(const QString& path, const QString& projectFolder, const
   return path;
 }
 
-QString ProjectPathFromForm(const QString& line, const QString& projectFolder, const QString& defaultLocation) {
+QString ProjectPathFromForm(const QString& line, const QString& projectFolder,
+                            const QString& defaultLocation) {
   if (line.startsWith(u'.')) return projectFolder + QString(line.mid(1)).replace(u'\\', u'/');
   if (line.startsWith(u',')) {
     QString base = LocationBase(defaultLocation);
@@ -142,7 +145,8 @@ QString ProjectPathFromForm(const QString& line, const QString& projectFolder, c
 
 // --- writing ---
 
-QStringList ProjectFileLines(const TProject& project, const QString& path, const IProjectWorkspace* workspace) {
+QStringList ProjectFileLines(const TProject& project, const QString& path,
+                             const IProjectWorkspace* workspace) {
   const QString folder = FolderOf(path);
   const QString location = KVNSettings().DefaultProjectLocation;
   auto form = [&](const QString& p) { return ProjectPathForm(p, folder, location); };
@@ -195,6 +199,19 @@ bool WriteProjectFile(TProject& project, const QString& path, const IProjectWork
   return true;
 }
 
+QString SaveProjectAsInitialName(const TProject& project, const QString& defaultLocation) {
+  if (project.FileName.contains(u'/')) return project.FileName;
+  return LocationBase(defaultLocation) + project.FileName;
+}
+
+void SaveProjectAs(TProject& project, const QString& path, const IProjectWorkspace* workspace) {
+  const QString oldName = project.FileName;
+  WriteProjectFile(project, path, workspace);
+  QStringList& recent = KVNCore().RecentProjects;
+  recent.removeIf([&](const QString& p) { return p.compare(oldName, Qt::CaseInsensitive) == 0; });
+  NoteRecent(recent, path);
+}
+
 QString ProjectSaveFailedMessage(const QString& fileName) {
   return "Could not save the project file!\r(" + fileName + ")";
 }
@@ -213,7 +230,8 @@ class TProjectLines {
   }
   int Number(int i) const {
     int value = 0;
-    if (!ParseDecimal(Line(i), &value)) throw TProjectException("'" + Line(i) + "' is not a valid integer value");
+    if (!ParseDecimal(Line(i), &value))
+      throw TProjectException("'" + Line(i) + "' is not a valid integer value");
     return value;
   }
   // Left, top, width, height, read in line order (so an error names the first bad line).

@@ -65,10 +65,12 @@ class TProject {
 // rest after "Default Project Location" and its separator, else the path unchanged.
 QString ProjectPathForm(const QString& path, const QString& projectFolder, const QString& defaultLocation);
 // The reverse; a relative rest written with '\' is accepted.
-QString ProjectPathFromForm(const QString& line, const QString& projectFolder, const QString& defaultLocation);
+QString ProjectPathFromForm(const QString& line, const QString& projectFolder,
+                            const QString& defaultLocation);
 
 // The lines of a project file for the project and the workspace (nullptr: no windows).
-QStringList ProjectFileLines(const TProject& project, const QString& path, const IProjectWorkspace* workspace);
+QStringList ProjectFileLines(const TProject& project, const QString& path,
+                             const IProjectWorkspace* workspace);
 
 // Writes the project file; sets the project's file name first. On success clears the
 // never-saved and modified flags, sends notification 1001 and returns true. A failed write
@@ -87,6 +89,13 @@ enum class TOpenProjectResult { Opened, Cancelled, Failed };
 // cancel), clear the workspace and the project, then ReadProjectFile.
 TOpenProjectResult OpenProject(TProject& project, const QString& path, IProjectWorkspace& workspace,
                                QString* errorMessage);
+
+// The initial file name of the "Save project as..." dialog: the project's file name when it
+// has a folder, else "Default Project Location" + "/" + the name.
+QString SaveProjectAsInitialName(const TProject& project, const QString& defaultLocation);
+// "Save Project As..." once the path is chosen: writes the project file (its result is not
+// reported) and, in the recent projects, replaces the old name by the new path at the top.
+void SaveProjectAs(TProject& project, const QString& path, const IProjectWorkspace* workspace);
 
 // The message shown by "Save all" when writing the project file failed.
 QString ProjectSaveFailedMessage(const QString& fileName);

@@ -24,7 +24,7 @@ struct TPlaylistState {
 
 // One source editor window as stored in a project file.
 struct TEditorWindowPlacement {
-  QString FileName;  // full path, or "Untitled N" for a window never saved
+  QString FileName;     // full path, or "Untitled N" for a window never saved
   int WindowState = 0;  // 0 normal, 1 minimised, 2 maximised
   QRect NormalBounds;   // bounds in the normal state
   int SelStart = 1;     // 1-based character index, a line break counting as two characters

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
@@ -20,7 +21,9 @@
 #include "ide/build/FormCompile.h"
 #include "ide/core/KVNCore.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+  *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -81,7 +84,8 @@ TfrmCompile* OpenCompileWindow() {
 }
 
 // Answers the next message box with button, keeping its caption and text.
-void AnswerNextMessageBox(QMessageBox::StandardButton button, QString* title = nullptr, QString* text = nullptr) {
+void AnswerNextMessageBox(QMessageBox::StandardButton button, QString* title = nullptr,
+                          QString* text = nullptr) {
   auto* poll = new QTimer(qApp);
   QObject::connect(poll, &QTimer::timeout, [=] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -137,7 +141,8 @@ class CompileDriverTest : public testing::Test {
 TEST(CompileArguments, FollowTheSettings) {
   TKVNSettings s;
   EXPECT_EQ(TasmArgumentText(s, "NAME.ASM"), "-i -e -a13 -80 -b NAME.ASM NAME.obj");
-  s.IgnoreCaseInLabels = s.ExpandSourceMacros = s.Inderection = s.DuplicateLabels = s.NonUnaryOperators = false;
+  s.IgnoreCaseInLabels = s.ExpandSourceMacros = s.Inderection = s.DuplicateLabels = s.NonUnaryOperators =
+      false;
   EXPECT_EQ(TasmArgumentText(s, "NAME.ASM"), "-a0 -80 -b NAME.ASM NAME.obj");
   s.IncludeLabelTable = s.UnusedArgumentData = true;
   EXPECT_EQ(TasmArgumentText(s, "x"), "-lal -a2 -80 -b x x.obj");
@@ -186,12 +191,11 @@ TEST_F(CompileDriverTest, CleanFileIsCopiedToItsDestination) {
   EXPECT_TRUE(view.Statuses.contains("Making destination file..."));
   EXPECT_EQ(notes, QStringList({"1002:" + src, "1003:TRUE\n\r" + r.Output}));
   const QString listing = srcDir + "/a b.lst";
-  EXPECT_EQ(host.Calls, QStringList({"compiled " + src + " [" + listing + "] clean", "reload " + listing, "errorlist"}));
-  const QStringList expectedLog = {"About to compile file '" + src + "'...",
-                                   "Launching TASM (16 bit) ('" + tasm + "')...",
-                                   "Compilation done, no errors...",
-                                   "Going to make destination file...",
-                                   "Compilation done..."};
+  EXPECT_EQ(host.Calls,
+            QStringList({"compiled " + src + " [" + listing + "] clean", "reload " + listing, "errorlist"}));
+  const QStringList expectedLog = {
+      "About to compile file '" + src + "'...", "Launching TASM (16 bit) ('" + tasm + "')...",
+      "Compilation done, no errors...", "Going to make destination file...", "Compilation done..."};
   EXPECT_EQ(LogMessages(), expectedLog);
 
   // With "Open After Compile" the listing is shown; a file outside the project keeps its .obj.
@@ -238,7 +242,8 @@ TEST_F(CompileDriverTest, DestinationFailuresAreReported) {
   };
   const Case cases[] = {
       {"NOOBJ\n", root + "/o/a.bin", "Can't read object file... (a.obj)"},
-      {"nop\n", root + "/plainfile/sub/a.bin", "Could not create output directory: " + root + "/plainfile/sub..."},
+      {"nop\n", root + "/plainfile/sub/a.bin",
+       "Could not create output directory: " + root + "/plainfile/sub..."},
       {"nop\n", root + "/adir.bin", "Could not write destination file! (" + root + "/adir.bin)"},
   };
   for (const auto& c : cases) {
@@ -256,7 +261,8 @@ TEST_F(CompileDriverTest, DestinationFailuresAreReported) {
     EXPECT_EQ(view.Images[0], ciNoErrors);  // the row keeps its success image
     EXPECT_EQ(view.Errors[0], "[None]");
     EXPECT_TRUE(LogMessages().contains(c.message));
-    EXPECT_EQ(ErrorListLines(KVNCore().CompilerOutput).value(0), "Error creating destination file: " + c.message);
+    EXPECT_EQ(ErrorListLines(KVNCore().CompilerOutput).value(0),
+              "Error creating destination file: " + c.message);
     QFile::remove(srcDir + "/a.obj");
   }
 }
@@ -325,13 +331,38 @@ TEST_F(CompileDriverTest, BuildSendsStartAndResultNotifications) {
   project.AddProjectFileWith(skip, root + "/skip.bin", false);
   TFakeView view;
   TCompileDriver driver(view, nullptr);
-  bool ok = BuildProject([&](const QStringList& files) { return driver.Run(files) == TCompileResult::Successful; });
+  bool ok =
+      BuildProject([&](const QStringList& files) { return driver.Run(files) == TCompileResult::Successful; });
   EXPECT_TRUE(ok);
   ASSERT_GE(notes.size(), 2);
   EXPECT_EQ(notes.first(), "1004:Project 1");
   EXPECT_EQ(notes.last(), "1005:TRUE\r\n" + a + "\r\n0");
   EXPECT_EQ(LogMessages().first(), "Going to build project 'Project 1'...");
   EXPECT_EQ(LogMessages().last(), "Done building project...");
+}
+
+TEST_F(CompileDriverTest, BundledAssemblerEndToEnd) {
+  const QString bundled = testsupport::binPath("tasm");
+  const QString src = Source("real.asm", "\t.org $9000\n\tld a,1\n\tret\n\t.end\n");
+  {
+    QProcess probe;
+    probe.setWorkingDirectory(srcDir);
+    probe.start(bundled, {"-80", "-b", "real.asm", "probe.obj"});
+    if (!probe.waitForFinished(20000) || !probe.readAllStandardOutput().contains("tasm: Number of errors = "))
+      GTEST_SKIP() << "the bundled tasm does not assemble yet";
+  }
+  KVNSettings().TASMLocation = bundled;
+  KVNCore().Project.AddProjectFileWith(src, root + "/out/real.bin", true);
+  TFakeView view;
+  TCompileDriver driver(view, nullptr);
+  EXPECT_EQ(driver.Run({src}), TCompileResult::Successful) << Record(0).Output.toStdString();
+  EXPECT_EQ(readFile(root + "/out/real.bin"), QByteArray("\x3E\x01\xC9", 3));
+
+  const QString bad = Source("bad.asm", "\t.org $9000\n\tnosuchop a\n\t.end\n");
+  EXPECT_EQ(driver.Run({bad}), TCompileResult::Errors);
+  EXPECT_GE(Record(0).ErrorCount, 1);
+  EXPECT_TRUE(ErrorListLines(KVNCore().CompilerOutput).value(0).startsWith("\"" + bad + "\" - Line 0002:"))
+      << Record(0).Output.toStdString();
 }
 
 // --- through the compile window ---
@@ -376,8 +407,10 @@ TEST_F(CompileDriverTest, WindowWaitsForOkWhenSeveralFilesHaveErrors) {
     project = f->lblProject->text();
     progress = f->prgrsbrProgress->text();
     for (int i = 0; i < 2; ++i)
-      rows << QString("%1 %2 %3").arg(f->lstvwFiles->topLevelItem(i)->text(0)).arg(f->RowImage(i)).arg(
-                  f->lstvwFiles->topLevelItem(i)->text(1));
+      rows << QString("%1 %2 %3")
+                  .arg(f->lstvwFiles->topLevelItem(i)->text(0))
+                  .arg(f->RowImage(i))
+                  .arg(f->lstvwFiles->topLevelItem(i)->text(1));
     // Stays open: press "&OK" a little later.
     QTimer::singleShot(700, f, [f] {
       EXPECT_EQ(f->btnCancel->text(), "&OK");
@@ -458,7 +491,8 @@ TEST_F(CommandLineBuildTest, BuildsAProjectAndPrintsTheErrorList) {
   EXPECT_EQ(Build({"korvane", "--build", root + "/game.cap"}, &out), 1);
   EXPECT_TRUE(out.contains(good + ": no errors\n  -> " + root + "/bin/good.bin\n")) << out.toStdString();
   EXPECT_TRUE(out.contains(bad + ": 1 error\n")) << out.toStdString();
-  EXPECT_TRUE(out.contains("\"" + bad + "\" - Line 0001: unrecognized instruction. (BADOP)\n\nTotal number of errors: 1\n"))
+  EXPECT_TRUE(out.contains(
+      "\"" + bad + "\" - Line 0001: unrecognized instruction. (BADOP)\n\nTotal number of errors: 1\n"))
       << out.toStdString();
   EXPECT_TRUE(QFile::exists(root + "/bin/good.bin"));
 

@@ -9,7 +9,9 @@
 #include "ide/core/KVNCore.h"
 #include "ide/projects/Project.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+  *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -45,8 +47,10 @@ TEST_F(CompilerOutputTest, SummaryLineDecidesTheOutcome) {
   };
   const Case cases[] = {
       // Error-looking lines do not matter when the summary says 0.
-      {"NAME.ASM line 0003: Label not found: (X)\r\ntasm: Number of errors = 0\r\n", TOutputOutcome::NoErrors, 0},
-      {"NAME.ASM line 0003: a\r\nNAME.ASM line 0004: b\r\ntasm: Number of errors = 2", TOutputOutcome::Errors, 2},
+      {"NAME.ASM line 0003: Label not found: (X)\r\ntasm: Number of errors = 0\r\n", TOutputOutcome::NoErrors,
+       0},
+      {"NAME.ASM line 0003: a\r\nNAME.ASM line 0004: b\r\ntasm: Number of errors = 2", TOutputOutcome::Errors,
+       2},
       {"tasm: Number of errors = -3\r\n", TOutputOutcome::NoErrors, 0},
       {"tasm: Number of errors =   7\r\n", TOutputOutcome::Errors, 7},
       // A blank line after the summary hides it.
@@ -137,12 +141,13 @@ TEST_F(CompilerOutputTest, ErrorLinesMatchTheShortNameInAnyCase) {
 }
 
 TEST_F(CompilerOutputTest, ErrorPaneText) {
-  ReadBytes(kBanner +
-            "NAME.ASM line 0003: Label not found: (X)\r\ntasm: pass 2 complete.\r\nNAME.ASM line 0009: bad\r\n"
-            "tasm: Number of errors = 2\r\n");
+  ReadBytes(
+      kBanner +
+      "NAME.ASM line 0003: Label not found: (X)\r\ntasm: pass 2 complete.\r\nNAME.ASM line 0009: bad\r\n"
+      "tasm: Number of errors = 2\r\n");
   EXPECT_EQ(ErrorPaneLines(output, "/SRC/name.asm"),
-            QStringList({"Line 0003: Label not found: (X)", "Line 0009: bad", "tasm: Number of errors = 2", "",
-                         "Total number of errors: 2"}));
+            QStringList({"Line 0003: Label not found: (X)", "Line 0009: bad", "tasm: Number of errors = 2",
+                         "", "Total number of errors: 2"}));
   EXPECT_TRUE(ErrorPaneLines(output, "/src/other.asm").isEmpty());
 
   ReadBytes(kBanner + "tasm: Number of errors = 0\r\n");
@@ -181,8 +186,8 @@ TEST_F(CompilerOutputTest, ErrorListText) {
   fill(1, "b.asm", "banner\r\ntasm: Number of errors = 0\r\n", 0);
   // Only the summary line: nothing to list.
   fill(2, "c.asm", "tasm: Number of errors = 1\r\n", 1);
-  EXPECT_EQ(ErrorListLines(two), QStringList({"\"/p/a.asm\" - Line 0001: x", "\"/p/a.asm\" - Line 0002: y", "",
-                                              "Total number of errors: 2"}));
+  EXPECT_EQ(ErrorListLines(two), QStringList({"\"/p/a.asm\" - Line 0001: x", "\"/p/a.asm\" - Line 0002: y",
+                                              "", "Total number of errors: 2"}));
 
   fill(0, "a.asm", "banner\r\ntasm: Number of errors = 0\r\n", 0);
   EXPECT_EQ(ErrorListLines(two), QStringList({"All sources successfully compiled!"}));

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <unistd.h>
 
 #include "FakeWorkspace.h"
 #include "TestSupport.h"
@@ -11,7 +11,9 @@
 #include "ide/projects/Project.h"
 
 // Readable failure output for Qt strings.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+  *os << '"' << s.toStdString() << '"';
+}
 
 using testsupport::readFile;
 using testsupport::writeFile;
@@ -147,16 +149,16 @@ TEST_F(ProjectTest, RoundTripRestoresFilesAndWorkspace) {
   EXPECT_FALSE(project.Modified);
   EXPECT_EQ(project.FileName, capPath);
 
-  const QString expected =
-      "[PROJECT FILES]\r\n.src/main.asm\r\n.src/main.bin\r\n1\r\n,lib/util.asm\r\n" + root +
-      "/out/util.bin\r\n0\r\n/elsewhere/x.asm\r\n.x.bin\r\n1\r\n"
-      "[PROJECT MANAGER]\r\n-4\r\n10\r\n200\r\n300\r\npnlDockLeft\r\n"
-      "[TWL LIST]\r\n1\r\n1\r\n/music/one.mp3\r\n" +
-      root +
-      "/work/two.mp3\r\n"
-      "[TWL FORM]\r\n5\r\n6\r\n7\r\n8\r\n"
-      "[CHILD FORMS]\r\n.src/main.asm\r\n2\r\n1\r\n2\r\n300\r\n400\r\n3\r\n3\r\n"
-      "Untitled 4\r\n1\r\n0\r\n0\r\n10\r\n20\r\n1\r\n0\r\n";
+  const QString expected = "[PROJECT FILES]\r\n.src/main.asm\r\n.src/main.bin\r\n1\r\n,lib/util.asm\r\n" +
+                           root +
+                           "/out/util.bin\r\n0\r\n/elsewhere/x.asm\r\n.x.bin\r\n1\r\n"
+                           "[PROJECT MANAGER]\r\n-4\r\n10\r\n200\r\n300\r\npnlDockLeft\r\n"
+                           "[TWL LIST]\r\n1\r\n1\r\n/music/one.mp3\r\n" +
+                           root +
+                           "/work/two.mp3\r\n"
+                           "[TWL FORM]\r\n5\r\n6\r\n7\r\n8\r\n"
+                           "[CHILD FORMS]\r\n.src/main.asm\r\n2\r\n1\r\n2\r\n300\r\n400\r\n3\r\n3\r\n"
+                           "Untitled 4\r\n1\r\n0\r\n0\r\n10\r\n20\r\n1\r\n0\r\n";
   EXPECT_EQ(ReadText(capPath), expected);
 
   TProject loaded;
@@ -200,7 +202,8 @@ TEST_F(ProjectTest, WithoutWindowsTheMarkersFollowEachOtherAndNothingOpens) {
 
 TEST_F(ProjectTest, ReaderAcceptsAnyFirstLineAndOtherLineEnds) {
   const QString capPath = root + "/p/lf.cap";
-  writeFile(capPath, "whatever\n.a.asm\n.a.bin\n0\r[PROJECT MANAGER]\r\n[TWL LIST]\n0\n0\n[TWL FORM]\n[CHILD FORMS]");
+  writeFile(capPath,
+            "whatever\n.a.asm\n.a.bin\n0\r[PROJECT MANAGER]\r\n[TWL LIST]\n0\n0\n[TWL FORM]\n[CHILD FORMS]");
   QString error;
   ASSERT_TRUE(ReadProjectFile(project, capPath, nullptr, &error)) << error.toStdString();
   ASSERT_EQ(project.Count(), 1);
@@ -239,7 +242,8 @@ TEST_F(ProjectTest, BadFilesFailWithTheirReason) {
       {(head + "[TWL LIST]\r\n0\r\n0\r\n/t.mp3").toUtf8(), "List index out of bounds (6)"},
       {(head + "[TWL LIST]\r\n0\r\n0\r\n[TWL FORM]\r\n[CHILD FORMS]\r\n/e.asm\r\n0\r\n1\r\n2\r\n").toUtf8(),
        "List index out of bounds (11)"},
-      {(head + "[TWL LIST]\r\n0\r\n0\r\n[TWL FORM]\r\n1\r\n2\r\n3\r\n").toUtf8(), "List index out of bounds (9)"},
+      {(head + "[TWL LIST]\r\n0\r\n0\r\n[TWL FORM]\r\n1\r\n2\r\n3\r\n").toUtf8(),
+       "List index out of bounds (9)"},
       {QByteArray("\xff\xfe\x00\x01garbage\x00\r\n\x80\x81", 16), "List index out of bounds (2)"},
   };
   for (const auto& c : cases) {
@@ -298,6 +302,18 @@ TEST_F(ProjectTest, FailedWriteReturnsFalseAndKeepsTheFlags) {
   EXPECT_TRUE(project.NeverSaved);
   EXPECT_TRUE(project.Modified);
   EXPECT_EQ(ProjectSaveFailedMessage("x.cap"), "Could not save the project file!\r(x.cap)");
+}
+
+TEST_F(ProjectTest, SaveAsStartsFromTheLocationAndRenewsTheRecentList) {
+  project.AddProjectFile(root + "/a.asm");
+  EXPECT_EQ(SaveProjectAsInitialName(project, "/home/u/proj"), "/home/u/proj/Project 1");
+  KVNCore().RecentProjects = {"/x/old.cap", "/x/other.cap"};
+  project.FileName = "/X/OLD.cap";
+  EXPECT_EQ(SaveProjectAsInitialName(project, "/home/u/proj"), "/X/OLD.cap");
+  SaveProjectAs(project, root + "/new.cap", nullptr);
+  EXPECT_EQ(KVNCore().RecentProjects, QStringList({root + "/new.cap", "/x/other.cap"}));
+  EXPECT_EQ(project.FileName, root + "/new.cap");
+  EXPECT_FALSE(project.NeverSaved);
 }
 
 TEST_F(ProjectTest, FailedWriteLeavesTheOldFileWhole) {
