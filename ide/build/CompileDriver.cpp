@@ -160,9 +160,9 @@ bool TCompileDriver::CompileFile(int index, const QString& path) {
   QFile::remove(log);
   QFile::remove(marker);
   {
-    QSaveFile bat(script);
-    QByteArray text = CompileScriptText(programFolder, folder, tasm, args).toUtf8();
-    if (bat.open(QIODevice::WriteOnly) && bat.write(text) == text.size()) bat.commit();
+    QFile bat(script);
+    if (bat.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      bat.write(CompileScriptText(programFolder, folder, tasm, args).toUtf8());
   }
 
   if (UsesMarkerLaunch(tasm))

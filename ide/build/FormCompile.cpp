@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ide/core/KVNCore.h"
 
@@ -117,7 +118,8 @@ TfrmCompile::TfrmCompile(const QStringList& files, ICompileHost* host, QWidget* 
   }
 
   prgrsbrProgress = new QProgressBar(this);
-  prgrsbrProgress->setRange(0, int(files.size()));
+  // An empty run shows 0% rather than the busy animation of an empty range.
+  prgrsbrProgress->setRange(0, std::max(1, int(files.size())));
   prgrsbrProgress->setValue(0);
   prgrsbrProgress->setFormat("Progress: %p%");
   prgrsbrProgress->setTextVisible(true);
