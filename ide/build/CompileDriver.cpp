@@ -100,6 +100,9 @@ TCompileResult TCompileDriver::Run(const QStringList& files) {
   FProcessed = 0;
   FCancelled = false;
   TCompilerOutput& model = KVNCore().CompilerOutput;
+  // The run changes the current folder for each file: resolve a relative location first, and
+  // never let a bare name be looked up in PATH.
+  FTasm = QFileInfo(KVNSettings().TASMLocation).absoluteFilePath();
   FView.ShowStatus("Initializing...");
   ResetCompilerOutput(model, files, KVNCore().Project);
   try {
@@ -124,7 +127,7 @@ TCompileResult TCompileDriver::Run(const QStringList& files) {
 bool TCompileDriver::CompileFile(int index, const QString& path) {
   TCompilerOutput& model = KVNCore().CompilerOutput;
   const TKVNSettings& settings = KVNSettings();
-  const QString tasm = settings.TASMLocation;
+  const QString tasm = FTasm;
 
   FView.ShowStatus("Preparing to compile...");
   WriteLog("About to compile file '" + path + "'...");
@@ -166,7 +169,7 @@ bool TCompileDriver::CompileFile(int index, const QString& path) {
   }
 
   if (UsesMarkerLaunch(tasm))
-    LaunchMarker(tasm, script, folder, marker);
+    LaunchMarker(settings.TASMLocation, script, folder, marker);
   else
     LaunchDirect(tasm, args, folder, log);
 
@@ -246,7 +249,7 @@ void TCompileDriver::LaunchDirect(const QString& tasm, const QStringList& args, 
     return;
   }
   FView.ShowStatus("Compiling...");
-  WriteLog("Launching TASM (16 bit) ('" + tasm + "')...");
+  WriteLog("Launching TASM (16 bit) ('" + KVNSettings().TASMLocation + "')...");
   for (;;) {
     FView.ProcessMessages();
     if (process->state() == QProcess::NotRunning || process->waitForFinished(10)) break;

@@ -108,6 +108,7 @@ class TCompileDriver {
   int FProcessed = 0;
   bool FCancelled = false;
   int FMarkerTimeoutMs = 20001;
+  QString FTasm;  // absolute path of "TASM Location"
 };
 
 // Checks the assembler, hides the error panes and runs the files in the modal compile

@@ -267,6 +267,18 @@ TEST_F(CompileDriverTest, DestinationFailuresAreReported) {
   }
 }
 
+TEST_F(CompileDriverTest, RelativeAssemblerLocationIsResolvedBeforeTheFolderChanges) {
+  const QString oldDir = QDir::currentPath();
+  QDir::setCurrent(root);
+  KVNSettings().TASMLocation = "bin/tasm";
+  const QString src = Source("r.asm", "nop\n");
+  TFakeView view;
+  TCompileDriver driver(view, nullptr);
+  EXPECT_EQ(driver.Run({src}), TCompileResult::Successful);
+  QDir::setCurrent(oldDir);
+  EXPECT_EQ(Record(0).ErrorCount, 0);
+}
+
 TEST_F(CompileDriverTest, AssemblerThatDoesNotStartGivesEmptyOutput) {
   const QString src = Source("a.asm", "nop\n");
   QFile::setPermissions(tasm, QFile::ReadOwner | QFile::WriteOwner);  // not executable
