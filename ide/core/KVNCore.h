@@ -8,10 +8,12 @@
 #include <functional>
 #include <vector>
 
+#include "ide/build/CompilerOutput.h"
 #include "ide/core/KVNSettings.h"
 #include "ide/editor/CodeTips.h"
 #include "ide/editor/SourceScanner.h"
 #include "ide/editor/Templates.h"
+#include "ide/projects/Project.h"
 
 // Plug-in notification codes sent through the core's notification point.
 enum TKVNNotification {
@@ -42,6 +44,8 @@ class TKVNCore {
   TEditInfoTable EditInfos;  // file information of included sources
   TCodeTips CodeTips;
   TTemplates Templates;
+  TProject Project;                // the current project
+  TCompilerOutput CompilerOutput;  // results of the last compile or build
 
   // The notification point: the plug-in host (and tests) subscribe; the core and the
   // subsystems send. Returns an id for RemoveNotifyHandler.

@@ -1,0 +1,146 @@
+#include "ide/build/CommandLineBuild.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSettings>
+#include <cstdio>
+#include <memory>
+
+#include "ide/build/CompileDriver.h"
+#include "ide/build/CoreSettingsLink.h"
+#include "ide/core/KVNCore.h"
+#include "ide/projects/TextLines.h"
+
+namespace {
+
+void Print(FILE* to, const QString& text) {
+  QString t = text;
+  t.replace(u'\r', u'\n');
+  std::fputs((t + u'\n').toLocal8Bit().constData(), to);
+  std::fflush(to);
+}
+
+// Reads the values a build needs from the same store and with the same defaults as the core's
+// LoadSettings. Only used when that is not linked in (see CoreSettingsLink.h); to be removed
+// once the settings store is always part of the program.
+void ReadBuildSettings(TKVNSettings& s) {
+  QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Brackwater", "Korvane");
+  auto flag = [&](const QString& key, bool def) {
+    int v = 0;
+    return ParseDecimal(store.value(key).toString(), &v) ? v != 0 : def;
+  };
+  QString folder = ProgramFolder();
+  if (folder.endsWith(u'/') && folder.size() > 1) folder.chop(1);
+  s.DefaultProjectLocation = store.value("General/Default Project Location", folder).toString();
+  QString bundled = ProgramFolder() + "tasm";
+  s.TASMLocation =
+      store.value("General/TASM Location", QFileInfo(bundled).isFile() ? bundled : "[Not specified!]")
+          .toString();
+  s.IgnoreCaseInLabels = flag("Syntax Checking/Ignore Case In Labels", true);
+  s.Inderection = flag("Syntax Checking/Inderection", true);
+  s.UnusedArgumentData = flag("Syntax Checking/Unused Argument Data", false);
+  s.DuplicateLabels = flag("Syntax Checking/Duplicate Labels", true);
+  s.NonUnaryOperators = flag("Syntax Checking/Non Unary Operators", true);
+  s.OutputListFile = flag("Listing File/Output List File", true);
+  s.IncludeLabelTable = flag("Listing File/Include Label Table", false);
+  s.ExpandSourceMacros = flag("Listing File/Expand Source Macros", true);
+  s.PageBreak = flag("Listing File/Page Break", false);
+  s.OpenAfterCompile = flag("Listing File/Open After Compile", false);
+}
+
+QString OutcomeText(const TOutputFile& r, TOutputOutcome outcome) {
+  switch (outcome) {
+    case TOutputOutcome::NoErrors:
+      return "no errors";
+    case TOutputOutcome::Errors:
+      return QString::number(r.ErrorCount) + (r.ErrorCount == 1 ? " error" : " errors");
+    case TOutputOutcome::SummaryUnreadable:
+      return "the assembler's error count is unreadable";
+    case TOutputOutcome::NoSummary:
+      break;
+  }
+  return "no error count in the assembler's output";
+}
+
+// Progress of a command-line build: one line per file as it finishes.
+class TConsoleCompileView : public ICompileView {
+ public:
+  void ShowStatus(const QString&) override {}
+  void ShowCurrent(const QString&) override {}
+  void ShowErrorTotal(int) override {}
+  void ShowProgress(int) override {}
+  void ShowFileState(int, int, const QString&) override {}
+  void ProcessMessages() override { QCoreApplication::processEvents(); }
+  bool CancelRequested() const override { return false; }
+  void FileFinished(int, const TOutputFile& r, TOutputOutcome outcome) override {
+    Print(stdout, r.Source + ": " + OutcomeText(r, outcome));
+    if (r.DestinationState == 1) Print(stdout, "  -> " + r.Destination);
+    QString destination = DestinationErrorLine(r);
+    if (!destination.isEmpty()) Print(stdout, "  " + destination);
+  }
+};
+
+}  // namespace
+
+int RunCommandLineBuild(const QStringList& args) {
+  std::unique_ptr<QCoreApplication> app;
+  static int argc = 1;
+  static char name[] = "korvane";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
+  if (KVNCore().ProgramFolder.isEmpty())
+    KVNCore().ProgramFolder = QCoreApplication::applicationDirPath() + "/";
+
+  QStringList files = args;
+  int at = int(files.indexOf("--build"));
+  if (at >= 0) files = files.mid(at + 1);
+  if (files.isEmpty()) {
+    Print(stderr, "usage: korvane --build FILE.cap | FILE.asm...");
+    return 2;
+  }
+
+  if (!LoadCoreSettings(KVNSettings())) ReadBuildSettings(KVNSettings());
+  if (AssemblerMissing()) {
+    Print(stderr, MissingAssemblerMessage());
+    return 2;
+  }
+
+  TConsoleCompileView view;
+  TCompileDriver driver(view, nullptr);
+  TCompileResult result = TCompileResult::Successful;
+  auto run = [&](const QStringList& list) {
+    result = driver.Run(list);
+    return result == TCompileResult::Successful;
+  };
+
+  bool isProject = files.size() == 1 && files[0].endsWith(".cap", Qt::CaseInsensitive);
+  if (isProject) {
+    QString error;
+    if (!ReadProjectFile(KVNCore().Project, QFileInfo(files[0]).absoluteFilePath(), nullptr, &error)) {
+      Print(stderr, error);
+      return 2;
+    }
+    if (KVNCore().Project.BuildList().isEmpty()) {
+      Print(stdout, "The project has no files to build.");
+      return 0;
+    }
+    BuildProject(run);
+  } else {
+    QStringList sources;
+    for (const auto& f : files) {
+      if (f.endsWith(".cap", Qt::CaseInsensitive)) {
+        Print(stderr, "A project file must be the only file of a build: " + f);
+        return 2;
+      }
+      sources << QFileInfo(f).absoluteFilePath();
+    }
+    run(sources);
+  }
+
+  Print(stdout, QString());
+  for (const auto& line : ErrorListLines(KVNCore().CompilerOutput)) Print(stdout, line);
+  Print(stdout, CompileResultStyle(result).Text);
+  bool clean = result == TCompileResult::Successful;
+  for (const auto& r : KVNCore().CompilerOutput.Files) clean = clean && r.ErrorCount == 0;
+  return clean ? 0 : 1;
+}

@@ -1,0 +1,334 @@
+#include "ide/build/CompileDriver.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <QThread>
+
+#include "ide/core/KVNCore.h"
+
+namespace {
+
+QString FolderWithoutSlash(const QString& path) {
+  return QFileInfo(path).absolutePath();
+}
+
+}  // namespace
+
+TCompileResultStyle CompileResultStyle(TCompileResult result) {
+  switch (result) {
+    case TCompileResult::Successful:
+      return {"Compilation successful!", 0x00FF00, 0x008000};
+    case TCompileResult::Cancelled:
+      return {"Compilation cancelled!", 0xFF0000, 0xFF0000};
+    case TCompileResult::Errors:
+      break;
+  }
+  return {"There were errors during compile process...", 0x0000FF, 0x0000FF};
+}
+
+QString ChangeFileExt(const QString& name, const QString& extension) {
+  int slash = name.lastIndexOf(u'/');
+  int dot = name.lastIndexOf(u'.');
+  return (dot > slash ? name.left(dot) : name) + extension;
+}
+
+QStringList TasmArguments(const TKVNSettings& s, const QString& shortName) {
+  QStringList args;
+  if (s.IgnoreCaseInLabels) args << "-i";
+  if (s.ExpandSourceMacros) args << "-e";
+  if (s.IncludeLabelTable) args << "-lal";
+  int checks = (s.Inderection ? 1 : 0) + (s.UnusedArgumentData ? 2 : 0) + (s.DuplicateLabels ? 4 : 0) +
+               (s.NonUnaryOperators ? 8 : 0);
+  args << "-a" + QString::number(checks) << "-80"
+       << "-b" << shortName << ChangeFileExt(shortName, ".obj");
+  return args;
+}
+
+QString TasmArgumentText(const TKVNSettings& settings, const QString& shortName) {
+  return TasmArguments(settings, shortName).join(u' ').trimmed();
+}
+
+bool UsesMarkerLaunch(const QString& tasmLocation) {
+  QString name = QFileInfo(tasmLocation).fileName().toUpper();
+  return name == "TASM32.EXE" || name == "TASM32";
+}
+
+QString ShellQuote(const QString& text) {
+  QString quoted = text;
+  quoted.replace(u'\'', QStringLiteral("'\\''"));
+  return u'\'' + quoted + u'\'';
+}
+
+QString CompileScriptText(const QString& programFolder, const QString& sourceFolder,
+                          const QString& tasmLocation, const QStringList& arguments) {
+  QStringList quotedArgs;
+  for (const auto& a : arguments) quotedArgs << ShellQuote(a);
+  const QString marker = ShellQuote(programFolder + "COMPILEDONE.TMP");
+  QStringList lines;
+  lines << "rm -f " + marker;
+  lines << "cd " + ShellQuote(sourceFolder);
+  lines << "TASMTABS=" + ShellQuote(FolderWithoutSlash(tasmLocation)) + "; export TASMTABS";
+  lines << ShellQuote(tasmLocation) + " " + quotedArgs.join(u' ') + " > " +
+               ShellQuote(programFolder + "OUTPUT.LOG");
+  lines << "echo 'YOU CAN DELETE THIS FILE...' > " + marker;
+  // A shell reads LF line ends; a CR would become part of each command.
+  return lines.join(u'\n') + u'\n';
+}
+
+QString SaveBeforeCompileQuestion() {
+  return "In order to compile, all files need to be saved...\rSave now and start compilation?";
+}
+
+bool AssemblerMissing() {
+  return !QFileInfo(KVNSettings().TASMLocation).isFile();
+}
+
+QString MissingAssemblerMessage() {
+  return "Can't find TASM.EXE, are you sure you've specified the TASM.EXE file in the settings "
+         "screen?\rCompilation aborted...";
+}
+
+// --- the run ---
+
+TCompileResult TCompileDriver::Run(const QStringList& files) {
+  FTotalErrors = 0;
+  FProcessed = 0;
+  FCancelled = false;
+  TCompilerOutput& model = KVNCore().CompilerOutput;
+  // The run changes the current folder for each file: resolve a relative location first, and
+  // never let a bare name be looked up in PATH.
+  FTasm = QFileInfo(KVNSettings().TASMLocation).absoluteFilePath();
+  FView.ShowStatus("Initializing...");
+  ResetCompilerOutput(model, files, KVNCore().Project);
+  try {
+    for (int i = 0; i < files.size(); ++i)
+      if (!CompileFile(i, files[i])) break;
+  } catch (...) {
+    FView.RunEnded();
+    if (FHost) FHost->RefreshErrorList();
+    throw;
+  }
+  FView.RunEnded();
+  if (FHost) FHost->RefreshErrorList();
+
+  // A file without a readable summary, or whose destination could not be made, keeps an error
+  // count of 1 without adding to the total; it still is no successful compilation.
+  bool errors = FTotalErrors > 0;
+  for (int i = 0; i < FProcessed; ++i) errors = errors || model.Files[i].ErrorCount > 0;
+  if (errors) return TCompileResult::Errors;
+  return FCancelled ? TCompileResult::Cancelled : TCompileResult::Successful;
+}
+
+bool TCompileDriver::CompileFile(int index, const QString& path) {
+  TCompilerOutput& model = KVNCore().CompilerOutput;
+  const TKVNSettings& settings = KVNSettings();
+  const QString tasm = FTasm;
+
+  FView.ShowStatus("Preparing to compile...");
+  WriteLog("About to compile file '" + path + "'...");
+  FView.ShowCurrent(path);
+  FView.ShowProgress(index);
+  FView.ShowFileState(index, ciAssembling, QString());
+  FView.ProcessMessages();
+
+  KVNCore().Notify(kvnFileAssembling, {path});
+
+  const QFileInfo source(path);
+  const QString folder = source.absolutePath();
+  const QString oldDir = QDir::currentPath();
+  QDir::setCurrent(folder);
+  FView.ProcessMessages();
+  // A cancel confirmed between two files ends the run before the next assembler starts.
+  if (Cancel()) {
+    FCancelled = true;
+    QDir::setCurrent(oldDir);
+    return false;
+  }
+
+  // There are no short names here: the assembler gets the plain file name from inside the
+  // source's folder, as an argument of its own, so blanks need no care.
+  const QString shortName = source.fileName();
+  model.Files[index].ShortName = shortName;
+  const QStringList args = TasmArguments(settings, shortName);
+
+  const QString programFolder = ProgramFolder();
+  const QString log = programFolder + "OUTPUT.LOG";
+  const QString marker = programFolder + "COMPILEDONE.TMP";
+  const QString script = programFolder + "COMPILE.BAT";
+  QFile::remove(log);
+  QFile::remove(marker);
+  {
+    QFile bat(script);
+    if (bat.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      bat.write(CompileScriptText(programFolder, folder, tasm, args).toUtf8());
+  }
+
+  if (UsesMarkerLaunch(tasm))
+    LaunchMarker(settings.TASMLocation, script, folder, marker);
+  else
+    LaunchDirect(tasm, args, folder, log);
+
+  if (Cancel()) {
+    FCancelled = true;
+    QDir::setCurrent(oldDir);
+    return false;
+  }
+
+  TOutputReadResult read = ReadCompilerOutput(model, index, log);
+  TOutputFile& record = model.Files[index];
+  switch (read.Outcome) {
+    case TOutputOutcome::NoErrors:
+      FView.ShowFileState(index, ciNoErrors, "[None]");
+      WriteLog("Compilation done, no errors...");
+      break;
+    case TOutputOutcome::Errors:
+      FView.ShowFileState(index, ciErrors, QString::number(read.Errors));
+      FTotalErrors += read.Errors;
+      FView.ShowErrorTotal(FTotalErrors);
+      WriteLog("Compilation done, errors detected...");
+      break;
+    case TOutputOutcome::SummaryUnreadable:
+      FView.ShowFileState(index, ciWaiting, QString());
+      break;
+    case TOutputOutcome::NoSummary:
+      break;
+  }
+
+  if (record.ErrorCount == 0 && !record.Destination.isEmpty()) MakeDestinationFile(record, folder);
+
+  if (read.Outcome != TOutputOutcome::NoSummary)
+    KVNCore().Notify(
+        kvnFileAssembled,
+        {QString(read.Outcome == TOutputOutcome::NoErrors ? "TRUE\n\r" : "FALSE\n\r") + record.Output});
+
+  QDir::setCurrent(oldDir);
+  FView.ProcessMessages();
+  WriteLog("Compilation done...");
+
+  QString listing = folder + "/" + ChangeFileExt(shortName, ".lst");
+  if (!QFileInfo::exists(listing)) listing.clear();
+  const bool hasErrors = record.ErrorCount > 0;
+  if (FHost) {
+    FHost->FileCompiled(path, listing, hasErrors);
+    if (!hasErrors && !settings.OpenAfterCompile && !listing.isEmpty()) FHost->ReloadListFileViewers(listing);
+    if (!hasErrors && settings.OpenAfterCompile && !listing.isEmpty()) FHost->ShowListFile(listing);
+  }
+  ++FProcessed;
+  FView.FileFinished(index, record, read.Outcome);
+  FView.ShowProgress(index + 1);
+  return true;
+}
+
+void TCompileDriver::LaunchDirect(const QString& tasm, const QStringList& args, const QString& folder,
+                                  const QString& log) {
+  // The log exists (empty) even when the assembler does not start: that reads as empty output.
+  {
+    QFile file(log);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.close();
+  }
+  auto* process = new QProcess;
+  process->setProgram(tasm);
+  process->setArguments(args);
+  process->setWorkingDirectory(folder);
+  // The whole environment, not TASMTABS alone: a program here may need PATH, HOME or the
+  // locale to run at all.
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("TASMTABS", FolderWithoutSlash(tasm));
+  process->setProcessEnvironment(env);
+  process->setStandardInputFile(QProcess::nullDevice());
+  process->setStandardOutputFile(log, QIODevice::Truncate);
+  process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process->start();
+  if (!process->waitForStarted(-1)) {
+    delete process;
+    return;
+  }
+  FView.ShowStatus("Compiling...");
+  WriteLog("Launching TASM (16 bit) ('" + KVNSettings().TASMLocation + "')...");
+  for (;;) {
+    FView.ProcessMessages();
+    if (process->state() == QProcess::NotRunning || process->waitForFinished(10)) break;
+    while (FView.CancelQuestionShowing()) FView.ProcessMessages();
+    if (Cancel()) break;
+  }
+  if (process->state() == QProcess::NotRunning) {
+    delete process;
+    return;
+  }
+  // Cancelled: the assembler is left to finish on its own and cleaned up when it does.
+  process->setParent(QCoreApplication::instance());
+  QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+}
+
+void TCompileDriver::LaunchMarker(const QString& tasm, const QString& script, const QString& folder,
+                                  const QString& marker) {
+  WriteLog("Launching TASM (32 bit) ('" + tasm + "')...");
+  FView.ShowStatus("Compiling...");
+  // The script's path is an argument of the shell, never part of a command text.
+  QProcess::startDetached("/bin/sh", {script}, folder);
+  QElapsedTimer started;
+  started.start();
+  while (!QFileInfo::exists(marker) && !Cancel() && started.elapsed() < FMarkerTimeoutMs) {
+    FView.ProcessMessages();
+    QThread::msleep(5);
+  }
+  QFile::remove(marker);
+}
+
+void TCompileDriver::MakeDestinationFile(TOutputFile& record, const QString& folder) {
+  FView.ShowStatus("Making destination file...");
+  WriteLog("Going to make destination file...");
+  FView.ProcessMessages();
+
+  auto fail = [&](const QString& message) {
+    record.DestinationMessage = message;
+    record.DestinationState = 0;
+    record.ErrorCount = 1;
+    WriteLog(message);
+  };
+  const QString objName = ChangeFileExt(record.ShortName, ".obj");
+  const QString objPath = folder + "/" + objName;
+  QFile obj(objPath);
+  if (!obj.open(QIODevice::ReadOnly)) return fail("Can't read object file... (" + objName + ")");
+  const QByteArray bytes = obj.readAll();
+  if (obj.error() != QFileDevice::NoError) return fail("Can't read object file... (" + objName + ")");
+  obj.close();
+
+  const QString destFolder = QFileInfo(record.Destination).absolutePath();
+  if (!QDir().mkpath(destFolder)) return fail("Could not create output directory: " + destFolder + "...");
+
+  QSaveFile out(record.Destination);
+  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    return fail("Could not write destination file! (" + record.Destination + ")");
+
+  QFile::remove(objPath);
+  record.DestinationState = 1;
+}
+
+// --- builds ---
+
+QString BuildResultText(bool successful, const TCompilerOutput& output) {
+  QStringList lines;
+  lines << (successful ? "TRUE" : "FALSE");
+  for (const auto& r : output.Files) lines << r.Source << QString::number(r.ErrorCount);
+  return lines.join("\r\n");
+}
+
+bool BuildProject(const std::function<bool(const QStringList&)>& runCompile) {
+  TProject& project = KVNCore().Project;
+  KVNCore().Notify(kvnBuildStarting, {project.FileName});
+  WriteLog("Going to build project '" + project.FileName + "'...");
+  bool successful = runCompile(project.BuildList());
+  KVNCore().Notify(kvnBuildFinished, {BuildResultText(successful, KVNCore().CompilerOutput)});
+  WriteLog("Done building project...");
+  return successful;
+}
+
+bool RunBuild(ICompileHost* host, QWidget* parent) {
+  return BuildProject([&](const QStringList& files) { return RunCompile(files, host, parent); });
+}

@@ -1,0 +1,149 @@
+#include "ide/build/CompilerOutput.h"
+
+#include <QFile>
+
+#include "ide/core/KVNCore.h"
+#include "ide/projects/Project.h"
+#include "ide/projects/TextLines.h"
+
+const QString kNotCompiledText = QStringLiteral("Not compiled (compilation cancelled?)");
+const QString kSummaryPrefix = QStringLiteral("tasm: Number of errors = ");
+const QString kNoCompilationText = QStringLiteral("[No compilation done yet]");
+
+namespace {
+
+// The assembler prints a few hundred lines at most; a log beyond this is a runaway program,
+// and loading it whole could exhaust memory.
+constexpr qint64 kMaxOutputSize = 32 * 1024 * 1024;
+
+bool ReadLog(const QString& path, QByteArray* bytes) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  if (file.size() > kMaxOutputSize) return false;
+  *bytes = file.read(kMaxOutputSize + 1);
+  return file.error() == QFileDevice::NoError && bytes->size() <= kMaxOutputSize;
+}
+
+}  // namespace
+
+QStringList TOutputFile::OutputLines() const {
+  return SplitTextLines(Output);
+}
+
+const TOutputFile* TCompilerOutput::FindSource(const QString& path) const {
+  for (const auto& f : Files)
+    if (f.Source.compare(path, Qt::CaseInsensitive) == 0) return &f;
+  return nullptr;
+}
+
+void ResetCompilerOutput(TCompilerOutput& output, const QStringList& files, const TProject& project) {
+  output.Files.assign(files.size(), TOutputFile{});
+  for (int i = 0; i < files.size(); ++i) {
+    TOutputFile& r = output.Files[i];
+    r.Source = files[i];
+    r.Output = kNotCompiledText;
+    r.ErrorCount = 1;
+    int p = project.FindProjectFile(files[i]);
+    if (p >= 0) r.Destination = project.Files[p].Destination;
+  }
+}
+
+TOutputReadResult ReadCompilerOutput(TCompilerOutput& output, int index, const QString& logPath) {
+  TOutputReadResult result;
+  if (index < 0 || index >= output.Count()) return result;
+  TOutputFile& r = output.Files[index];
+
+  QStringList lines;
+  QByteArray bytes;
+  if (!ReadLog(logPath, &bytes)) {
+    lines << "[Output not readable for file '" + r.Source + "'!!]";
+    WriteLog("Output not readable for file '" + r.Source + "'!!");
+  } else {
+    lines = SplitTextLines(DecodeText8(bytes));
+  }
+  if (lines.isEmpty()) {
+    lines << "[Output for file '" + r.Source + "' is EMPTY!!";
+    WriteLog("Output for file '" + r.Source + "' is EMPTY!!");
+  }
+  r.Output = lines.join("\r\n") + "\r\n";
+
+  QString last = lines.last();
+  if (!last.startsWith(kSummaryPrefix) && r.Output.contains("tasm: source file open error"))
+    last = kSummaryPrefix + "1";
+  if (!last.startsWith(kSummaryPrefix)) {
+    result.Outcome = TOutputOutcome::NoSummary;  // the count keeps its reset value
+    return result;
+  }
+  int n = 0;
+  if (!ParseDecimal(last.mid(kSummaryPrefix.size()), &n)) {
+    result.Outcome = TOutputOutcome::SummaryUnreadable;
+    r.ErrorCount = 1;
+  } else if (n < 1) {
+    result.Outcome = TOutputOutcome::NoErrors;
+    r.ErrorCount = 0;
+  } else {
+    result.Outcome = TOutputOutcome::Errors;
+    result.Errors = n;
+    r.ErrorCount = n;
+  }
+  return result;
+}
+
+bool IsErrorLine(const TOutputFile& record, const QString& line) {
+  // A record never reached has no short name; it has no error lines either.
+  if (record.ShortName.isEmpty() || line.size() < record.ShortName.size()) return false;
+  return QStringView(line).left(record.ShortName.size()).compare(record.ShortName, Qt::CaseInsensitive) == 0;
+}
+
+QString ErrorLineText(const TOutputFile& record, const QString& line) {
+  return "L" + line.mid(record.ShortName.size() + 2);
+}
+
+QString DestinationErrorLine(const TOutputFile& record) {
+  if (record.DestinationState == 0 && !record.DestinationMessage.isEmpty())
+    return "Error creating destination file: " + record.DestinationMessage;
+  return QString();
+}
+
+QStringList ErrorPaneLines(const TCompilerOutput& output, const QString& file) {
+  const TOutputFile* r = output.FindSource(file);
+  if (!r) return {};
+  if (r->ErrorCount < 1) return {"Source file successfully compiled!"};
+
+  QStringList out = r->OutputLines();
+  QStringList pane;
+  if (out.size() < 3) {
+    pane = out;
+  } else {
+    for (int i = 2; i < out.size(); ++i) {
+      const QString& line = out[i];
+      if (IsErrorLine(*r, line))
+        pane << ErrorLineText(*r, line);
+      else if (!line.startsWith("TASM: PASS", Qt::CaseInsensitive))
+        pane << line;
+    }
+  }
+  QString destination = DestinationErrorLine(*r);
+  if (!destination.isEmpty()) pane << destination;
+  if (pane.isEmpty()) return {"There are errors, but korvane can't determine what went wrong..."};
+  pane << QString() << "Total number of errors: " + QString::number(r->ErrorCount);
+  return pane;
+}
+
+QStringList ErrorListLines(const TCompilerOutput& output) {
+  if (output.Count() == 0) return {kNoCompilationText};
+  QStringList list;
+  for (const auto& r : output.Files) {
+    if (r.ErrorCount <= 0) continue;
+    QStringList out = r.OutputLines();
+    if (out.size() <= 1) continue;
+    for (const auto& line : out)
+      if (IsErrorLine(r, line)) list << "\"" + r.Source + "\" - " + ErrorLineText(r, line);
+    QString destination = DestinationErrorLine(r);
+    if (!destination.isEmpty()) list << destination;
+  }
+  if (list.isEmpty()) return {"All sources successfully compiled!"};
+  list << QString();
+  list << "Total number of errors: " + QString::number(list.size() - 1);
+  return list;
+}

@@ -1,0 +1,354 @@
+#include "ide/projects/Project.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "ide/core/KVNCore.h"
+#include "ide/projects/ProjectWorkspace.h"
+#include "ide/projects/TextLines.h"
+
+namespace {
+
+const QString kProjectFiles = QStringLiteral("[PROJECT FILES]");
+const QString kProjectManager = QStringLiteral("[PROJECT MANAGER]");
+const QString kTwlList = QStringLiteral("[TWL LIST]");
+const QString kTwlForm = QStringLiteral("[TWL FORM]");
+const QString kChildForms = QStringLiteral("[CHILD FORMS]");
+
+// A project file is a few kilobytes; anything this large is not one, and reading it whole
+// would only waste memory.
+constexpr qint64 kMaxProjectFileSize = 64 * 1024 * 1024;
+
+bool SameSource(const QString& a, const QString& b) {
+  return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QString DuplicateMessage(const QString& source) {
+  return "The project already uses this file!\r(" + source + ")";
+}
+
+QString FolderOf(const QString& path) {
+  int slash = path.lastIndexOf(u'/');
+  return slash < 0 ? QString() : path.left(slash + 1);
+}
+
+// "Default Project Location" is stored without a trailing separator; tolerate one anyway.
+QString LocationBase(const QString& defaultLocation) {
+  if (defaultLocation.isEmpty()) return QString();
+  return defaultLocation.endsWith(u'/') ? defaultLocation : defaultLocation + u'/';
+}
+
+}  // namespace
+
+QString DefaultDestination(const QString& source) {
+  int slash = source.lastIndexOf(u'/');
+  int dot = source.lastIndexOf(u'.');
+  if (dot > slash) return source.left(dot) + ".bin";
+  return source + ".bin";
+}
+
+// --- the file list ---
+
+int TProject::FindProjectFile(const QString& source) const {
+  for (int i = 0; i < Count(); ++i)
+    if (SameSource(Files[i].Source, source)) return i;
+  return -1;
+}
+
+void TProject::CheckDuplicate(const QString& source) const {
+  if (FindProjectFile(source) >= 0) throw TProjectException(DuplicateMessage(source));
+}
+
+void TProject::Changed(int select) {
+  if (OnChanged) OnChanged(select);
+}
+
+void TProject::AddProjectFile(const QString& source) {
+  CheckDuplicate(source);
+  Files.push_back({source, DefaultDestination(source), true});
+  if (Count() == 1) {
+    FileName = "Project " + QString::number(++FProjectCounter);
+    NeverSaved = true;
+  }
+  Modified = true;
+  Changed();
+}
+
+void TProject::AddProjectFileWith(const QString& source, const QString& destination, bool build) {
+  CheckDuplicate(source);
+  Files.push_back({source, destination, build});
+  Modified = true;
+  Changed();
+}
+
+void TProject::ChangeProjectFile(const QString& source, const QString& newSource, const QString& destination,
+                                 bool build) {
+  int i = FindProjectFile(source);
+  if (i >= 0) {
+    // Renaming an entry onto another entry's source would give the list two equal sources.
+    int other = FindProjectFile(newSource);
+    if (other >= 0 && other != i) throw TProjectException(DuplicateMessage(newSource));
+    Files[i] = {newSource, destination, build};
+  }
+  Modified = true;
+  Changed();
+}
+
+void TProject::RemoveProjectFile(const QString& source) {
+  int i = FindProjectFile(source);
+  if (i < 0) return;
+  Files.erase(Files.begin() + i);
+  Modified = !Files.empty();
+  Changed();
+}
+
+void TProject::RemoveAllProjectFiles() {
+  while (!Files.empty()) RemoveProjectFile(Files.back().Source);
+}
+
+void TProject::SwapProjectFiles(int i, int j) {
+  if (i < 0 || j < 0 || i >= Count() || j >= Count()) return;
+  std::swap(Files[i], Files[j]);
+  Modified = true;
+  Changed(j);
+}
+
+QStringList TProject::BuildList() const {
+  QStringList list;
+  for (const auto& f : Files)
+    if (f.Build) list.append(f.Source);
+  return list;
+}
+
+// --- path forms ---
+
+QString ProjectPathForm(const QString& path, const QString& projectFolder, const QString& defaultLocation) {
+  // Prefixes are compared with their letter case: on this file system a prefix that differs
+  // only in case is another folder, and rewriting it would point at another file.
+  if (!projectFolder.isEmpty() && path.startsWith(projectFolder)) return "." + path.mid(projectFolder.size());
+  QString base = LocationBase(defaultLocation);
+  if (!base.isEmpty() && path.startsWith(base)) return "," + path.mid(base.size());
+  return path;
+}
+
+QString ProjectPathFromForm(const QString& line, const QString& projectFolder,
+                            const QString& defaultLocation) {
+  if (line.startsWith(u'.')) return projectFolder + QString(line.mid(1)).replace(u'\\', u'/');
+  if (line.startsWith(u',')) {
+    QString base = LocationBase(defaultLocation);
+    if (base.isEmpty()) base = "/";
+    return base + QString(line.mid(1)).replace(u'\\', u'/');
+  }
+  return line;
+}
+
+// --- writing ---
+
+QStringList ProjectFileLines(const TProject& project, const QString& path,
+                             const IProjectWorkspace* workspace) {
+  const QString folder = FolderOf(path);
+  const QString location = KVNSettings().DefaultProjectLocation;
+  auto form = [&](const QString& p) { return ProjectPathForm(p, folder, location); };
+  auto bounds = [](QStringList& lines, const QRect& r) {
+    lines << QString::number(r.left()) << QString::number(r.top()) << QString::number(r.width())
+          << QString::number(r.height());
+  };
+
+  QStringList lines;
+  lines << kProjectFiles;
+  for (const auto& f : project.Files) lines << form(f.Source) << form(f.Destination) << (f.Build ? "1" : "0");
+
+  lines << kProjectManager;
+  if (workspace) {
+    if (auto pm = workspace->ProjectManagerPlacement()) {
+      bounds(lines, pm->Bounds);
+      lines << (pm->DockName.isEmpty() ? QStringLiteral("nil") : pm->DockName);
+    }
+  }
+
+  lines << kTwlList;
+  TPlaylistState playlist = workspace ? workspace->PlaylistState() : TPlaylistState{};
+  lines << QString::number(playlist.CurrentIndex) << (playlist.Playing ? "1" : "0");
+  lines << playlist.Tracks;
+
+  lines << kTwlForm;
+  if (workspace) {
+    if (auto player = workspace->MediaPlayerBounds()) bounds(lines, *player);
+  }
+
+  lines << kChildForms;
+  if (workspace) {
+    for (const auto& w : workspace->EditorWindows()) {
+      lines << form(w.FileName) << QString::number(w.WindowState);
+      bounds(lines, w.NormalBounds);
+      lines << QString::number(w.SelStart) << QString::number(w.SelLength);
+    }
+  }
+  return lines;
+}
+
+bool WriteProjectFile(TProject& project, const QString& path, const IProjectWorkspace* workspace) {
+  project.FileName = path;
+  QByteArray bytes = (ProjectFileLines(project, path, workspace).join("\r\n") + "\r\n").toUtf8();
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) return false;
+  project.NeverSaved = false;
+  project.Modified = false;
+  KVNCore().Notify(kvnProjectSaved, {path});
+  return true;
+}
+
+QString SaveProjectAsInitialName(const TProject& project, const QString& defaultLocation) {
+  if (project.FileName.contains(u'/')) return project.FileName;
+  return LocationBase(defaultLocation) + project.FileName;
+}
+
+void SaveProjectAs(TProject& project, const QString& path, const IProjectWorkspace* workspace) {
+  const QString oldName = project.FileName;
+  WriteProjectFile(project, path, workspace);
+  QStringList& recent = KVNCore().RecentProjects;
+  recent.removeIf([&](const QString& p) { return p.compare(oldName, Qt::CaseInsensitive) == 0; });
+  NoteRecent(recent, path);
+}
+
+QString ProjectSaveFailedMessage(const QString& fileName) {
+  return "Could not save the project file!\r(" + fileName + ")";
+}
+
+// --- reading ---
+
+namespace {
+
+class TProjectLines {
+ public:
+  explicit TProjectLines(QStringList lines) : FLines(std::move(lines)) {}
+  int Count() const { return int(FLines.size()); }
+  const QString& Line(int i) const {
+    if (i < 0 || i >= Count()) throw TProjectException(QString("List index out of bounds (%1)").arg(i));
+    return FLines[i];
+  }
+  int Number(int i) const {
+    int value = 0;
+    if (!ParseDecimal(Line(i), &value))
+      throw TProjectException("'" + Line(i) + "' is not a valid integer value");
+    return value;
+  }
+  // Left, top, width, height, read in line order (so an error names the first bad line).
+  QRect Bounds(int i) const {
+    int left = Number(i), top = Number(i + 1), width = Number(i + 2), height = Number(i + 3);
+    return QRect(left, top, width, height);
+  }
+
+ private:
+  QStringList FLines;
+};
+
+QStringList LoadProjectLines(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw TProjectException("Cannot open file \"" + path + "\". " + file.errorString());
+  if (file.size() > kMaxProjectFileSize) throw TProjectException("File \"" + path + "\" is too large.");
+  QByteArray bytes = file.read(kMaxProjectFileSize + 1);
+  if (file.error() != QFileDevice::NoError)
+    throw TProjectException("Cannot read file \"" + path + "\". " + file.errorString());
+  if (bytes.size() > kMaxProjectFileSize) throw TProjectException("File \"" + path + "\" is too large.");
+  return SplitTextLines(DecodeText8(bytes));
+}
+
+void ParseProjectLines(const TProjectLines& lines, const QString& path, TProject& project,
+                       IProjectWorkspace* workspace) {
+  const QString folder = FolderOf(path);
+  const QString location = KVNSettings().DefaultProjectLocation;
+  auto fromForm = [&](const QString& line) { return ProjectPathFromForm(line, folder, location); };
+
+  int i = 1;  // line 0 is the "[PROJECT FILES]" marker and is not examined
+  while (lines.Line(i) != kProjectManager) {
+    QString source = fromForm(lines.Line(i));
+    QString destination = fromForm(lines.Line(i + 1));
+    bool build = lines.Line(i + 2) == "1";
+    project.AddProjectFileWith(source, destination, build);
+    i += 3;
+  }
+
+  if (lines.Line(i + 1) != kTwlList) {
+    TProjectManagerPlacement pm{lines.Bounds(i + 1), lines.Line(i + 5)};
+    if (workspace) workspace->ShowProjectManager(pm);
+    i += 6;
+  } else {
+    i += 1;
+  }
+
+  int current = lines.Number(i + 1);
+  if (workspace) workspace->SetPlaylistIndex(current);
+  bool wasPlaying = lines.Line(i + 2) == "1";
+  i += 3;
+  while (lines.Line(i) != kTwlForm) {
+    if (workspace) workspace->AddPlaylistTrack(lines.Line(i));
+    ++i;
+  }
+
+  if (lines.Line(i + 1) != kChildForms) {
+    QRect bounds = lines.Bounds(i + 1);
+    if (workspace) workspace->ShowMediaPlayer(bounds);
+    i += 5;
+  } else {
+    i += 1;
+  }
+
+  i += 1;
+  while (i < lines.Count()) {
+    TEditorWindowPlacement w;
+    w.FileName = fromForm(lines.Line(i));
+    w.WindowState = lines.Number(i + 1);
+    w.NormalBounds = lines.Bounds(i + 2);
+    w.SelStart = lines.Number(i + 6);
+    w.SelLength = lines.Number(i + 7);
+    if (workspace) workspace->OpenEditorWindow(w);
+    i += 8;
+  }
+
+  if (workspace) {
+    workspace->ApplyEditorWindowStates();
+    if (wasPlaying) workspace->StartPlaying();
+  }
+}
+
+}  // namespace
+
+bool ReadProjectFile(TProject& project, const QString& path, IProjectWorkspace* workspace,
+                     QString* errorMessage) {
+  const QString oldName = project.FileName;
+  const bool oldNeverSaved = project.NeverSaved;
+  const bool oldModified = project.Modified;
+  QString reason;
+  try {
+    TProjectLines lines(LoadProjectLines(path));
+    NoteRecent(KVNCore().RecentProjects, path);
+    ParseProjectLines(lines, path, project, workspace);
+    project.FileName = path;
+    project.NeverSaved = false;
+    project.Modified = false;
+    return true;
+  } catch (const EKVNException& e) {
+    reason = e.Message();
+  } catch (const std::exception& e) {
+    reason = QString::fromLocal8Bit(e.what());
+  }
+  // What was read stays loaded, but the project keeps its name and flags: it still is the
+  // project it was, only with the files that could be read.
+  project.FileName = oldName;
+  project.NeverSaved = oldNeverSaved;
+  project.Modified = oldModified;
+  if (errorMessage) *errorMessage = "Can't open project file! Aborting...\r" + reason;
+  return false;
+}
+
+TOpenProjectResult OpenProject(TProject& project, const QString& path, IProjectWorkspace& workspace,
+                               QString* errorMessage) {
+  if (!workspace.CloseAllFiles()) return TOpenProjectResult::Cancelled;
+  workspace.ClearWorkspace();
+  project.RemoveAllProjectFiles();
+  return ReadProjectFile(project, path, &workspace, errorMessage) ? TOpenProjectResult::Opened
+                                                                  : TOpenProjectResult::Failed;
+}

@@ -1,0 +1,534 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "FakeTasm.h"
+#include "TestSupport.h"
+#include "ide/build/CommandLineBuild.h"
+#include "ide/build/CompileDriver.h"
+#include "ide/build/FormCompile.h"
+#include "ide/core/KVNCore.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) {
+  *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+using testsupport::readFile;
+using testsupport::writeFile;
+
+class TFakeView : public ICompileView {
+ public:
+  QStringList Statuses;
+  QMap<int, int> Images;
+  QMap<int, QString> Errors;
+  int Total = 0;
+  int Progress = -1;
+  int Messages = 0;
+  int CancelAfterMessages = -1;  // >= 0: ask to cancel once this many message runs happened
+  bool Cancel = false;
+  bool Ended = false;
+
+  void ShowStatus(const QString& text) override { Statuses << text; }
+  void ShowCurrent(const QString&) override {}
+  void ShowErrorTotal(int total) override { Total = total; }
+  void ShowProgress(int position) override { Progress = position; }
+  void ShowFileState(int index, int image, const QString& errorsText) override {
+    Images[index] = image;
+    if (!errorsText.isEmpty()) Errors[index] = errorsText;
+  }
+  void ProcessMessages() override {
+    ++Messages;
+    if (CancelAfterMessages >= 0 && Messages >= CancelAfterMessages) Cancel = true;
+    QCoreApplication::processEvents();
+  }
+  bool CancelRequested() const override { return Cancel; }
+  void RunEnded() override { Ended = true; }
+};
+
+class TFakeHost : public ICompileHost {
+ public:
+  QStringList Calls;
+  std::function<void(TCompileResult)> OnResult;
+  void HideErrorPanes() override { Calls << "hide"; }
+  void FileCompiled(const QString& source, const QString& listing, bool errors) override {
+    Calls << QString("compiled %1 [%2] %3").arg(source, listing, errors ? "errors" : "clean");
+  }
+  void ReloadListFileViewers(const QString& listing) override { Calls << "reload " + listing; }
+  void ShowListFile(const QString& listing) override { Calls << "show " + listing; }
+  void RefreshErrorList() override { Calls << "errorlist"; }
+  void RefreshLastOutput() override { Calls << "lastoutput"; }
+  void ShowCompileResult(TCompileResult result) override {
+    Calls << "result " + CompileResultStyle(result).Text;
+    if (OnResult) OnResult(result);
+  }
+};
+
+TfrmCompile* OpenCompileWindow() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* f = qobject_cast<TfrmCompile*>(w); f && f->isVisible()) return f;
+  return nullptr;
+}
+
+// Answers the next message box with button, keeping its caption and text.
+void AnswerNextMessageBox(QMessageBox::StandardButton button, QString* title = nullptr,
+                          QString* text = nullptr) {
+  auto* poll = new QTimer(qApp);
+  QObject::connect(poll, &QTimer::timeout, [=] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    if (title) *title = box->windowTitle();
+    if (text) *text = box->text();
+    poll->deleteLater();
+    box->button(button)->click();
+  });
+  poll->start(20);
+}
+
+class CompileDriverTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tmp.isValid());
+    root = tmp.path();
+    programFolder = root + "/prog folder/";
+    QDir().mkpath(programFolder);
+    KVNCore().ProgramFolder = programFolder;
+    KVNSettings() = TKVNSettings{};
+    tasm = root + "/bin/tasm";
+    WriteFakeTasm(tasm);
+    KVNSettings().TASMLocation = tasm;
+    KVNCore().Project = TProject{};
+    KVNCore().CompilerOutput = TCompilerOutput{};
+    KVNCore().EventLog.clear();
+    srcDir = root + "/my src's $(touch PWNED)";
+    QDir().mkpath(srcDir);
+    handler = KVNCore().AddNotifyHandler([this](int code, const QVariantList& args) {
+      if (code != kvnEventLogLine) notes << QString::number(code) + ":" + args.value(0).toString();
+    });
+  }
+  void TearDown() override { KVNCore().RemoveNotifyHandler(handler); }
+
+  QString Source(const QString& name, const QByteArray& text) {
+    writeFile(srcDir + "/" + name, text);
+    return srcDir + "/" + name;
+  }
+  QStringList LogMessages() const {
+    QStringList messages;
+    for (const auto& l : KVNCore().EventLog) messages << l.mid(l.indexOf(" - ") + 3);
+    return messages;
+  }
+  TOutputFile& Record(int i) { return KVNCore().CompilerOutput.Files[i]; }
+
+  QTemporaryDir tmp;
+  QString root, programFolder, tasm, srcDir;
+  QStringList notes;
+  int handler = 0;
+};
+
+TEST(CompileArguments, FollowTheSettings) {
+  TKVNSettings s;
+  EXPECT_EQ(TasmArgumentText(s, "NAME.ASM"), "-i -e -a13 -80 -b NAME.ASM NAME.obj");
+  s.IgnoreCaseInLabels = s.ExpandSourceMacros = s.Inderection = s.DuplicateLabels = s.NonUnaryOperators =
+      false;
+  EXPECT_EQ(TasmArgumentText(s, "NAME.ASM"), "-a0 -80 -b NAME.ASM NAME.obj");
+  s.IncludeLabelTable = s.UnusedArgumentData = true;
+  EXPECT_EQ(TasmArgumentText(s, "x"), "-lal -a2 -80 -b x x.obj");
+  EXPECT_EQ(TasmArguments(TKVNSettings{}, "a b.asm").mid(5), QStringList({"a b.asm", "a b.obj"}));
+}
+
+TEST(CompileArguments, LaunchWayFollowsTheAssemblerName) {
+  EXPECT_TRUE(UsesMarkerLaunch("/opt/tasm/TASM32.EXE"));
+  EXPECT_TRUE(UsesMarkerLaunch("/opt/tasm/tasm32"));
+  EXPECT_FALSE(UsesMarkerLaunch("/opt/tasm32/tasm"));
+  EXPECT_FALSE(UsesMarkerLaunch("/opt/tasm/TASM.EXE"));
+  EXPECT_EQ(ShellQuote("it's"), "'it'\\''s'");
+  EXPECT_EQ(CompileScriptText("/p/", "/s", "/b/tasm32", {"-80", "a.asm"}),
+            "rm -f '/p/COMPILEDONE.TMP'\ncd '/s'\nTASMTABS='/b'; export TASMTABS\n"
+            "'/b/tasm32' '-80' 'a.asm' > '/p/OUTPUT.LOG'\necho 'YOU CAN DELETE THIS FILE...' > "
+            "'/p/COMPILEDONE.TMP'\n");
+}
+
+TEST_F(CompileDriverTest, CleanFileIsCopiedToItsDestination) {
+  const QString src = Source("a b.asm", "\tnop\n\tret\n");
+  const QString dest = root + "/out/deep/a b.bin";
+  KVNCore().Project.AddProjectFileWith(src, dest, true);
+  TFakeView view;
+  TFakeHost host;
+  TCompileDriver driver(view, &host);
+  EXPECT_EQ(driver.Run({src}), TCompileResult::Successful);
+
+  const TOutputFile& r = Record(0);
+  EXPECT_EQ(r.ShortName, "a b.asm");
+  EXPECT_EQ(r.ErrorCount, 0);
+  EXPECT_EQ(r.DestinationState, 1);
+  EXPECT_EQ(readFile(dest), ("OBJ:a b.asm"));
+  EXPECT_FALSE(QFile::exists(srcDir + "/a b.obj"));
+  EXPECT_TRUE(r.Output.endsWith("tasm: Number of errors = 0\r\n"));
+  // Arguments as separate words, from inside the source's folder, with TASMTABS set.
+  EXPECT_EQ(readFile(srcDir + "/a b.asm.args"), "-i\n-e\n-a13\n-80\n-b\na b.asm\na b.obj\n");
+  EXPECT_EQ(readFile(srcDir + "/a b.asm.tabs"), (root + "/bin\n").toUtf8());
+  EXPECT_TRUE(QFile::exists(programFolder + "OUTPUT.LOG"));
+  EXPECT_TRUE(QFile::exists(programFolder + "COMPILE.BAT"));
+  EXPECT_FALSE(QFile::exists(srcDir + "/PWNED"));
+
+  EXPECT_EQ(view.Images[0], ciNoErrors);
+  EXPECT_EQ(view.Errors[0], "[None]");
+  EXPECT_EQ(view.Progress, 1);
+  EXPECT_TRUE(view.Ended);
+  EXPECT_TRUE(view.Statuses.contains("Making destination file..."));
+  EXPECT_EQ(notes, QStringList({"1002:" + src, "1003:TRUE\n\r" + r.Output}));
+  const QString listing = srcDir + "/a b.lst";
+  EXPECT_EQ(host.Calls,
+            QStringList({"compiled " + src + " [" + listing + "] clean", "reload " + listing, "errorlist"}));
+  const QStringList expectedLog = {
+      "About to compile file '" + src + "'...", "Launching TASM (16 bit) ('" + tasm + "')...",
+      "Compilation done, no errors...", "Going to make destination file...", "Compilation done..."};
+  EXPECT_EQ(LogMessages(), expectedLog);
+
+  // With "Open After Compile" the listing is shown; a file outside the project keeps its .obj.
+  KVNSettings().OpenAfterCompile = true;
+  const QString lone = Source("lone.asm", "\tnop\n");
+  TFakeHost host2;
+  TCompileDriver driver2(view, &host2);
+  EXPECT_EQ(driver2.Run({lone}), TCompileResult::Successful);
+  EXPECT_TRUE(QFile::exists(srcDir + "/lone.obj"));
+  EXPECT_EQ(Record(0).DestinationState, -1);
+  EXPECT_TRUE(host2.Calls.contains("show " + srcDir + "/lone.lst"));
+}
+
+TEST_F(CompileDriverTest, ErrorsAreCountedAndNoDestinationIsMade) {
+  const QString a = Source("a.asm", "BADOP\nnop\nBADOP\n");
+  const QString b = Source("B.ASM", "BADOP\n");
+  KVNCore().Project.AddProjectFile(a);
+  TFakeView view;
+  TCompileDriver driver(view, nullptr);
+  EXPECT_EQ(driver.Run({a, b}), TCompileResult::Errors);
+  EXPECT_EQ(driver.TotalErrors(), 3);
+  EXPECT_EQ(view.Total, 3);
+  EXPECT_EQ(view.Images[0], ciErrors);
+  EXPECT_EQ(view.Errors[0], "2");
+  EXPECT_EQ(view.Errors[1], "1");
+  EXPECT_EQ(Record(0).DestinationState, -1);
+  EXPECT_FALSE(QFile::exists(Record(0).Destination));
+  EXPECT_TRUE(notes.contains("1003:FALSE\n\r" + Record(1).Output));
+  EXPECT_EQ(ErrorListLines(KVNCore().CompilerOutput),
+            QStringList({"\"" + a + "\" - Line 0001: unrecognized instruction. (BADOP)",
+                         "\"" + a + "\" - Line 0003: unrecognized instruction. (BADOP)",
+                         "\"" + b + "\" - Line 0001: unrecognized instruction. (BADOP)", "",
+                         "Total number of errors: 3"}));
+  EXPECT_TRUE(LogMessages().contains("Compilation done, errors detected..."));
+}
+
+TEST_F(CompileDriverTest, DestinationFailuresAreReported) {
+  writeFile(root + "/plainfile", "x");
+  QDir().mkpath(root + "/adir.bin");
+  struct Case {
+    QByteArray source;
+    QString destination;
+    QString message;
+  };
+  const Case cases[] = {
+      {"NOOBJ\n", root + "/o/a.bin", "Can't read object file... (a.obj)"},
+      {"nop\n", root + "/plainfile/sub/a.bin",
+       "Could not create output directory: " + root + "/plainfile/sub..."},
+      {"nop\n", root + "/adir.bin", "Could not write destination file! (" + root + "/adir.bin)"},
+  };
+  for (const auto& c : cases) {
+    const QString src = Source("a.asm", c.source);
+    KVNCore().Project = TProject{};
+    KVNCore().Project.AddProjectFileWith(src, c.destination, true);
+    KVNCore().EventLog.clear();
+    TFakeView view;
+    TCompileDriver driver(view, nullptr);
+    EXPECT_EQ(driver.Run({src}), TCompileResult::Errors) << c.message.toStdString();
+    const TOutputFile& r = Record(0);
+    EXPECT_EQ(r.DestinationState, 0);
+    EXPECT_EQ(r.DestinationMessage, c.message);
+    EXPECT_EQ(r.ErrorCount, 1);
+    EXPECT_EQ(view.Images[0], ciNoErrors);  // the row keeps its success image
+    EXPECT_EQ(view.Errors[0], "[None]");
+    EXPECT_TRUE(LogMessages().contains(c.message));
+    EXPECT_EQ(ErrorListLines(KVNCore().CompilerOutput).value(0),
+              "Error creating destination file: " + c.message);
+    QFile::remove(srcDir + "/a.obj");
+  }
+}
+
+TEST_F(CompileDriverTest, RelativeAssemblerLocationIsResolvedBeforeTheFolderChanges) {
+  const QString oldDir = QDir::currentPath();
+  QDir::setCurrent(root);
+  KVNSettings().TASMLocation = "bin/tasm";
+  const QString src = Source("r.asm", "nop\n");
+  TFakeView view;
+  TCompileDriver driver(view, nullptr);
+  EXPECT_EQ(driver.Run({src}), TCompileResult::Successful);
+  QDir::setCurrent(oldDir);
+  EXPECT_EQ(Record(0).ErrorCount, 0);
+}
+
+TEST_F(CompileDriverTest, AssemblerThatDoesNotStartGivesEmptyOutput) {
+  const QString src = Source("a.asm", "nop\n");
+  QFile::setPermissions(tasm, QFile::ReadOwner | QFile::WriteOwner);  // not executable
+  TFakeView view;
+  TCompileDriver driver(view, nullptr);
+  EXPECT_EQ(driver.Run({src}), TCompileResult::Errors);
+  EXPECT_EQ(Record(0).Output, "[Output for file '" + src + "' is EMPTY!!\r\n");
+  EXPECT_EQ(Record(0).ErrorCount, 1);
+  EXPECT_EQ(view.Images[0], ciAssembling);
+  EXPECT_EQ(driver.TotalErrors(), 0);
+  EXPECT_FALSE(notes.join("|").contains("1003:"));
+}
+
+TEST_F(CompileDriverTest, CancelEndsTheWaitAndLeavesTheRestUncompiled) {
+  const QString slow = Source("slow.asm", "SLOWOP\n");
+  const QString next = Source("next.asm", "nop\n");
+  TFakeView view;
+  view.CancelAfterMessages = 5;  // during the wait for the slow assembler
+  TCompileDriver driver(view, nullptr);
+  QElapsedTimer t;
+  t.start();
+  EXPECT_EQ(driver.Run({slow, next}), TCompileResult::Cancelled);
+  EXPECT_TRUE(driver.Cancelled());
+  EXPECT_TRUE(view.Ended);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(Record(i).Output, "Not compiled (compilation cancelled?)");
+    EXPECT_EQ(Record(i).ErrorCount, 1);
+    EXPECT_EQ(Record(i).DestinationState, -1);
+  }
+  EXPECT_FALSE(QFile::exists(srcDir + "/next.asm.args"));
+}
+
+TEST_F(CompileDriverTest, MarkerLaunchRunsTheScriptAndWaitsForItsMarker) {
+  const QString tasm32 = root + "/bin dir's/tasm32";
+  WriteFakeTasm(tasm32);
+  KVNSettings().TASMLocation = tasm32;
+  const QString src = Source("m.asm", "nop\n");
+  KVNCore().Project.AddProjectFileWith(src, root + "/m.bin", true);
+  TFakeView view;
+  TCompileDriver driver(view, nullptr);
+  EXPECT_EQ(driver.Run({src}), TCompileResult::Successful);
+  EXPECT_EQ(Record(0).DestinationState, 1);
+  EXPECT_EQ(readFile(srcDir + "/m.asm.tabs"), (root + "/bin dir's\n").toUtf8());
+  EXPECT_FALSE(QFile::exists(programFolder + "COMPILEDONE.TMP"));
+  EXPECT_FALSE(QFile::exists(srcDir + "/PWNED"));
+  EXPECT_TRUE(LogMessages().contains("Launching TASM (32 bit) ('" + tasm32 + "')..."));
+
+  // Without the marker in time the driver reads whatever the log holds.
+  const QString slow = Source("slow.asm", "SLOWOP\n");
+  TCompileDriver late(view, nullptr);
+  late.SetMarkerTimeout(300);
+  EXPECT_EQ(late.Run({slow}), TCompileResult::Errors);
+  EXPECT_TRUE(Record(0).Output.startsWith("TASM Z80 Assembler."));
+  EXPECT_EQ(Record(0).ErrorCount, 1);
+}
+
+TEST_F(CompileDriverTest, BuildSendsStartAndResultNotifications) {
+  TProject& project = KVNCore().Project;
+  const QString a = Source("a.asm", "nop\n");
+  const QString skip = Source("skip.asm", "BADOP\n");
+  project.AddProjectFile(a);
+  project.AddProjectFileWith(skip, root + "/skip.bin", false);
+  TFakeView view;
+  TCompileDriver driver(view, nullptr);
+  bool ok =
+      BuildProject([&](const QStringList& files) { return driver.Run(files) == TCompileResult::Successful; });
+  EXPECT_TRUE(ok);
+  ASSERT_GE(notes.size(), 2);
+  EXPECT_EQ(notes.first(), "1004:Project 1");
+  EXPECT_EQ(notes.last(), "1005:TRUE\r\n" + a + "\r\n0");
+  EXPECT_EQ(LogMessages().first(), "Going to build project 'Project 1'...");
+  EXPECT_EQ(LogMessages().last(), "Done building project...");
+}
+
+TEST_F(CompileDriverTest, BundledAssemblerEndToEnd) {
+  const QString bundled = testsupport::binPath("tasm");
+  const QString src = Source("real.asm", "\t.org $9000\n\tld a,1\n\tret\n\t.end\n");
+  {
+    QProcess probe;
+    probe.setWorkingDirectory(srcDir);
+    probe.start(bundled, {"-80", "-b", "real.asm", "probe.obj"});
+    if (!probe.waitForFinished(20000) || !probe.readAllStandardOutput().contains("tasm: Number of errors = "))
+      GTEST_SKIP() << "the bundled tasm does not assemble yet";
+  }
+  KVNSettings().TASMLocation = bundled;
+  KVNCore().Project.AddProjectFileWith(src, root + "/out/real.bin", true);
+  TFakeView view;
+  TCompileDriver driver(view, nullptr);
+  EXPECT_EQ(driver.Run({src}), TCompileResult::Successful) << Record(0).Output.toStdString();
+  EXPECT_EQ(readFile(root + "/out/real.bin"), QByteArray("\x3E\x01\xC9", 3));
+
+  const QString bad = Source("bad.asm", "\t.org $9000\n\tnosuchop a\n\t.end\n");
+  EXPECT_EQ(driver.Run({bad}), TCompileResult::Errors);
+  EXPECT_GE(Record(0).ErrorCount, 1);
+  EXPECT_TRUE(ErrorListLines(KVNCore().CompilerOutput).value(0).startsWith("\"" + bad + "\" - Line 0002:"))
+      << Record(0).Output.toStdString();
+}
+
+// --- through the compile window ---
+
+TEST_F(CompileDriverTest, WindowClosesItselfAfterASingleFile) {
+  const QString src = Source("one.asm", "BADOP\n");
+  TFakeHost host;
+  QString status, errorsColumn, buttonText;
+  int image = -1;
+  host.OnResult = [&](TCompileResult) {
+    TfrmCompile* f = OpenCompileWindow();
+    ASSERT_TRUE(f);
+    status = f->lblStatus->text();
+    image = f->RowImage(0);
+    errorsColumn = f->lstvwFiles->topLevelItem(0)->text(1);
+    buttonText = f->btnCancel->text();
+  };
+  EXPECT_FALSE(RunCompile({src}, &host));
+  EXPECT_EQ(image, ciErrors);
+  EXPECT_EQ(errorsColumn, "1");
+  EXPECT_EQ(buttonText, "Cancel!");
+  EXPECT_FALSE(status.startsWith("Done"));
+  EXPECT_EQ(host.Calls.first(), "hide");
+  EXPECT_TRUE(host.Calls.contains("result There were errors during compile process..."));
+  EXPECT_EQ(host.Calls.last(), "lastoutput");
+  EXPECT_FALSE(OpenCompileWindow());
+}
+
+TEST_F(CompileDriverTest, WindowWaitsForOkWhenSeveralFilesHaveErrors) {
+  const QString a = Source("a.asm", "BADOP\nBADOP\n");
+  const QString b = Source("b.asm", "BADOP\n");
+  KVNCore().Project.AddProjectFile(root + "/elsewhere.asm");
+  TFakeHost host;
+  QString status, total, project, title, progress;
+  QStringList rows;
+  host.OnResult = [&](TCompileResult) {
+    TfrmCompile* f = OpenCompileWindow();
+    ASSERT_TRUE(f);
+    title = f->windowTitle();
+    status = f->lblStatus->text();
+    total = f->lblErrors->text();
+    project = f->lblProject->text();
+    progress = f->prgrsbrProgress->text();
+    for (int i = 0; i < 2; ++i)
+      rows << QString("%1 %2 %3")
+                  .arg(f->lstvwFiles->topLevelItem(i)->text(0))
+                  .arg(f->RowImage(i))
+                  .arg(f->lstvwFiles->topLevelItem(i)->text(1));
+    // Stays open: press "&OK" a little later.
+    QTimer::singleShot(700, f, [f] {
+      EXPECT_EQ(f->btnCancel->text(), "&OK");
+      EXPECT_TRUE(f->isVisible());
+      f->btnCancel->click();
+    });
+  };
+  EXPECT_FALSE(RunCompile({a, b}, &host));
+  EXPECT_EQ(title, "Compiling... Please wait...");
+  EXPECT_EQ(status, "Done: There are errors... (3)");
+  EXPECT_EQ(total, "3");
+  EXPECT_EQ(project, "Project 1");
+  EXPECT_EQ(progress, "Progress: 100%");
+  EXPECT_EQ(rows, QStringList({a + " 3 2", b + " 3 1"}));
+}
+
+TEST_F(CompileDriverTest, WindowCancelAsksAndStopsTheRun) {
+  const QString slow = Source("slow.asm", "SLOWOP\n");
+  const QString next = Source("next.asm", "nop\n");
+  TFakeHost host;
+  QString question;
+  QTimer::singleShot(300, [&] {
+    TfrmCompile* f = OpenCompileWindow();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->lstvwFiles->topLevelItem(0)->text(1), "[N/A]");
+    EXPECT_EQ(f->RowImage(0), ciAssembling);
+    AnswerNextMessageBox(QMessageBox::Yes, nullptr, &question);
+    f->btnCancel->click();
+  });
+  EXPECT_FALSE(RunCompile({slow, next}, &host));
+  EXPECT_EQ(question, "Are you sure you want to cancel the whole operation?");
+  EXPECT_TRUE(host.Calls.contains("result Compilation cancelled!"));
+  EXPECT_EQ(Record(1).Output, "Not compiled (compilation cancelled?)");
+  EXPECT_FALSE(QFile::exists(srcDir + "/next.asm.args"));
+}
+
+TEST_F(CompileDriverTest, MissingAssemblerIsReportedAndNothingRuns) {
+  KVNSettings().TASMLocation = "[Not specified!]";
+  TFakeHost host;
+  QString title, text;
+  AnswerNextMessageBox(QMessageBox::Ok, &title, &text);
+  EXPECT_FALSE(RunCompile({Source("a.asm", "nop\n")}, &host));
+  EXPECT_EQ(title, "Error");
+  EXPECT_EQ(text,
+            "Can't find TASM.EXE, are you sure you've specified the TASM.EXE file in the settings screen?\n"
+            "Compilation aborted...");
+  EXPECT_TRUE(host.Calls.isEmpty());
+  EXPECT_EQ(KVNCore().CompilerOutput.Count(), 0);
+}
+
+// --- korvane --build ---
+
+class CommandLineBuildTest : public CompileDriverTest {
+ protected:
+  void SetUp() override {
+    CompileDriverTest::SetUp();
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Brackwater", "Korvane");
+    store.setValue("General/TASM Location", tasm);
+    store.setValue("General/Default Project Location", root);
+  }
+  int Build(const QStringList& args, QString* out) {
+    testing::internal::CaptureStdout();
+    int code = RunCommandLineBuild(args);
+    *out = QString::fromStdString(testing::internal::GetCapturedStdout());
+    return code;
+  }
+};
+
+TEST_F(CommandLineBuildTest, BuildsAProjectAndPrintsTheErrorList) {
+  const QString good = Source("good.asm", "nop\n");
+  const QString bad = Source("bad.asm", "BADOP\n");
+  TProject project;
+  project.AddProjectFileWith(good, root + "/bin/good.bin", true);
+  project.AddProjectFileWith(bad, root + "/bin/bad.bin", true);
+  ASSERT_TRUE(WriteProjectFile(project, root + "/game.cap", nullptr));
+
+  QString out;
+  EXPECT_EQ(Build({"korvane", "--build", root + "/game.cap"}, &out), 1);
+  EXPECT_TRUE(out.contains(good + ": no errors\n  -> " + root + "/bin/good.bin\n")) << out.toStdString();
+  EXPECT_TRUE(out.contains(bad + ": 1 error\n")) << out.toStdString();
+  EXPECT_TRUE(out.contains(
+      "\"" + bad + "\" - Line 0001: unrecognized instruction. (BADOP)\n\nTotal number of errors: 1\n"))
+      << out.toStdString();
+  EXPECT_TRUE(QFile::exists(root + "/bin/good.bin"));
+
+  // Fixing the source makes the build pass.
+  writeFile(bad, "nop\n");
+  KVNCore().Project = TProject{};
+  EXPECT_EQ(Build({"--build", root + "/game.cap"}, &out), 0);
+  EXPECT_TRUE(out.contains("All sources successfully compiled!")) << out.toStdString();
+}
+
+TEST_F(CommandLineBuildTest, BuildsSourcesAndRefusesWhatCannotStart) {
+  QString out;
+  const QString oldDir = QDir::currentPath();
+  QDir::setCurrent(srcDir);
+  Source("x.asm", "nop\n");
+  EXPECT_EQ(Build({"--build", "x.asm"}, &out), 0);
+  QDir::setCurrent(oldDir);
+  EXPECT_TRUE(out.contains(srcDir + "/x.asm: no errors")) << out.toStdString();
+
+  EXPECT_EQ(Build({"--build"}, &out), 2);
+  EXPECT_EQ(Build({"--build", root + "/missing.cap"}, &out), 2);
+  QSettings(QSettings::NativeFormat, QSettings::UserScope, "Brackwater", "Korvane")
+      .setValue("General/TASM Location", root + "/nothing-here");
+  EXPECT_EQ(Build({"--build", srcDir + "/x.asm"}, &out), 2);
+}
+
+}  // namespace

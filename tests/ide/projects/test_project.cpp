@@ -1,0 +1,331 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "FakeWorkspace.h"
+#include "TestSupport.h"
+#include "ide/core/KVNCore.h"
+#include "ide/projects/Project.h"
+
+// Readable failure output for Qt strings.
+inline void PrintTo(const QString& s, std::ostream* os) {
+  *os << '"' << s.toStdString() << '"';
+}
+
+using testsupport::readFile;
+using testsupport::writeFile;
+
+namespace {
+
+class ProjectTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tmp.isValid());
+    root = tmp.path();
+    KVNCore().ProgramFolder = root + "/prog/";
+    KVNSettings() = TKVNSettings{};
+    KVNSettings().DefaultProjectLocation = root + "/projects";
+    KVNCore().RecentProjects.clear();
+  }
+  QString ReadText(const QString& path) { return QString::fromUtf8(readFile(path)); }
+
+  QTemporaryDir tmp;
+  QString root;
+  TProject project;
+};
+
+const QString kAbort = "Can't open project file! Aborting...\r";
+
+TEST_F(ProjectTest, AddingFilesNamesTheProjectAndRejectsDuplicatesInAnyCase) {
+  int changes = 0;
+  project.OnChanged = [&](int) { ++changes; };
+  project.AddProjectFile("/w/Src/Main.asm");
+  EXPECT_EQ(project.FileName, "Project 1");
+  EXPECT_TRUE(project.NeverSaved);
+  EXPECT_TRUE(project.Modified);
+  EXPECT_EQ(project.Files[0], (TProjectFile{"/w/Src/Main.asm", "/w/Src/Main.bin", true}));
+
+  try {
+    project.AddProjectFile("/W/SRC/MAIN.ASM");
+    FAIL() << "duplicate accepted";
+  } catch (const TProjectException& e) {
+    EXPECT_EQ(e.Message(), "The project already uses this file!\r(/W/SRC/MAIN.ASM)");
+  }
+  EXPECT_THROW(project.AddProjectFileWith("/w/src/main.asm", "/x.bin", false), TProjectException);
+  EXPECT_EQ(project.Count(), 1);
+  EXPECT_EQ(changes, 1);
+
+  // Emptying and starting again numbers the next project.
+  project.RemoveProjectFile("/W/src/main.ASM");
+  EXPECT_EQ(project.Count(), 0);
+  EXPECT_FALSE(project.Modified);
+  EXPECT_EQ(project.FileName, "Project 1");
+  project.AddProjectFile("/w/b.asm");
+  EXPECT_EQ(project.FileName, "Project 2");
+}
+
+TEST_F(ProjectTest, DefaultDestinationReplacesOrAppendsTheExtension) {
+  EXPECT_EQ(DefaultDestination("/a/b.asm"), "/a/b.bin");
+  EXPECT_EQ(DefaultDestination("/a/b.x.ASM"), "/a/b.x.bin");
+  EXPECT_EQ(DefaultDestination("/a.dir/noext"), "/a.dir/noext.bin");
+  EXPECT_EQ(DefaultDestination("Untitled 3"), "Untitled 3.bin");
+}
+
+TEST_F(ProjectTest, ChangeRemoveAndSwapKeepOrderAndSelection) {
+  int selected = -2;
+  project.OnChanged = [&](int select) { selected = select; };
+  for (auto s : {"/p/a.asm", "/p/b.asm", "/p/c.asm"}) project.AddProjectFile(s);
+  project.Modified = false;
+  project.SwapProjectFiles(0, 2);
+  EXPECT_EQ(project.Files[0].Source, "/p/c.asm");
+  EXPECT_EQ(project.Files[2].Source, "/p/a.asm");
+  EXPECT_EQ(selected, 2);
+  EXPECT_TRUE(project.Modified);
+
+  project.ChangeProjectFile("/P/B.ASM", "/p/bb.asm", "/out/bb.bin", false);
+  EXPECT_EQ(project.Files[1], (TProjectFile{"/p/bb.asm", "/out/bb.bin", false}));
+  EXPECT_THROW(project.ChangeProjectFile("/p/bb.asm", "/p/C.asm", "/x", true), TProjectException);
+  EXPECT_EQ(project.BuildList(), QStringList({"/p/c.asm", "/p/a.asm"}));
+
+  project.RemoveProjectFile("/p/c.asm");
+  EXPECT_EQ(project.Files[0].Source, "/p/bb.asm");
+  EXPECT_TRUE(project.Modified);
+  project.RemoveAllProjectFiles();
+  EXPECT_EQ(project.Count(), 0);
+  EXPECT_FALSE(project.Modified);
+}
+
+TEST_F(ProjectTest, PathFormsWriteAndReadBack) {
+  struct Case {
+    QString path, folder, location, form;
+  };
+  const Case cases[] = {
+      {"/p/src/a.asm", "/p/", "/lib", ".src/a.asm"},
+      // The project folder wins over the default location.
+      {"/p/a.asm", "/p/", "/p", ".a.asm"},
+      {"/lib/x/y.asm", "/p/", "/lib", ",x/y.asm"},
+      // The location must be followed by a separator.
+      {"/PROJECTS/X.ASM", "/q/", "/PROJ", "/PROJECTS/X.ASM"},
+      // Another letter case is another folder here.
+      {"/P/a.asm", "/p/", "/lib", "/P/a.asm"},
+      {"Untitled 2", "/p/", "/lib", "Untitled 2"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ProjectPathForm(c.path, c.folder, c.location), c.form) << c.path.toStdString();
+    EXPECT_EQ(ProjectPathFromForm(c.form, c.folder, c.location), c.path) << c.form.toStdString();
+  }
+  // Relative forms written on Windows.
+  EXPECT_EQ(ProjectPathFromForm(".SRC\\A.ASM", "/p/", "/lib"), "/p/SRC/A.ASM");
+  EXPECT_EQ(ProjectPathFromForm(",X\\Y.ASM", "/p/", "/lib"), "/lib/X/Y.ASM");
+  EXPECT_EQ(ProjectPathFromForm(",x.asm", "/p/", "/lib/"), "/lib/x.asm");
+}
+
+TEST_F(ProjectTest, RoundTripRestoresFilesAndWorkspace) {
+  const QString capPath = root + "/work/game.cap";
+  QDir().mkpath(root + "/work");
+  project.AddProjectFile(root + "/work/src/main.asm");
+  project.AddProjectFileWith(root + "/projects/lib/util.asm", root + "/out/util.bin", false);
+  project.AddProjectFileWith("/elsewhere/x.asm", root + "/work/x.bin", true);
+
+  TFakeWorkspace saved;
+  saved.Manager = TProjectManagerPlacement{QRect(-4, 10, 200, 300), "pnlDockLeft"};
+  saved.Playlist = {1, true, {"/music/one.mp3", root + "/work/two.mp3"}};
+  saved.Player = QRect(5, 6, 7, 8);
+  // A selection of three characters across a line break: "c\r\nd" counts the break as two.
+  saved.Editors << TEditorWindowPlacement{root + "/work/src/main.asm", 2, QRect(1, 2, 300, 400), 3, 3}
+                << TEditorWindowPlacement{"Untitled 4", 1, QRect(0, 0, 10, 20), 1, 0};
+
+  int notified = 0;
+  int id = KVNCore().AddNotifyHandler([&](int code, const QVariantList& args) {
+    if (code == kvnProjectSaved && args.value(0).toString() == capPath) ++notified;
+  });
+  ASSERT_TRUE(WriteProjectFile(project, capPath, &saved));
+  KVNCore().RemoveNotifyHandler(id);
+  EXPECT_EQ(notified, 1);
+  EXPECT_FALSE(project.NeverSaved);
+  EXPECT_FALSE(project.Modified);
+  EXPECT_EQ(project.FileName, capPath);
+
+  const QString expected = "[PROJECT FILES]\r\n.src/main.asm\r\n.src/main.bin\r\n1\r\n,lib/util.asm\r\n" +
+                           root +
+                           "/out/util.bin\r\n0\r\n/elsewhere/x.asm\r\n.x.bin\r\n1\r\n"
+                           "[PROJECT MANAGER]\r\n-4\r\n10\r\n200\r\n300\r\npnlDockLeft\r\n"
+                           "[TWL LIST]\r\n1\r\n1\r\n/music/one.mp3\r\n" +
+                           root +
+                           "/work/two.mp3\r\n"
+                           "[TWL FORM]\r\n5\r\n6\r\n7\r\n8\r\n"
+                           "[CHILD FORMS]\r\n.src/main.asm\r\n2\r\n1\r\n2\r\n300\r\n400\r\n3\r\n3\r\n"
+                           "Untitled 4\r\n1\r\n0\r\n0\r\n10\r\n20\r\n1\r\n0\r\n";
+  EXPECT_EQ(ReadText(capPath), expected);
+
+  TProject loaded;
+  TFakeWorkspace opened;
+  QString error;
+  ASSERT_EQ(OpenProject(loaded, capPath, opened, &error), TOpenProjectResult::Opened) << error.toStdString();
+  EXPECT_TRUE(opened.Cleared);
+  EXPECT_EQ(loaded.Files, project.Files);
+  EXPECT_EQ(loaded.FileName, capPath);
+  EXPECT_FALSE(loaded.NeverSaved);
+  EXPECT_FALSE(loaded.Modified);
+  ASSERT_TRUE(opened.Manager);
+  EXPECT_EQ(opened.Manager->Bounds, saved.Manager->Bounds);
+  EXPECT_EQ(opened.Manager->DockName, "pnlDockLeft");
+  EXPECT_EQ(opened.Playlist.Tracks, saved.Playlist.Tracks);
+  EXPECT_EQ(opened.Playlist.CurrentIndex, 1);
+  EXPECT_TRUE(opened.Playing);
+  EXPECT_EQ(opened.Player, saved.Player);
+  EXPECT_EQ(opened.Editors, saved.Editors);
+  EXPECT_TRUE(opened.StatesApplied);
+  EXPECT_EQ(KVNCore().RecentProjects.value(0), capPath);
+}
+
+TEST_F(ProjectTest, WithoutWindowsTheMarkersFollowEachOtherAndNothingOpens) {
+  const QString capPath = root + "/empty.cap";
+  project.AddProjectFile(root + "/a.asm");
+  TFakeWorkspace none;
+  ASSERT_TRUE(WriteProjectFile(project, capPath, &none));
+  EXPECT_EQ(ReadText(capPath),
+            "[PROJECT FILES]\r\n.a.asm\r\n.a.bin\r\n1\r\n[PROJECT MANAGER]\r\n[TWL LIST]\r\n0\r\n0\r\n"
+            "[TWL FORM]\r\n[CHILD FORMS]\r\n");
+  TProject loaded;
+  TFakeWorkspace opened;
+  QString error;
+  ASSERT_TRUE(ReadProjectFile(loaded, capPath, &opened, &error)) << error.toStdString();
+  EXPECT_FALSE(opened.Manager);
+  EXPECT_FALSE(opened.Player);
+  EXPECT_TRUE(opened.Editors.isEmpty());
+  EXPECT_FALSE(opened.Playing);
+}
+
+TEST_F(ProjectTest, ReaderAcceptsAnyFirstLineAndOtherLineEnds) {
+  const QString capPath = root + "/p/lf.cap";
+  writeFile(capPath,
+            "whatever\n.a.asm\n.a.bin\n0\r[PROJECT MANAGER]\r\n[TWL LIST]\n0\n0\n[TWL FORM]\n[CHILD FORMS]");
+  QString error;
+  ASSERT_TRUE(ReadProjectFile(project, capPath, nullptr, &error)) << error.toStdString();
+  ASSERT_EQ(project.Count(), 1);
+  EXPECT_EQ(project.Files[0], (TProjectFile{root + "/p/a.asm", root + "/p/a.bin", false}));
+}
+
+TEST_F(ProjectTest, ReadErrorsGiveTheAbortMessageAndKeepWhatWasRead) {
+  project.FileName = "Project 7";
+  project.NeverSaved = true;
+  project.Modified = false;
+  const QString capPath = root + "/bad.cap";
+  // No "[PROJECT MANAGER]": both triples are added, then line 7 is missing.
+  writeFile(capPath, "[PROJECT FILES]\r\n/a.asm\r\n/a.bin\r\n1\r\n/b.asm\r\n/b.bin\r\n1\r\n");
+  QString error;
+  EXPECT_FALSE(ReadProjectFile(project, capPath, nullptr, &error));
+  EXPECT_EQ(error, kAbort + "List index out of bounds (7)");
+  EXPECT_EQ(project.Count(), 2);
+  EXPECT_EQ(project.FileName, "Project 7");
+  EXPECT_TRUE(project.NeverSaved);
+  EXPECT_FALSE(project.Modified);
+}
+
+TEST_F(ProjectTest, BadFilesFailWithTheirReason) {
+  struct Case {
+    QByteArray content;
+    QString reason;
+  };
+  const QString head = "[PROJECT FILES]\r\n[PROJECT MANAGER]\r\n";
+  const Case cases[] = {
+      {"", "List index out of bounds (1)"},
+      {"[PROJECT FILES]\r\n/a.asm\r\n/a.bin", "List index out of bounds (3)"},
+      {(head + "1\r\nx\r\n").toUtf8(), "'x' is not a valid integer value"},
+      {(head + "1\r\n2\r\n3\r\n4\r\nnil\r\n").toUtf8(), "List index out of bounds (8)"},
+      {(head + "[TWL LIST]\r\nx\r\n0\r\n").toUtf8(), "'x' is not a valid integer value"},
+      {(head + "[TWL LIST]\r\n99999999999\r\n0\r\n").toUtf8(), "'99999999999' is not a valid integer value"},
+      {(head + "[TWL LIST]\r\n0\r\n0\r\n/t.mp3").toUtf8(), "List index out of bounds (6)"},
+      {(head + "[TWL LIST]\r\n0\r\n0\r\n[TWL FORM]\r\n[CHILD FORMS]\r\n/e.asm\r\n0\r\n1\r\n2\r\n").toUtf8(),
+       "List index out of bounds (11)"},
+      {(head + "[TWL LIST]\r\n0\r\n0\r\n[TWL FORM]\r\n1\r\n2\r\n3\r\n").toUtf8(),
+       "List index out of bounds (9)"},
+      {QByteArray("\xff\xfe\x00\x01garbage\x00\r\n\x80\x81", 16), "List index out of bounds (2)"},
+  };
+  for (const auto& c : cases) {
+    const QString capPath = root + "/case.cap";
+    writeFile(capPath, c.content);
+    TProject p;
+    TFakeWorkspace ws;
+    QString error;
+    EXPECT_FALSE(ReadProjectFile(p, capPath, &ws, &error)) << c.content.toStdString();
+    EXPECT_EQ(error, kAbort + c.reason) << c.content.toStdString();
+  }
+
+  KVNCore().RecentProjects.clear();
+  QString error;
+  EXPECT_FALSE(ReadProjectFile(project, root + "/missing.cap", nullptr, &error));
+  EXPECT_TRUE(error.startsWith(kAbort + "Cannot open file \"" + root + "/missing.cap\"."))
+      << error.toStdString();
+  EXPECT_TRUE(KVNCore().RecentProjects.isEmpty());
+}
+
+TEST_F(ProjectTest, WorkspaceFailuresEndTheReadingWithTheirMessage) {
+  const QString capPath = root + "/play.cap";
+  writeFile(capPath,
+            "[PROJECT FILES]\r\n[PROJECT MANAGER]\r\n[TWL LIST]\r\n0\r\n1\r\n/gone.mp3\r\n/b.mp3\r\n"
+            "[TWL FORM]\r\n[CHILD FORMS]\r\n");
+  TFakeWorkspace ws;
+  ws.MissingTrack = "/gone.mp3";
+  QString error;
+  EXPECT_FALSE(ReadProjectFile(project, capPath, &ws, &error));
+  EXPECT_EQ(error, kAbort + "File not found: /gone.mp3");
+
+  TFakeWorkspace ws2;
+  ws2.FailToPlay = true;
+  EXPECT_FALSE(ReadProjectFile(project, capPath, &ws2, &error));
+  EXPECT_EQ(error, kAbort + "Cannot play the track");
+  EXPECT_EQ(ws2.Playlist.Tracks.size(), 2);
+}
+
+TEST_F(ProjectTest, OpenProjectEndsQuietlyWhenClosingIsCancelled) {
+  project.AddProjectFile("/keep.asm");
+  TFakeWorkspace ws;
+  ws.AllowClose = false;
+  QString error;
+  EXPECT_EQ(OpenProject(project, root + "/any.cap", ws, &error), TOpenProjectResult::Cancelled);
+  EXPECT_EQ(project.Count(), 1);
+  EXPECT_FALSE(ws.Cleared);
+  EXPECT_TRUE(error.isEmpty());
+}
+
+TEST_F(ProjectTest, FailedWriteReturnsFalseAndKeepsTheFlags) {
+  project.AddProjectFile(root + "/a.asm");
+  // The target is a folder: nothing can be written there.
+  QDir().mkpath(root + "/folder.cap");
+  EXPECT_FALSE(WriteProjectFile(project, root + "/folder.cap", nullptr));
+  EXPECT_EQ(project.FileName, root + "/folder.cap");
+  EXPECT_TRUE(project.NeverSaved);
+  EXPECT_TRUE(project.Modified);
+  EXPECT_EQ(ProjectSaveFailedMessage("x.cap"), "Could not save the project file!\r(x.cap)");
+}
+
+TEST_F(ProjectTest, SaveAsStartsFromTheLocationAndRenewsTheRecentList) {
+  project.AddProjectFile(root + "/a.asm");
+  EXPECT_EQ(SaveProjectAsInitialName(project, "/home/u/proj"), "/home/u/proj/Project 1");
+  KVNCore().RecentProjects = {"/x/old.cap", "/x/other.cap"};
+  project.FileName = "/X/OLD.cap";
+  EXPECT_EQ(SaveProjectAsInitialName(project, "/home/u/proj"), "/X/OLD.cap");
+  SaveProjectAs(project, root + "/new.cap", nullptr);
+  EXPECT_EQ(KVNCore().RecentProjects, QStringList({root + "/new.cap", "/x/other.cap"}));
+  EXPECT_EQ(project.FileName, root + "/new.cap");
+  EXPECT_FALSE(project.NeverSaved);
+}
+
+TEST_F(ProjectTest, FailedWriteLeavesTheOldFileWhole) {
+  if (geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind root";
+  const QString folder = root + "/ro";
+  const QString capPath = folder + "/p.cap";
+  writeFile(capPath, "old contents");
+  QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+  project.AddProjectFile(root + "/a.asm");
+  EXPECT_FALSE(WriteProjectFile(project, capPath, nullptr));
+  QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  EXPECT_EQ(readFile(capPath), "old contents");
+}
+
+}  // namespace
