@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
+#include <QDir>
+
+#include "ide/core/KVNTextFile.h"
 
 TKVNCore& TKVNCore::Instance() {
   static TKVNCore core;
@@ -10,7 +13,7 @@ TKVNCore& TKVNCore::Instance() {
 }
 
 TKVNCore::TKVNCore() : EditorColors(DefaultEditorColors()) {
-  if (QCoreApplication::instance()) ProgramFolder = QCoreApplication::applicationDirPath() + "/";
+  if (QCoreApplication::instance()) ProgramFolder = DetermineProgramFolder();
 }
 
 int TKVNCore::AddNotifyHandler(TNotifyHandler handler) {
@@ -43,4 +46,82 @@ void NoteRecent(QStringList& list, const QString& path) {
     }
   }
   list.insert(0, path);
+}
+
+QString DetermineProgramFolder() {
+  QString folder = qEnvironmentVariable("KORVANE_PROGRAM_FOLDER");
+  if (folder.isEmpty() && QCoreApplication::instance()) folder = QCoreApplication::applicationDirPath();
+  if (folder.isEmpty()) folder = QDir::currentPath();
+  folder = QDir(folder).absolutePath();
+  if (!folder.endsWith(u'/')) folder += u'/';
+  return folder;
+}
+
+namespace {
+
+QString LastFilesPath() {
+  return ProgramFolder() + QStringLiteral("LastFiles.dat");
+}
+QString LastProjectsPath() {
+  return ProgramFolder() + QStringLiteral("LastProjects.dat");
+}
+
+void LoadRecentList(const QString& path, QStringList& list) {
+  QStringList lines;
+  list.clear();
+  if (!ReadTextFileLines(path, lines)) return;
+  // Blank lines are no paths; the reopen menus would show them as empty entries.
+  for (const QString& l : lines)
+    if (!l.trimmed().isEmpty()) list.append(l);
+}
+
+int CoreUseCount = 0;
+
+}  // namespace
+
+void LoadRecentLists() {
+  LoadRecentList(LastFilesPath(), KVNCore().RecentFiles);
+  LoadRecentList(LastProjectsPath(), KVNCore().RecentProjects);
+}
+
+void SaveRecentLists() {
+  WriteTextFileLines(LastFilesPath(), KVNCore().RecentFiles);
+  WriteTextFileLines(LastProjectsPath(), KVNCore().RecentProjects);
+}
+
+void CoreStartup() {
+  if (CoreUseCount++ > 0) return;
+  TKVNCore& core = KVNCore();
+  // 1. Where the data files live.
+  core.ProgramFolder = DetermineProgramFolder();
+  // 2. The event log.
+  core.EventLog.clear();
+  WriteLog(QStringLiteral("Korvane - v1.5 firing up!"));
+  // 3. The current project starts as never saved: the project object marks itself so
+  //    when it is created here.
+  // 4. Recent lists.
+  LoadRecentLists();
+  // 5. Code templates are loaded here (an unreadable file leaves the list empty).
+  // 6. The media player's playlist state, mixer and tag reader are created here.
+  // 7. Settings.
+  core.Settings = TKVNSettings();
+  core.EditorColors = DefaultEditorColors();
+  LoadSettings(core.Settings, core.EditorColors);
+  // 8. The code tooltip table is loaded here.
+  // 9.
+  WriteLog(QStringLiteral("Initialization done..."));
+}
+
+void CoreShutdown() {
+  if (CoreUseCount == 0 || --CoreUseCount > 0) return;
+  TKVNCore& core = KVNCore();
+  WriteLog(QStringLiteral("Going down..."));
+  // The code tooltip table is freed here.
+  SaveRecentLists();
+  core.RecentFiles.clear();
+  core.RecentProjects.clear();
+  // The media player's fade and stop events are detached and its mixer and tag reader
+  // freed here.
+  core.Settings = TKVNSettings();
+  WriteLog(QStringLiteral("Finalization done... Process terminating..."));
 }
