@@ -197,6 +197,9 @@ void TfrmMain::tmrStartupTimer() {
     delete Splash.data();
   }
   setEnabled(true);
+  // Children opened while the frame was closed to input could not become active.
+  if (!mdiArea->currentSubWindow() && !mdiArea->subWindowList().isEmpty())
+    mdiArea->setActiveSubWindow(mdiArea->subWindowList(QMdiArea::StackingOrder).last());
   WriteLog(QStringLiteral("Main window ready for input..."));
 }
 
@@ -211,6 +214,11 @@ void TfrmMain::tmrPollTimer() {
     if (isMinimized()) showNormal();
     raise();
     activateWindow();
+    // An open message box must stay above the window it belongs to.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      modal->raise();
+      modal->activateWindow();
+    }
     QApplication::processEvents();
     OpenCommandLine(commandLine, folder);
   }
@@ -242,7 +250,7 @@ QMdiSubWindow* TfrmMain::AddChild(QWidget* child) {
   QMdiSubWindow* sub = mdiArea->addSubWindow(child);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->resize(child->size());
-  child->show();
+  sub->show();
   mdiArea->setActiveSubWindow(sub);
   return sub;
 }
@@ -349,7 +357,11 @@ QList<TfrmEditChild*> TfrmMain::EditChildren() const {
 }
 
 TfrmEditChild* TfrmMain::ActiveEditChild() const {
-  QMdiSubWindow* sub = mdiArea->activeSubWindow();
+  // The current child, also while the frame itself is not the active window. Until the
+  // frame takes input its children cannot be activated: the top one counts then.
+  QMdiSubWindow* sub = mdiArea->currentSubWindow();
+  if (!sub && !isEnabled() && !mdiArea->subWindowList().isEmpty())
+    sub = mdiArea->subWindowList(QMdiArea::StackingOrder).last();
   return sub ? qobject_cast<TfrmEditChild*>(sub->widget()) : nullptr;
 }
 

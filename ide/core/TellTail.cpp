@@ -1,11 +1,14 @@
 #include "ide/core/TellTail.h"
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
@@ -42,9 +45,26 @@ TTellTail::~TTellTail() {
   if (FServer) FServer->close();
 }
 
+namespace {
+// The user's private runtime folder; without XDG_RUNTIME_DIR a folder of our own in
+// the temporary folder, accepted only when it is ours, no link and closed to others.
+QString PrivateRuntimeFolder() {
+  const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (!xdg.isEmpty() && QFileInfo(xdg).isDir()) return xdg;
+  const QString own = QDir::tempPath() + QStringLiteral("/korvane-runtime-%1").arg(getuid());
+  const QByteArray native = QFile::encodeName(own);
+  ::mkdir(native.constData(), 0700);
+  struct stat st {};
+  if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() ||
+      (st.st_mode & 077) != 0)
+    return QString();
+  return own;
+}
+}  // namespace
+
 QString TTellTail::ChannelPath() {
-  QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (runtime.isEmpty()) runtime = QDir::tempPath();
+  const QString runtime = PrivateRuntimeFolder();
+  if (runtime.isEmpty()) return QString();
   const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
   const QByteArray id = QCryptographicHash::hash(config.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
   return runtime + QStringLiteral("/korvane-%1-%2").arg(getuid()).arg(QString::fromLatin1(id));
@@ -52,7 +72,7 @@ QString TTellTail::ChannelPath() {
 
 bool TTellTail::Open() {
   const QString path = ChannelPath();
-  QDir().mkpath(QFileInfo(path).absolutePath());
+  if (path.isEmpty()) throw EKVNException(CreateFailed);
   FLock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
   // A lock is stale only when its owner is gone, however long the first instance runs.
   FLock->setStaleLockTime(0);
@@ -81,6 +101,7 @@ void TTellTail::Forward(const QString& commandLine, const QString& folder) {
   payload += '\0';
 
   const QString path = ChannelPath();
+  if (path.isEmpty()) throw EKVNException(HandOverFailed);
   QLocalSocket socket;
   QElapsedTimer clock;
   clock.start();

@@ -22,7 +22,8 @@ QColor FromWinColor(uint32_t c) {
 
 bool IsValidUtf8(const QByteArray& bytes) {
   QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  (void)dec.decode(bytes);
+  const QString text = dec.decode(bytes);  // decoding happens on conversion
+  (void)text;
   return !dec.hasError();
 }
 
