@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QPointer>
 #include <QThread>
 #include <QUrl>
 #include <cstdio>
@@ -59,7 +60,8 @@ int RunIDE(QApplication& app) {
     return 0;
   }
 
-  auto* splash = new TfrmSplash;
+  // The start-up timer frees the splash; the guard sees that.
+  QPointer<TfrmSplash> splash = new TfrmSplash;
   splash->ShowCentred();
   SplashWait();
 
@@ -73,7 +75,7 @@ int RunIDE(QApplication& app) {
   for (int i = 0; i < 6; ++i) QApplication::processEvents();
   const int rc = app.exec();
   frmMain.reset();
-  delete splash;
+  delete splash.data();
   return rc;
 }
 

@@ -208,3 +208,23 @@ TEST_F(MainWindowTest, ClosingAsksAboutModifiedFilesAndCancelKeepsTheIdeOpen) {
     EXPECT_TRUE(file.contains(section)) << section;
   EXPECT_EQ(st.value("Editor/Colors/Color 1/Data/Style").toInt(), 2);
 }
+
+TEST_F(MainWindowTest, CtrlTabInAnEditorSwitchesToTheNextWindow) {
+  writeFile(Work("one.asm"), "");
+  writeFile(Work("two.asm"), "");
+  auto frm = Activated();
+  TfrmEditChild* one = frm->OpenFile(Work("one.asm"));
+  TfrmEditChild* two = frm->OpenFile(Work("two.asm"));
+  ASSERT_TRUE(WaitFor([&] { return frm->isEnabled(); }));
+  frm->activateWindow();
+  ASSERT_EQ(frm->ActiveEditChild(), two);
+  QSignalSpy next(frm->mntmNextWindow, &QAction::triggered);
+  two->SynEdit->setFocus();
+  QTest::keyClick(two->SynEdit, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(next.count(), 1);
+  EXPECT_EQ(frm->ActiveEditChild(), one);
+  QSignalSpy previous(frm->mntmPreviousWindow, &QAction::triggered);
+  QTest::keyClick(one->SynEdit, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(previous.count(), 1);
+  EXPECT_EQ(frm->ActiveEditChild(), two);
+}

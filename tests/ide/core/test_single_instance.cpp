@@ -90,3 +90,20 @@ TEST_F(SingleInstanceTest, ASecondKorvaneProcessForwardsItsArgumentsAndEndsWitho
   EXPECT_EQ(editors[1]->windowTitle(), "with blank.asm");
   for (TfrmEditChild* e : editors) e->SetModified(false);
 }
+
+TEST_F(SingleInstanceTest, SpawnModeOpensNoIdeAndEnds) {
+  for (const QStringList& args : {QStringList{"-spawn", "mail"}, QStringList{"-SPAWN", "nothing"}}) {
+    SCOPED_TRACE(args.join(' ').toStdString());
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");  // its link service opens nothing
+    env.insert("KORVANE_PROGRAM_FOLDER", FProgram.path());
+    p.setProcessEnvironment(env);
+    p.start(testsupport::binPath("korvane"), args);
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), 0);
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_FALSE(err.contains("Command line handed")) << err.toStdString();
+    EXPECT_FALSE(err.contains("Main window ready")) << err.toStdString();
+  }
+}
