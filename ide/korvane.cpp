@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     CoreStartup();
     int rc = 2;
 #ifdef KORVANE_HAS_COMMAND_LINE_BUILD
-    rc = RunCommandLineBuild(QCoreApplication::arguments().mid(2));
+    rc = RunCommandLineBuild(QCoreApplication::arguments());
 #else
     std::fprintf(stderr, "korvane: --build is not available in this build of Korvane.\n");
 #endif

@@ -192,6 +192,7 @@ void TfrmMain::FirstActivation() {
 void TfrmMain::tmrStartupTimer() {
   if (++FStartupTicks < 2) return;
   tmrStartup->stop();
+  // (A docked-out project manager window is made to stay on top here.)
   if (Splash) {
     Splash->close();
     delete Splash.data();
@@ -211,7 +212,7 @@ void TfrmMain::tmrPollTimer() {
   if (!FTellTail) return;
   QString commandLine, folder;
   while (FTellTail->TakeMessage(commandLine, folder)) {
-    if (isMinimized()) showNormal();
+    if (isMinimized()) setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     raise();
     activateWindow();
     // An open message box must stay above the window it belongs to.

@@ -157,26 +157,29 @@ void TTellTail::AcceptConnections() {
   }
 }
 
+int TTellTail::ParseMessage(const QByteArray& bytes, QString& commandLine, QString& folder) {
+  const qsizetype first = bytes.indexOf('\0');
+  const qsizetype second = first < 0 ? -1 : bytes.indexOf('\0', first + 1);
+  if (second < 0) return bytes.size() >= MaxMessageBytes ? -1 : 0;
+  if (second >= MaxMessageBytes) return -1;
+  commandLine = Field(bytes.left(first));
+  folder = Field(bytes.mid(first + 1, second - first - 1));
+  return 1;
+}
+
 void TTellTail::ReadFrom(QLocalSocket* socket) {
   QByteArray buffer = socket->property("kvnBuffer").toByteArray();
   buffer += socket->read(MaxMessageBytes + 1 - buffer.size());
-  if (buffer.size() > MaxMessageBytes) {
-    socket->disconnect(this);
-    socket->abort();
-    socket->deleteLater();
-    return;
-  }
-  const qsizetype first = buffer.indexOf('\0');
-  const qsizetype second = first < 0 ? -1 : buffer.indexOf('\0', first + 1);
-  if (second < 0) {
+  QString commandLine, folder;
+  const int state = ParseMessage(buffer, commandLine, folder);
+  if (state == 0) {
     socket->setProperty("kvnBuffer", buffer);
     return;
   }
-  socket->setProperty("kvnBuffer", QByteArray());
-  if (FMessages.size() < MaxQueuedMessages)
-    FMessages.enqueue({Field(buffer.left(first)), Field(buffer.mid(first + 1, second - first - 1))});
   socket->disconnect(this);
   socket->abort();
   socket->deleteLater();
+  if (state < 0) return;
+  if (FMessages.size() < MaxQueuedMessages) FMessages.enqueue({commandLine, folder});
   emit MessageArrived();
 }

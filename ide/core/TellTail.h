@@ -37,6 +37,11 @@ class TTellTail : public QObject {
   // so that a test run with its own config folder has its own instance.
   static QString ChannelPath();
 
+  // One forwarded message from the bytes read so far (UTF-8 command line, NUL, UTF-8
+  // folder, NUL; fields cut to MaxFieldLength): 1 complete, 0 incomplete, -1 never valid
+  // (too long).
+  static int ParseMessage(const QByteArray& bytes, QString& commandLine, QString& folder);
+
  signals:
   // A message is waiting for TakeMessage.
   void MessageArrived();

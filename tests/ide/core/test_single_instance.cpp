@@ -107,3 +107,19 @@ TEST_F(SingleInstanceTest, SpawnModeOpensNoIdeAndEnds) {
     EXPECT_FALSE(err.contains("Main window ready")) << err.toStdString();
   }
 }
+
+TEST(HandOverMessage, ReadsOnlyWellFormedBoundedMessages) {
+  QString text, folder;
+  EXPECT_EQ(TTellTail::ParseMessage(QByteArray("a.asm\0/src\0", 11), text, folder), 1);
+  EXPECT_EQ(text, "a.asm");
+  EXPECT_EQ(folder, "/src");
+  EXPECT_EQ(TTellTail::ParseMessage("", text, folder), 0);
+  EXPECT_EQ(TTellTail::ParseMessage(QByteArray("a.asm\0/sr", 9), text, folder), 0);
+  EXPECT_EQ(TTellTail::ParseMessage(QByteArray(5000, 'x'), text, folder), -1);
+  EXPECT_EQ(TTellTail::ParseMessage(QByteArray(4000, 'x') + '\0' + QByteArray(200, 'y') + '\0', text, folder),
+            -1);
+  // Bytes that are no UTF-8 do not break the reader; fields are cut to 511 characters.
+  ASSERT_EQ(TTellTail::ParseMessage(QByteArray(1500, '\xff') + '\0' + '\0', text, folder), 1);
+  EXPECT_EQ(text.size(), 511);
+  EXPECT_TRUE(folder.isEmpty());
+}
