@@ -51,7 +51,6 @@ int RunIDE(QApplication& app) {
     return 0;
   }
 
-  QApplication::setApplicationDisplayName(QStringLiteral("Korvane"));
   TTellTail tellTail;
   if (!tellTail.Open()) {
     // A Korvane runs already: it gets our command line and folder and we end quietly.

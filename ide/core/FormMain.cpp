@@ -51,12 +51,12 @@ TfrmMain::TfrmMain(TTellTail* tellTail, QWidget* parent) : QMainWindow(parent), 
 
   // Creation steps. The help viewer, the dock panels, the print header and footer and
   // the drop target are set up by the window's own later parts.
-  FPluginScanFolder = ProgramFolder() + QStringLiteral("Plug-Ins/");
+  PluginScanFolder = ProgramFolder() + QStringLiteral("Plug-Ins/");
   // Left-overs of the report component's temporary files.
   const QDir folder(ProgramFolder());
   for (const QString& name : folder.entryList({QStringLiteral("qr*.tmp")}, QDir::Files))
     QFile::remove(folder.filePath(name));
-  FPluginManagerFolder = ProgramFolder() + QStringLiteral("Modules/");
+  PluginManagerFolder = ProgramFolder() + QStringLiteral("Modules/");
 
   // Visible, but closed to input until the start-up timer's second tick.
   setEnabled(false);

@@ -45,6 +45,9 @@ class TfrmMain : public QMainWindow {
   QStringList ProcessArguments;
   // Opens a ".cap" project with the dialog skipped; set by the project subsystem.
   std::function<void(const QString& path)> OnOpenProject;
+  // Where plug-in libraries are looked for, and the folder handed to the plug-in manager.
+  QString PluginScanFolder;
+  QString PluginManagerFolder;
 
   // Milliseconds since the window was created (plug-ins ask for it).
   qint64 MillisecondsSinceStart() const { return FStartTick.elapsed(); }
@@ -98,6 +101,4 @@ class TfrmMain : public QMainWindow {
   bool FClosing = false;
   int FStartupTicks = 0;
   QString FDialogFolder;
-  QString FPluginScanFolder;
-  QString FPluginManagerFolder;
 };
