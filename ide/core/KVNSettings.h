@@ -102,6 +102,9 @@ void LoadSettings(TKVNSettings& settings, TEditorColors& colors);
 // Writes everything back. The main window's bounds and state are taken from the main
 // window when one exists (and copied into settings), else from the object.
 void SaveSettings(TKVNSettings& settings, const TEditorColors& colors);
+// The same with the core's own colour records (KVNCore().EditorColors).
+void LoadSettings(TKVNSettings& settings);
+void SaveSettings(TKVNSettings& settings);
 void LoadEditorColors(QSettings& store, TEditorColors& colors);
 void SaveEditorColors(QSettings& store, const TEditorColors& colors);
 
