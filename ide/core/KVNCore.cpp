@@ -4,8 +4,21 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <exception>
 
 #include "ide/core/KVNTextFile.h"
+
+// The subsystems whose objects the core owns take part in start-up and shut-down as soon
+// as they are part of the program.
+#if __has_include("ide/projects/Project.h")
+#define KVN_HAS_PROJECT 1
+#endif
+#if __has_include("ide/editor/Templates.h")
+#define KVN_HAS_TEMPLATES 1
+#endif
+#if __has_include("ide/editor/CodeTips.h")
+#define KVN_HAS_CODETIPS 1
+#endif
 
 TKVNCore& TKVNCore::Instance() {
   static TKVNCore core;
@@ -97,17 +110,29 @@ void CoreStartup() {
   // 2. The event log.
   core.EventLog.clear();
   WriteLog(QStringLiteral("Korvane - v1.5 firing up!"));
-  // 3. The current project starts as never saved: the project object marks itself so
-  //    when it is created here.
+  // 3. The current project starts as never saved.
+#ifdef KVN_HAS_PROJECT
+  core.Project.NeverSaved = true;
+#endif
   // 4. Recent lists.
   LoadRecentLists();
-  // 5. Code templates are loaded here (an unreadable file leaves the list empty).
+  // 5. Code templates; a file that cannot be read leaves the list empty.
+#ifdef KVN_HAS_TEMPLATES
+  try {
+    core.Templates.LoadTemplates();
+  } catch (const std::exception&) {
+    core.Templates.Clear();
+  }
+#endif
   // 6. The media player's playlist state, mixer and tag reader are created here.
   // 7. Settings.
   core.Settings = TKVNSettings();
   core.EditorColors = DefaultEditorColors();
   LoadSettings(core.Settings, core.EditorColors);
-  // 8. The code tooltip table is loaded here.
+  // 8. The code tooltip table (empty when its file cannot be read).
+#ifdef KVN_HAS_CODETIPS
+  core.CodeTips.LoadCodeTips();
+#endif
   // 9.
   WriteLog(QStringLiteral("Initialization done..."));
 }
@@ -116,7 +141,9 @@ void CoreShutdown() {
   if (CoreUseCount == 0 || --CoreUseCount > 0) return;
   TKVNCore& core = KVNCore();
   WriteLog(QStringLiteral("Going down..."));
-  // The code tooltip table is freed here.
+#ifdef KVN_HAS_CODETIPS
+  core.CodeTips.Lines.clear();
+#endif
   SaveRecentLists();
   core.RecentFiles.clear();
   core.RecentProjects.clear();
