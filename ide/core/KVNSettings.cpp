@@ -316,8 +316,12 @@ void SaveSettings(TKVNSettings& s, const TEditorColors& colors) {
   WriteTextFileLines(HeaderPath(), SplitLines(s.DefaultHeader));
 }
 
-void LoadSettings(TKVNSettings& settings) { LoadSettings(settings, KVNCore().EditorColors); }
-void SaveSettings(TKVNSettings& settings) { SaveSettings(settings, KVNCore().EditorColors); }
+void LoadSettings(TKVNSettings& settings) {
+  LoadSettings(settings, KVNCore().EditorColors);
+}
+void SaveSettings(TKVNSettings& settings) {
+  SaveSettings(settings, KVNCore().EditorColors);
+}
 
 TDefaultHeaderText DefaultHeaderForNewWindow(const TKVNSettings& settings) {
   TDefaultHeaderText r;
