@@ -1,19 +1,120 @@
 // Korvane: Z80 assembly IDE for MSX.
 #include <QApplication>
-#include <QMainWindow>
+#include <QDesktopServices>
+#include <QDir>
+#include <QPointer>
+#include <QThread>
+#include <QUrl>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+
+#include "ide/core/FormMain.h"
+#include "ide/core/FormSplash.h"
+#include "ide/core/KVNCommandLine.h"
+#include "ide/core/KVNCore.h"
+#include "ide/core/KVNDialogs.h"
+#include "ide/core/KVNException.h"
+#include "ide/core/TellTail.h"
+
+#if __has_include("ide/build/CommandLineBuild.h")
+#include "ide/build/CommandLineBuild.h"
+#define KORVANE_HAS_COMMAND_LINE_BUILD 1
+#endif
+
+namespace {
+
+void PrintHelp() {
+  std::printf(
+      "Korvane - v1.5, a Z80 assembly IDE for MSX\n\n"
+      "Usage: korvane [FILE.asm | FILE.cap]...\n"
+      "       korvane -SPAWN MAIL|HTTPBKW|HTTPKVN\n"
+      "       korvane --build FILE.cap|FILE.asm\n"
+      "       korvane --version | --help\n\n"
+      "Files named on the command line open in the running Korvane when there is one.\n");
+}
+
+// The splash stays up for three seconds, without the event loop, as it always has.
+// Tests set KORVANE_NO_SPLASH_WAIT so that they do not wait for it.
+void SplashWait() {
+  if (qEnvironmentVariableIsSet("KORVANE_NO_SPLASH_WAIT")) return;
+  QThread::msleep(3000);
+}
+
+int RunIDE(QApplication& app) {
+  const QStringList args = QCoreApplication::arguments();
+
+  // -SPAWN opens one of the product's links and ends without starting the IDE.
+  if (args.size() > 1 && args[1].toUpper() == QLatin1String("-SPAWN")) {
+    const QUrl url = args.size() > 2 ? SpawnLinkUrl(args[2]) : QUrl();
+    if (!url.isEmpty()) QDesktopServices::openUrl(url);
+    return 0;
+  }
+
+  TTellTail tellTail;
+  if (!tellTail.Open()) {
+    // A Korvane runs already: it gets our command line and folder and we end quietly.
+    tellTail.Forward(BuildForwardedCommandLine(args.mid(1)), QDir::currentPath());
+    WriteLog(QStringLiteral("Command line handed to the running Korvane..."));
+    return 0;
+  }
+
+  // The start-up timer frees the splash; the guard sees that.
+  QPointer<TfrmSplash> splash = new TfrmSplash;
+  splash->ShowCentred();
+  SplashWait();
+
+  // Number and date formats are the IDE's own (see KVNFormat.h): nothing to set here.
+
+  auto frmMain = std::make_unique<TfrmMain>(&tellTail);
+  frmMain->Splash = splash;
+  // The page-setup window and the plug-ins (with their menu) are created here, in
+  // that order, once those parts exist.
+
+  for (int i = 0; i < 6; ++i) QApplication::processEvents();
+  const int rc = app.exec();
+  frmMain.reset();
+  delete splash.data();
+  return rc;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--version")) {
-      std::printf("Korvane - v1.5\n");
-      return 0;
-    }
+  if (argc > 1 && (!std::strcmp(argv[1], "--version"))) {
+    std::printf("Korvane - v1.5\n");
+    return 0;
   }
+  if (argc > 1 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
+    PrintHelp();
+    return 0;
+  }
+  if (argc > 1 && !std::strcmp(argv[1], "--build")) {
+    // No windows: a core application, so that builds run without a display.
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Korvane"));
+    CoreStartup();
+    int rc = 2;
+#ifdef KORVANE_HAS_COMMAND_LINE_BUILD
+    rc = RunCommandLineBuild(QCoreApplication::arguments());
+#else
+    std::fprintf(stderr, "korvane: --build is not available in this build of Korvane.\n");
+#endif
+    CoreShutdown();
+    return rc;
+  }
+
   QApplication app(argc, argv);
-  QMainWindow w;
-  w.setWindowTitle("Korvane");
-  w.show();
-  return app.exec();
+  QApplication::setApplicationName(QStringLiteral("Korvane"));
+  QApplication::setOrganizationName(QStringLiteral("Brackwater"));
+  CoreStartup();
+  int rc = 0;
+  try {
+    rc = RunIDE(app);
+  } catch (const EKVNException& e) {
+    ShowError(e.Message());
+    rc = 1;
+  }
+  CoreShutdown();
+  return rc;
 }

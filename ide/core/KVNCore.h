@@ -2,9 +2,11 @@
 // The IDE's core: the one object that owns everything that lives for the whole run
 // (settings, event log, recent lists, and the objects each subsystem adds below).
 // Reach it through KVNCore(); the free functions are the short forms the code uses.
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <QWidget>
 #include <functional>
 #include <vector>
 
@@ -40,6 +42,10 @@ class TKVNCore {
   TKVNSettings Settings;
   TEditorColors EditorColors;
 
+  // The main window while it exists: settings take its bounds from it, and child
+  // windows find their frame through it.
+  QPointer<QWidget> MainWindow;
+
   // --- objects owned for the whole run by the other subsystems are added here ---
   TEditInfoTable EditInfos;  // file information of included sources
   TCodeTips CodeTips;
@@ -59,12 +65,32 @@ class TKVNCore {
   int FNextHandlerId = 1;
 };
 
-inline TKVNCore& KVNCore() { return TKVNCore::Instance(); }
-inline const QString& ProgramFolder() { return KVNCore().ProgramFolder; }
-inline TKVNSettings& KVNSettings() { return KVNCore().Settings; }
+inline TKVNCore& KVNCore() {
+  return TKVNCore::Instance();
+}
+inline const QString& ProgramFolder() {
+  return KVNCore().ProgramFolder;
+}
+inline TKVNSettings& KVNSettings() {
+  return KVNCore().Settings;
+}
 
 // Appends "[dd-mm-yyyy][hh:nn:ss] - " + message to the event log, writes the bare message
 // to the debug output, and hands the stamped line to the notification point (1007).
 void WriteLog(const QString& message);
 // Moves path to the top of list (case-insensitive match), adding it when absent.
 void NoteRecent(QStringList& list, const QString& path);
+
+// The folder the IDE runs from, with a trailing '/': the program's own folder, or the
+// folder named by KORVANE_PROGRAM_FOLDER (tests and portable set-ups use it).
+QString DetermineProgramFolder();
+
+// The recent lists' files beside the program. A list whose file cannot be read starts
+// empty; a failed save is ignored and the other list is still written.
+void LoadRecentLists();
+void SaveRecentLists();
+
+// Bring the core up before any window and take it down after the last one. Both run
+// their steps once: nested calls only count.
+void CoreStartup();
+void CoreShutdown();

@@ -4,6 +4,9 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <memory>
+
+class QSettings;
 
 // Windows colour value 0x00BBGGRR; this value means "use the editor's default colour".
 constexpr uint32_t clNone = 0x1FFFFFFF;
@@ -85,3 +88,40 @@ class TKVNSettings {
 
 // The default editor colour records (before anything is loaded).
 TEditorColors DefaultEditorColors();
+
+// The settings store: QSettings of "Brackwater"/"Korvane" in the native format. The
+// "General" section holds the keys at the top level (so the file shows [General]);
+// every other section is a group of that name.
+std::unique_ptr<QSettings> OpenKVNSettingsStore();
+// Removes a whole section with everything below it ("Editor" also takes the colours).
+void DeleteSettingsSection(const QString& section);
+
+// Fills settings and colors from the store and the files beside the program; marks the
+// store as "not the first run" at once.
+void LoadSettings(TKVNSettings& settings, TEditorColors& colors);
+// Writes everything back. The main window's bounds and state are taken from the main
+// window when one exists (and copied into settings), else from the object.
+void SaveSettings(TKVNSettings& settings, const TEditorColors& colors);
+// The same with the core's own colour records (KVNCore().EditorColors).
+void LoadSettings(TKVNSettings& settings);
+void SaveSettings(TKVNSettings& settings);
+void LoadEditorColors(QSettings& store, TEditorColors& colors);
+void SaveEditorColors(QSettings& store, const TEditorColors& colors);
+
+// The assembler used when the settings name none: our tasm beside the IDE, if present.
+QString DefaultTASMLocation();
+inline const QString KVNTasmNotSpecified = QStringLiteral("[Not specified!]");
+// The built-in header for new source files, one entry per line.
+QStringList BuiltinDefaultHeaderLines();
+
+// What a new editor window starts with: the header without its first "|" and where the
+// caret goes (offset into Text, and the same as a line and a column, all from 0). When
+// Insert is false the window starts empty.
+struct TDefaultHeaderText {
+  bool Insert = false;
+  QString Text;  // lines separated by CR LF
+  int CaretPos = 0;
+  int CaretLine = 0;
+  int CaretColumn = 0;
+};
+TDefaultHeaderText DefaultHeaderForNewWindow(const TKVNSettings& settings);

@@ -1,0 +1,25 @@
+// The IDE core's readers of outside input: the message a later instance hands over, the
+// line files beside the program (recent lists, search list, default header) and the
+// command-line walk that the handed-over text goes through.
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <cstdlib>
+
+#include "ide/core/KVNCommandLine.h"
+#include "ide/core/KVNTextFile.h"
+#include "ide/core/TellTail.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  QString text, folder;
+  if (TTellTail::ParseMessage(bytes, text, folder) == 1) {
+    if (text.size() > TTellTail::MaxFieldLength || folder.size() > TTellTail::MaxFieldLength) std::abort();
+    SplitCommandLine(text);
+  }
+  const QStringList lines = SplitTextLines(bytes);
+  for (const QString& l : lines)
+    if (l.contains(u'\r') || l.contains(u'\n')) std::abort();
+  SplitCommandLine(DecodeText8(bytes));
+  return 0;
+}

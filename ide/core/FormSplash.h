@@ -1,0 +1,20 @@
+#pragma once
+// The splash window shown while the IDE starts: borderless, centred on the screen, with
+// the product name and its version.
+#include <QWidget>
+
+class QLabel;
+
+class TfrmSplash : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TfrmSplash(QWidget* parent = nullptr);
+
+  QLabel* lblVersion = nullptr;
+
+  // Shows the window centred on the primary screen and lets it paint at once.
+  void ShowCentred();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
