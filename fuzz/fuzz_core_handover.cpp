@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (text.size() > TTellTail::MaxFieldLength || folder.size() > TTellTail::MaxFieldLength) std::abort();
     SplitCommandLine(text);
   }
-  const QStringList lines = SplitTextLines(bytes);
+  const QStringList lines = SplitTextLines(DecodeText8(bytes));
   for (const QString& l : lines)
     if (l.contains(u'\r') || l.contains(u'\n')) std::abort();
   SplitCommandLine(DecodeText8(bytes));

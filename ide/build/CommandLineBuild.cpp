@@ -2,12 +2,11 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QSettings>
 #include <cstdio>
 #include <memory>
 
 #include "ide/build/CompileDriver.h"
-#include "ide/build/CoreSettingsLink.h"
+#include "ide/core/KVNSettings.h"
 #include "ide/core/KVNCore.h"
 #include "ide/projects/TextLines.h"
 
@@ -18,34 +17,6 @@ void Print(FILE* to, const QString& text) {
   t.replace(u'\r', u'\n');
   std::fputs((t + u'\n').toLocal8Bit().constData(), to);
   std::fflush(to);
-}
-
-// Reads the values a build needs from the same store and with the same defaults as the core's
-// LoadSettings. Only used when that is not linked in (see CoreSettingsLink.h); to be removed
-// once the settings store is always part of the program.
-void ReadBuildSettings(TKVNSettings& s) {
-  QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Brackwater", "Korvane");
-  auto flag = [&](const QString& key, bool def) {
-    int v = 0;
-    return ParseDecimal(store.value(key).toString(), &v) ? v != 0 : def;
-  };
-  QString folder = ProgramFolder();
-  if (folder.endsWith(u'/') && folder.size() > 1) folder.chop(1);
-  s.DefaultProjectLocation = store.value("General/Default Project Location", folder).toString();
-  QString bundled = ProgramFolder() + "tasm";
-  s.TASMLocation =
-      store.value("General/TASM Location", QFileInfo(bundled).isFile() ? bundled : "[Not specified!]")
-          .toString();
-  s.IgnoreCaseInLabels = flag("Syntax Checking/Ignore Case In Labels", true);
-  s.Inderection = flag("Syntax Checking/Inderection", true);
-  s.UnusedArgumentData = flag("Syntax Checking/Unused Argument Data", false);
-  s.DuplicateLabels = flag("Syntax Checking/Duplicate Labels", true);
-  s.NonUnaryOperators = flag("Syntax Checking/Non Unary Operators", true);
-  s.OutputListFile = flag("Listing File/Output List File", true);
-  s.IncludeLabelTable = flag("Listing File/Include Label Table", false);
-  s.ExpandSourceMacros = flag("Listing File/Expand Source Macros", true);
-  s.PageBreak = flag("Listing File/Page Break", false);
-  s.OpenAfterCompile = flag("Listing File/Open After Compile", false);
 }
 
 QString OutcomeText(const TOutputFile& r, TOutputOutcome outcome) {
@@ -99,7 +70,7 @@ int RunCommandLineBuild(const QStringList& args) {
     return 2;
   }
 
-  if (!LoadCoreSettings(KVNSettings())) ReadBuildSettings(KVNSettings());
+  LoadSettings(KVNSettings());
   if (AssemblerMissing()) {
     Print(stderr, MissingAssemblerMessage());
     return 2;

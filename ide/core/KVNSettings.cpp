@@ -313,7 +313,7 @@ void SaveSettings(TKVNSettings& s, const TEditorColors& colors) {
   st.sync();
 
   WriteTextFileLines(SearchListPath(), s.RecentSearches);
-  WriteTextFileLines(HeaderPath(), SplitLines(s.DefaultHeader));
+  WriteTextFileLines(HeaderPath(), SplitTextLines(s.DefaultHeader));
 }
 
 void LoadSettings(TKVNSettings& settings) {

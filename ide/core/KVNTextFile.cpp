@@ -17,11 +17,7 @@ QByteArray EncodeText8(const QString& text) {
   return text.toUtf8();
 }
 
-QStringList SplitTextLines(const QByteArray& bytes) {
-  return SplitLines(DecodeText8(bytes));
-}
-
-QStringList SplitLines(const QString& text) {
+QStringList SplitTextLines(const QString& text) {
   QStringList lines;
   qsizetype start = 0;
   const qsizetype n = text.size();
@@ -43,7 +39,7 @@ bool ReadTextFileLines(const QString& path, QStringList& lines, qint64 maxSize) 
   if (f.size() > maxSize) return false;
   const QByteArray bytes = f.read(maxSize + 1);
   if (bytes.size() > maxSize || f.error() != QFileDevice::NoError) return false;
-  lines = SplitTextLines(bytes);
+  lines = SplitTextLines(DecodeText8(bytes));
   return true;
 }
 

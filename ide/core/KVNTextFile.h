@@ -9,11 +9,8 @@
 // Files larger than this are refused: these are lists of paths, not documents.
 constexpr qint64 KVNMaxListFileSize = 16 * 1024 * 1024;
 
-// Splits 8-bit text into lines at CR LF, CR or LF. A final line break does not add an
-// empty line. Bytes that are valid UTF-8 are read as UTF-8, anything else as Latin-1.
-QStringList SplitTextLines(const QByteArray& bytes);
-// The same for text already decoded.
-QStringList SplitLines(const QString& text);
+// Splits text into lines at CR LF, CR or LF. A final line break does not add an empty line.
+QStringList SplitTextLines(const QString& text);
 // Decodes 8-bit text: UTF-8 when it is valid UTF-8, else Latin-1 (every byte is a char).
 QString DecodeText8(const QByteArray& bytes);
 // Encodes text for our files as UTF-8: ASCII stays byte for byte, and no character of

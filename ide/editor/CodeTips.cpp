@@ -11,7 +11,7 @@ bool TCodeTips::LoadCodeTips(const QString& fileName) {
   if (!file.open(QIODevice::ReadOnly)) return false;
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) return false;
-  Lines = SplitTextLines(DecodeSourceBytes(bytes));
+  Lines = SplitTextLines(DecodeText8(bytes));
   return true;
 }
 

@@ -121,29 +121,6 @@ QString TrimControl(const QString& s) {
   return (a == 0 && b == s.size()) ? s : s.mid(a, b - a);
 }
 
-QStringList SplitTextLines(const QString& text) {
-  QStringList lines;
-  const qsizetype n = text.size();
-  qsizetype start = 0;
-  for (qsizetype i = 0; i < n; ++i) {
-    const QChar c = text[i];
-    if (c == '\r' || c == '\n') {
-      lines.append(text.mid(start, i - start));
-      if (c == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
-      start = i + 1;
-    }
-  }
-  if (start < n) lines.append(text.mid(start));
-  return lines;
-}
-
-QString DecodeSourceBytes(const QByteArray& bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = utf8.decode(bytes);
-  if (!utf8.hasError()) return text;
-  return QString::fromLatin1(bytes);
-}
-
 void SortEntries(QStringList& list) {
   // Fold the case once per entry instead of in every comparison.
   const qsizetype n = list.size();
@@ -203,7 +180,7 @@ void TEditInfoTable::ScanEditInfo(const QString& path, TEditInfo& record) {
   if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
     throw TFileInfoException("Can't read the file " + path);
   ++FScanReads;
-  const QStringList lines = SplitTextLines(DecodeSourceBytes(file.readAll()));
+  const QStringList lines = SplitTextLines(DecodeText8(file.readAll()));
   if (file.error() != QFileDevice::NoError) throw TFileInfoException("Can't read the file " + path);
   if (lines.isEmpty()) return;
   record.LineCount = qint32(std::min<qsizetype>(lines.size(), INT32_MAX));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ide/core/KVNException.h"
+#include "ide/core/KVNTextFile.h"
 
 class TFileInfoException : public EKVNException {
  public:
@@ -77,10 +78,6 @@ void ScanSourceBuffer(TSourceLists& window, const QStringList& lines, const QStr
 int FindLabelLine(const TSourceLists& window, const QString& name, QString* writtenName = nullptr);
 
 // Helpers shared by the editor code.
-// Splits a text into lines at CR LF, LF or CR; a final line break starts no extra line.
-QStringList SplitTextLines(const QString& text);
-// Decodes a source file's bytes: UTF-8 when valid, Latin-1 otherwise.
-QString DecodeSourceBytes(const QByteArray& bytes);
 // Removes leading and trailing blanks and control characters.
 QString TrimControl(const QString& s);
 // Case-insensitive sort of an entry list.

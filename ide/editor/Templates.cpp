@@ -85,7 +85,7 @@ void TTemplates::LoadTemplates() {
   if (!file.isOpen() || file.error() != QFileDevice::NoError)
     throw EKVNException("The code template file couldn't be loaded from disk! ( Location: " + fileName +
                         " )");
-  const QStringList lines = SplitTextLines(DecodeSourceBytes(bytes));
+  const QStringList lines = SplitTextLines(DecodeText8(bytes));
   qsizetype i = 0;
   while (lines.size() - i > 2) {
     if (Count() >= kMaxTemplates) break;

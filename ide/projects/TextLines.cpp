@@ -1,30 +1,6 @@
 #include "ide/projects/TextLines.h"
 
-#include <QStringDecoder>
 #include <limits>
-
-QString DecodeText8(const QByteArray& bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = utf8(bytes);
-  if (!utf8.hasError()) return text;
-  return QString::fromLatin1(bytes);
-}
-
-QStringList SplitTextLines(const QString& text) {
-  QStringList lines;
-  const QChar* p = text.constData();
-  const qsizetype n = text.size();
-  qsizetype start = 0;
-  for (qsizetype i = 0; i < n; ++i) {
-    QChar c = p[i];
-    if (c != u'\r' && c != u'\n') continue;
-    lines.append(QString(p + start, i - start));
-    if (c == u'\r' && i + 1 < n && p[i + 1] == u'\n') ++i;
-    start = i + 1;
-  }
-  if (start < n) lines.append(QString(p + start, n - start));
-  return lines;
-}
 
 bool ParseDecimal(const QString& text, int* value) {
   qsizetype i = 0, n = text.size();

@@ -480,8 +480,8 @@ class CommandLineBuildTest : public CompileDriverTest {
   void SetUp() override {
     CompileDriverTest::SetUp();
     QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Brackwater", "Korvane");
-    store.setValue("General/TASM Location", tasm);
-    store.setValue("General/Default Project Location", root);
+    store.setValue("TASM Location", tasm);  // the "General" section holds top-level keys
+    store.setValue("Default Project Location", root);
   }
   int Build(const QStringList& args, QString* out) {
     testing::internal::CaptureStdout();
@@ -527,7 +527,7 @@ TEST_F(CommandLineBuildTest, BuildsSourcesAndRefusesWhatCannotStart) {
   EXPECT_EQ(Build({"--build"}, &out), 2);
   EXPECT_EQ(Build({"--build", root + "/missing.cap"}, &out), 2);
   QSettings(QSettings::NativeFormat, QSettings::UserScope, "Brackwater", "Korvane")
-      .setValue("General/TASM Location", root + "/nothing-here");
+      .setValue("TASM Location", root + "/nothing-here");
   EXPECT_EQ(Build({"--build", srcDir + "/x.asm"}, &out), 2);
 }
 

@@ -154,8 +154,8 @@ TEST(TextFiles, LinesSplitAtEveryLineEndAndLatin1IsKept) {
   EXPECT_EQ(SplitTextLines("a\r\nb\nc\rd"), QStringList({"a", "b", "c", "d"}));
   EXPECT_EQ(SplitTextLines("a\r\n\r\n"), QStringList({"a", ""}));
   EXPECT_EQ(SplitTextLines(""), QStringList());
-  EXPECT_EQ(SplitTextLines("\xe9t\xe9"), QStringList({QString::fromUtf8("\u00e9t\u00e9")}));
-  EXPECT_EQ(SplitTextLines("\xc3\xa9"), QStringList({QString::fromUtf8("\u00e9")}));
+  EXPECT_EQ(SplitTextLines(DecodeText8("\xe9t\xe9")), QStringList({QString::fromUtf8("\u00e9t\u00e9")}));
+  EXPECT_EQ(SplitTextLines(DecodeText8("\xc3\xa9")), QStringList({QString::fromUtf8("\u00e9")}));
 }
 
 TEST(TextFiles, OversizedOrMissingFilesAreRefused) {

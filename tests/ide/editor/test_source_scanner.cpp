@@ -189,6 +189,6 @@ TEST(SourceText, SplitAndTrim) {
   EXPECT_EQ(SplitTextLines("a\n\nb"), QStringList({"a", "", "b"}));
   EXPECT_TRUE(SplitTextLines("").isEmpty());
   EXPECT_EQ(TrimControl("\t\x01 ab c \r"), "ab c");
-  EXPECT_EQ(DecodeSourceBytes("caf\xc3\xa9"), QString::fromUtf8("caf\xc3\xa9"));
-  EXPECT_EQ(DecodeSourceBytes("caf\xe9"), QString::fromLatin1("caf\xe9"));
+  EXPECT_EQ(DecodeText8("caf\xc3\xa9"), QString::fromUtf8("caf\xc3\xa9"));
+  EXPECT_EQ(DecodeText8("caf\xe9"), QString::fromLatin1("caf\xe9"));
 }
