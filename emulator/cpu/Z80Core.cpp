@@ -9,10 +9,10 @@
 // Cost and R share one 64-bit budget word: bits 24 and up hold the T-states left, bits 0-23 count
 // opcode fetches; one subtraction of (T << 24) - M1 charges both. The slice ends when the word
 // goes negative.
+#include "emulator/cpu/Z80Core.h"
+
 #include <algorithm>
 #include <cstring>
-
-#include "emulator/cpu/Z80Core.h"
 
 namespace {
 
@@ -90,8 +90,8 @@ struct PcState {
 // fetch at the stop address when one is set in this page at or after the PC.
 [[gnu::always_inline]] inline PcState ResolvePc(const PageMap* pm, uint32_t a, uint32_t stopAt) {
   uintptr_t base = reinterpret_cast<uintptr_t>(pm->Read[a >> 13]);
-  PcState s{reinterpret_cast<const uint8_t*>(base + a), reinterpret_cast<const uint8_t*>(base + (a | 0x1FFF) - 2),
-            base};
+  PcState s{reinterpret_cast<const uint8_t*>(base + a),
+            reinterpret_cast<const uint8_t*>(base + (a | 0x1FFF) - 2), base};
   if (__builtin_expect(stopAt - a < 0x2000u - (a & 0x1FFFu), 0))
     s.limit = std::min(s.limit, reinterpret_cast<const uint8_t*>(base + stopAt));
   return s;
@@ -609,7 +609,9 @@ void Z80Core::ResumeAfterEI() {
   EIPending = 0;
 }
 
-void Z80Core::RequestInterruptAfterNext() { eventAfterNext_ = 1; }
+void Z80Core::RequestInterruptAfterNext() {
+  eventAfterNext_ = 1;
+}
 
 void Z80Core::Reset(bool clearRegisters) {
   if (clearRegisters) {
