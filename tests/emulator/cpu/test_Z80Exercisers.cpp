@@ -10,7 +10,11 @@
 namespace {
 
 std::string RunExerciser(const char* name) {
-  const QString path = testsupport::testDataDir() + "/z80/" + name;
+  // KORVANE_TESTDATA_DIR in the environment overrides the built-in folder (checkouts elsewhere).
+  const QString dir = qEnvironmentVariableIsSet("KORVANE_TESTDATA_DIR")
+                          ? qEnvironmentVariable("KORVANE_TESTDATA_DIR")
+                          : testsupport::testDataDir();
+  const QString path = dir + "/z80/" + name;
   if (!QFileInfo::exists(path)) return "missing " + path.toStdString();
   const QByteArray bytes = testsupport::readFile(path);
   Z80CpmRunner runner;
