@@ -126,7 +126,10 @@ class Decoder {
   Z80DisassembledInstruction Done(std::string text) { return {std::move(text), pos_, target_}; }
   Z80DisassembledInstruction Data(int n) {
     std::string t = "db   " + Z80Disassembler::Hex8(b_[0]);
-    for (int i = 1; i < n; ++i) t += "," + Z80Disassembler::Hex8(b_[i]);
+    for (int i = 1; i < n; ++i) {
+      t += ',';
+      t += Z80Disassembler::Hex8(b_[i]);
+    }
     return {t, n, -1};
   }
 
@@ -231,7 +234,11 @@ class Decoder {
     const std::string mem = Indexed();
     const uint8_t op = Byte();
     const int x = op >> 6, y = (op >> 3) & 7, z = op & 7;
-    const std::string copy = (z == 6 || x == 1) ? "" : "," + std::string(1, kRegNames[z]);
+    std::string copy;
+    if (z != 6 && x != 1) {
+      copy += ',';
+      copy += kRegNames[z];
+    }
     if (x == 0) return Done(kRot[y] + mem + copy);
     return Done(kBitOp[x] + std::to_string(y) + "," + mem + copy);
   }
