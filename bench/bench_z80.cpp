@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -28,13 +29,18 @@ int main(int argc, char** argv) {
 
   Z80CpmRunner runner;
   runner.Load(program);
+  // CPU time as well as wall time: on a shared machine the wall clock also counts the time the
+  // process waited for a processor.
+  const std::clock_t cpuStart = std::clock();
   const auto start = std::chrono::steady_clock::now();
   const bool finished = runner.Run(limit, slice);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
   const uint64_t t = runner.Core().TStates;
   std::printf("%s\n", runner.Output().c_str());
-  std::printf("zexdoc %s: %llu T-states in %.3f s, slices of %d T-states: %.0f emulated MHz\n",
-              finished ? "complete" : "stopped", static_cast<unsigned long long>(t), seconds, slice,
-              double(t) / seconds / 1e6);
+  std::printf("zexdoc %s: %llu T-states, slices of %d T-states\n", finished ? "complete" : "stopped",
+              static_cast<unsigned long long>(t), slice);
+  std::printf("  wall time %.3f s: %.0f emulated MHz\n", seconds, double(t) / seconds / 1e6);
+  std::printf("  CPU time  %.3f s: %.0f emulated MHz\n", cpuSeconds, double(t) / cpuSeconds / 1e6);
   return 0;
 }
