@@ -465,9 +465,10 @@ ed_B0: ed_B8: {
     }
     const uint8_t* src = &RD(HL);
     uint8_t* dst = &pm->Write[DE >> 13][DE];
+    const uintptr_t hs = reinterpret_cast<uintptr_t>(src), hd = reinterpret_cast<uintptr_t>(dst);
     uint32_t last;
     if (!down) {
-      if (dst > src && dst < src + n) {
+      if (hd > hs && hd - hs < n) {  // destination inside the source run: byte-by-byte semantics
         if (dst == src + 1) std::memset(dst, *src, n);
         else for (uint32_t i = 0; i < n; ++i) dst[i] = src[i];
       } else {
@@ -476,7 +477,7 @@ ed_B0: ed_B8: {
       last = dst[n - 1];
       HL = (HL + n) & 0xFFFF; DE = (DE + n) & 0xFFFF;
     } else {
-      if (dst < src && dst > src - n) {
+      if (hd < hs && hs - hd < n) {
         if (dst == src - 1) std::memset(dst - (n - 1), *src, n);
         else for (uint32_t i = 0; i < n; ++i) *(dst - i) = *(src - i);
       } else {

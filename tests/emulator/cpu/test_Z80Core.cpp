@@ -265,6 +265,25 @@ TEST_F(Z80CoreTest, EiFollowedByDiTakesNoInterrupt) {
   EXPECT_GT(cpu.Regs.PC, 0x102);
 }
 
+TEST_F(Z80CoreTest, InterruptEnableWrittenThroughAPortActsLikeEi) {
+  // The video chip's interrupt enable, written while its frame flag is set: the interrupt comes
+  // after the instruction that follows the OUT.
+  out.Set(
+      0x99, [](void* ctx, uint8_t, uint8_t) { static_cast<Z80Core*>(ctx)->RequestInterruptAfterNext(); },
+      &cpu);
+  Put(0x100, {0xD3, 0x99, 0x3C, 0x3C, 0x3C});  // out (99h),a; inc a; inc a
+  cpu.IFF = 1;
+  cpu.IM = 1;
+  cpu.RunLine(228);
+  EXPECT_EQ(cpu.EIPending, 2);
+  EXPECT_EQ(cpu.Regs.PC, 0x103);
+  EXPECT_EQ(cpu.Regs.A(), 1);
+  cpu.ResumeAfterEI();
+  EXPECT_EQ(cpu.Budget, 228 - 12 - 5);
+  cpu.AcceptInterrupt();
+  EXPECT_EQ(StackWord(), 0x103);
+}
+
 TEST_F(Z80CoreTest, HaltWithInterruptsEnabledWaitsForTheInterrupt) {
   Put(0x100, {0x76, 0x3C});
   cpu.IFF = 1;
