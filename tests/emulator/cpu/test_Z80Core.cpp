@@ -396,6 +396,27 @@ TEST_F(Z80CoreTest, BlockMovesMatchByteByByteCopies) {
   }
 }
 
+TEST_F(Z80CoreTest, BlockOutputAndInputRepeatOneIterationPerExecution) {
+  std::vector<uint8_t> written;
+  out.Set(
+      0x98, [](void* ctx, uint8_t, uint8_t v) { static_cast<std::vector<uint8_t>*>(ctx)->push_back(v); },
+      &written);
+  uint8_t next = 0x40;
+  in.Set(
+      0x98, [](void* ctx, uint16_t) -> uint8_t { return (*static_cast<uint8_t*>(ctx))++; }, &next);
+  Put(0x8000, {0x11, 0x22, 0x33});
+  // ld hl,8000h; ld bc,0398h; otir; ld hl,9000h; ld b,2; inir; halt
+  Put(0x100,
+      {0x21, 0x00, 0x80, 0x01, 0x98, 0x03, 0xED, 0xB3, 0x21, 0x00, 0x90, 0x06, 0x02, 0xED, 0xB2, 0x76});
+  EXPECT_EQ(RunToHalt(), 11 + 11 + (23 + 23 + 18) + 11 + 8 + (23 + 18));
+  EXPECT_EQ(written, (std::vector<uint8_t>{0x11, 0x22, 0x33}));
+  EXPECT_EQ(ram[0x9000], 0x40);
+  EXPECT_EQ(ram[0x9001], 0x41);
+  EXPECT_EQ(cpu.Regs.HL, 0x9002);
+  EXPECT_EQ(cpu.Regs.BC, 0x0098);
+  EXPECT_TRUE(cpu.Regs.F() & kFlagZ);
+}
+
 TEST_F(Z80CoreTest, CpirSearchesInOneInstruction) {
   const char text[] = "hello, world";
   std::memcpy(&ram[0x8000], text, sizeof text);
