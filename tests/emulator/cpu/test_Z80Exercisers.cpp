@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string RunExerciser(const char* name) {
+std::string RunExerciser(const char* name, int32_t slice = 1 << 22) {
   // KORVANE_TESTDATA_DIR in the environment overrides the built-in folder (checkouts elsewhere).
   const QString dir = qEnvironmentVariableIsSet("KORVANE_TESTDATA_DIR")
                           ? qEnvironmentVariable("KORVANE_TESTDATA_DIR")
@@ -19,7 +19,7 @@ std::string RunExerciser(const char* name) {
   const QByteArray bytes = testsupport::readFile(path);
   Z80CpmRunner runner;
   EXPECT_TRUE(runner.Load(std::vector<uint8_t>(bytes.begin(), bytes.end())));
-  EXPECT_TRUE(runner.Run());
+  EXPECT_TRUE(runner.Run(UINT64_MAX, slice));
   return runner.Output();
 }
 
@@ -36,6 +36,15 @@ void ExpectAllGroupsPass(const std::string& out, int groups) {
 TEST(Z80Exercisers, Prelim) {
   const std::string out = RunExerciser("prelim.com");
   EXPECT_NE(out.find("Preliminary tests complete"), std::string::npos) << out;
+}
+
+// The same with tiny slices: every slice boundary (overrun carried, state written back and
+// reloaded) lands in the middle of the program many thousand times.
+TEST(Z80Exercisers, PrelimInTinySlices) {
+  for (int32_t slice : {0, 1, 7, 228}) {
+    const std::string out = RunExerciser("prelim.com", slice);
+    EXPECT_NE(out.find("Preliminary tests complete"), std::string::npos) << slice << ": " << out;
+  }
 }
 
 TEST(Z80Exercisers, Zexdoc) {
