@@ -272,6 +272,11 @@ slice_end:
   MEMPTR = uint16_t(WZ);
   Budget = int32_t(bw >> 24);
   TStates += uint64_t(int64_t(startBudget) - Budget - unspent);
+  if (__builtin_expect(StopRequest && EIPending, 0)) {
+    // Stopped inside the instruction after EI: give the line its set-aside rest back, so the
+    // debugger sees the whole remainder; a still pending interrupt is taken at the next line end.
+    ResumeAfterEI();
+  }
   return;
 
   // clang-format off

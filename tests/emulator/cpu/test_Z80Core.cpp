@@ -247,6 +247,18 @@ TEST_F(Z80CoreTest, EiAcceptsPendingInterruptAfterTheNextInstruction) {
   EXPECT_EQ(cpu.Budget, 228 - 5 - 18);
 }
 
+TEST_F(Z80CoreTest, StopRightAfterEiKeepsTheWholeLineRemainder) {
+  bool irq = true;
+  cpu.Interrupt = {[](void* ctx) { return *static_cast<bool*>(ctx); }, &irq};
+  cpu.Breakpoints = {[](void*, uint16_t a) { return a == 0x101; }, nullptr};
+  Put(0x100, {0xFB, 0x6D});  // ei; breakpoint
+  cpu.RunLine(228);
+  EXPECT_EQ(cpu.StopRequest, 1);
+  EXPECT_EQ(cpu.Regs.PC, 0x101);
+  EXPECT_EQ(cpu.EIPending, 0);
+  EXPECT_EQ(cpu.Budget, 228);
+}
+
 TEST_F(Z80CoreTest, EiFollowedByDiTakesNoInterrupt) {
   bool irq = true;
   cpu.Interrupt = {[](void* ctx) { return *static_cast<bool*>(ctx); }, &irq};
