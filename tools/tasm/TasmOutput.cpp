@@ -171,12 +171,12 @@ void TTasmAssembler::FinishListing() {
         std::string_view name = labels[i]->name;
         name = name.substr(0, 13);
         fListing += name;
-        Pad(fListing, 13, name.size());
+        Pad(fListing, 14, name.size());
         size_t before = fListing.size();
         AppendValue(fListing, labels[i]->value);
         size_t width = fListing.size() - before;
         bool last = i + 1 == labels.size() || i % 3 == 2;
-        if (!last) Pad(fListing, 11, width);
+        if (!last) Pad(fListing, 10, width);
         if (last) fListing += '\n';
       }
     }

@@ -60,7 +60,9 @@ inline std::string Hex(const std::vector<uint8_t>& bytes) {
   return s;
 }
 
-inline QString Pasmo() { return QStandardPaths::findExecutable("pasmo"); }
+inline QString Pasmo() {
+  return QStandardPaths::findExecutable("pasmo");
+}
 
 struct TRun {
   int exitCode = -1;

@@ -25,9 +25,10 @@ std::vector<std::string> AllForms() {
   const char* cc[] = {"nz", "z", "nc", "c", "po", "pe", "p", "m"};
   auto add = [&](std::string s) { v.push_back(std::move(s)); };
 
-  for (const char* s : {"nop", "halt", "di", "ei", "exx", "daa", "cpl", "ccf", "scf", "rla", "rlca", "rra", "rrca",
-                        "neg", "rld", "rrd", "reti", "retn", "ldi", "ldir", "ldd", "lddr", "cpi", "cpir", "cpd",
-                        "cpdr", "ini", "inir", "ind", "indr", "outi", "otir", "outd", "otdr", "ret"})
+  for (const char* s :
+       {"nop",  "halt", "di",  "ei",   "exx",  "daa",  "cpl",  "ccf",  "scf",  "rla",  "rlca", "rra",
+        "rrca", "neg",  "rld", "rrd",  "reti", "retn", "ldi",  "ldir", "ldd",  "lddr", "cpi",  "cpir",
+        "cpd",  "cpdr", "ini", "inir", "ind",  "indr", "outi", "otir", "outd", "otdr", "ret"})
     add(s);
   // LD, 8 bit.
   for (const char* d : r8) {
@@ -42,10 +43,10 @@ std::vector<std::string> AllForms() {
   }
   add("ld (hl),0a5h");
   for (const char* x : idx) add(std::string("ld ") + x + ",99");
-  for (const char* s : {"ld a,(bc)", "ld a,(de)", "ld (bc),a", "ld (de),a", "ld a,(1234h)", "ld (1234h),a",
-                        "ld a,i", "ld a,r", "ld i,a", "ld r,a", "ld sp,hl", "ld sp,ix", "ld sp,iy",
-                        "ld ix,1234h", "ld iy,1234h", "ld ix,(1234h)", "ld iy,(1234h)", "ld (1234h),ix",
-                        "ld (1234h),iy"})
+  for (const char* s :
+       {"ld a,(bc)", "ld a,(de)", "ld (bc),a", "ld (de),a", "ld a,(1234h)", "ld (1234h),a", "ld a,i",
+        "ld a,r", "ld i,a", "ld r,a", "ld sp,hl", "ld sp,ix", "ld sp,iy", "ld ix,1234h", "ld iy,1234h",
+        "ld ix,(1234h)", "ld iy,(1234h)", "ld (1234h),ix", "ld (1234h),iy"})
     add(s);
   for (const char* r : rr) {
     add(std::string("ld ") + r + ",0bee1h");
@@ -59,10 +60,12 @@ std::vector<std::string> AllForms() {
       add(std::string("ld ") + h + "," + s);
       add(std::string("ld ") + s + "," + h);
     }
-    for (const char* op : {"add a,", "adc a,", "sbc a,", "sub ", "and ", "xor ", "or ", "cp ", "inc ", "dec "})
+    for (const char* op :
+         {"add a,", "adc a,", "sbc a,", "sub ", "and ", "xor ", "or ", "cp ", "inc ", "dec "})
       add(std::string(op) + h);
   }
-  for (const char* s : {"ld ixh,ixl", "ld ixl,ixh", "ld ixh,ixh", "ld iyh,iyl", "ld iyl,iyh", "ld iyl,iyl"}) add(s);
+  for (const char* s : {"ld ixh,ixl", "ld ixl,ixh", "ld ixh,ixh", "ld iyh,iyl", "ld iyl,iyh", "ld iyl,iyl"})
+    add(s);
   // Arithmetic and logic.
   for (const char* op : {"add a,", "adc a,", "sbc a,", "sub ", "and ", "xor ", "or ", "cp "}) {
     for (const char* s : r8) add(std::string(op) + s);
@@ -77,8 +80,8 @@ std::vector<std::string> AllForms() {
     add(std::string("inc ") + r);
     add(std::string("dec ") + r);
   }
-  for (const char* s : {"add ix,bc", "add ix,de", "add ix,ix", "add ix,sp", "add iy,bc", "add iy,de", "add iy,iy",
-                        "add iy,sp", "inc ix", "inc iy", "dec ix", "dec iy"})
+  for (const char* s : {"add ix,bc", "add ix,de", "add ix,ix", "add ix,sp", "add iy,bc", "add iy,de",
+                        "add iy,iy", "add iy,sp", "inc ix", "inc iy", "dec ix", "dec iy"})
     add(s);
   for (const char* op : {"inc ", "dec "}) {
     for (const char* s : r8) add(std::string(op) + s);
@@ -122,8 +125,8 @@ std::vector<std::string> AllForms() {
     add(std::string("in ") + s + ",(c)");
     add(std::string("out (c),") + s);
   }
-  for (const char* s : {"in a,(0feh)", "out (98h),a", "ex af,af'", "ex de,hl", "ex (sp),hl", "ex (sp),ix",
-                        "ex (sp),iy"})
+  for (const char* s :
+       {"in a,(0feh)", "out (98h),a", "ex af,af'", "ex de,hl", "ex (sp),hl", "ex (sp),ix", "ex (sp),iy"})
     add(s);
   for (const char* r : {"bc", "de", "hl", "af", "ix", "iy"}) {
     add(std::string("push ") + r);
@@ -180,9 +183,9 @@ TEST(TasmEncoding, FormsBeyondPasmo) {
     const char* line;
     const char* bytes;
   } cases[] = {
-      {"in f,(c)", "ED 70"},         {"out (c),0", "ED 71"},       {"sl1 b", "CB 30"},
-      {"ld a,( ix + 2 )", "DD 7E 02"}, {"ld (iy),7", "FD 36 00 07"}, {"rst 38H", "FF"},
-      {"jp nz, 1234h", "C2 34 12"}, {"ld a,(ix-2+1)", "DD 7E FF"}, {"ld a,'x'", "3E 78"},
+      {"in f,(c)", "ED 70"},           {"out (c),0", "ED 71"},        {"sl1 b", "CB 30"},
+      {"ld a,( ix + 2 )", "DD 7E 02"}, {"ld (iy),7", "FD 36 00 07"},  {"rst 38H", "FF"},
+      {"jp nz, 1234h", "C2 34 12"},    {"ld a,(ix-2+1)", "DD 7E FF"}, {"ld a,'x'", "3E 78"},
   };
   for (const auto& c : cases) {
     int errors = 0;
@@ -197,14 +200,15 @@ TEST(TasmEncoding, Hd64180ExtrasNeedX) {
   EXPECT_EQ(plain.errors, 1);
   EXPECT_NE(plain.out.find("unrecognized instruction. (MLT)"), std::string::npos);
   o.classMask = 3;
-  auto r = tasmtest::Assemble(" mlt bc\n in0 a,(20h)\n out0 (21h),b\n tst (hl)\n tst 5\n tstio 6\n slp\n otimr\n", o);
+  auto r = tasmtest::Assemble(
+      " mlt bc\n in0 a,(20h)\n out0 (21h),b\n tst (hl)\n tst 5\n tstio 6\n slp\n otimr\n", o);
   EXPECT_EQ(r.errors, 0) << r.out;
   EXPECT_EQ(tasmtest::Hex(r.binary), "ED 4C ED 38 20 ED 01 21 ED 34 ED 64 05 ED 74 06 ED 76 ED 93");
 }
 
 TEST(TasmEncoding, FormsTheTableRejects) {
-  const char* lines[] = {"sub a,b", "add b", "ex hl,de", "jp hl", "ld ixh,iyl", "ld h,ixl", "push sp",
-                         "jr po,$",  "im 3",  "rst 1",    "ld (bc),b", "ld sp,de", "bit 1,ixh", "ex af,af"};
+  const char* lines[] = {"sub a,b", "add b", "ex hl,de", "jp hl",     "ld ixh,iyl", "ld h,ixl",  "push sp",
+                         "jr po,$", "im 3",  "rst 1",    "ld (bc),b", "ld sp,de",   "bit 1,ixh", "ex af,af"};
   for (const char* l : lines) {
     int errors = 0;
     OurBytes(l, errors);
