@@ -69,8 +69,8 @@ struct TRun {
   QByteArray out, err;
 };
 
-inline TRun Run(const QString& program, const QStringList& args, const QString& dir,
-                const QStringList& extraEnv = {}) {
+inline TRun RunProgram(const QString& program, const QStringList& args, const QString& dir,
+                       const QStringList& extraEnv = {}) {
   QProcess p;
   p.setWorkingDirectory(dir);
   if (!extraEnv.isEmpty()) {

@@ -166,7 +166,7 @@ TEST(TasmEncoding, EveryFormMatchesPasmo) {
   std::string src = " org 0\n";
   for (const auto& f : forms) src += " " + f + "\n";
   testsupport::writeFile(dir.filePath("all.asm"), QByteArray::fromStdString(src));
-  auto run = tasmtest::Run(pasmo, {"all.asm", "all.bin"}, dir.path());
+  auto run = tasmtest::RunProgram(pasmo, {"all.asm", "all.bin"}, dir.path());
   ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
   QByteArray theirs = testsupport::readFile(dir.filePath("all.bin"));
   ASSERT_EQ(static_cast<size_t>(theirs.size()), all.size());
