@@ -150,9 +150,9 @@ TTasmAssembler::~TTasmAssembler() = default;
 
 bool TTasmAssembler::LabelValue(std::string_view name, int32_t& value) const {
   std::string key = fOpt.ignoreCase ? UpperCopy(name) : std::string(name);
-  auto it = fLabelIndex.find(key);
-  if (it == fLabelIndex.end() || !fLabels[it->second].defined) return false;
-  value = fLabels[it->second].value;
+  int i = fLabelIndex.Find(key, fLabels);
+  if (i < 0 || !fLabels[static_cast<size_t>(i)].defined) return false;
+  value = fLabels[static_cast<size_t>(i)].value;
   return true;
 }
 
@@ -162,7 +162,7 @@ bool TTasmAssembler::LabelValue(std::string_view name, int32_t& value) const {
 bool TTasmAssembler::Assemble() {
   int main = LoadSource(fOpt.sourceName, std::string());
   if (main < 0) return false;
-  fListing.reserve(fFiles[main]->text.size() * 2 + 4096);
+  fListing.reserve(fFiles[main]->text.size() * 3 + 4096);
   for (fPass = 1; fPass <= 2; ++fPass) {
     fPC = 0;
     fSeq = 0;
@@ -613,15 +613,15 @@ std::string_view TTasmAssembler::LabelKey(std::string_view name, std::string& bu
 
 TLabel* TTasmAssembler::FindLabel(std::string_view name) {
   std::string_view key = LabelKey(name, fScratch);
-  auto it = fLabelIndex.find(key);
-  return it == fLabelIndex.end() ? nullptr : &fLabels[it->second];
+  int i = fLabelIndex.Find(key, fLabels);
+  return i < 0 ? nullptr : &fLabels[static_cast<size_t>(i)];
 }
 
 void TTasmAssembler::DefineLabel(std::string_view name, int32_t value, bool isPC, bool isSet) {
   if (name.size() > kMaxLabelLength) Error("Label too long.", "(" + std::string(name) + ")");
   std::string_view key = LabelKey(name, fScratch);
-  auto it = fLabelIndex.find(key);
-  if (it == fLabelIndex.end()) {
+  int found = fLabelIndex.Find(key, fLabels);
+  if (found < 0) {
     TLabel l;
     l.local = IsLocalName(name);
     l.name = l.local ? fModule + "." + std::string(name) : std::string(name);
@@ -630,11 +630,12 @@ void TTasmAssembler::DefineLabel(std::string_view name, int32_t value, bool isPC
     l.defined = true;
     l.isPC = isPC;
     l.segment = fSegment;
+    l.key = std::string(key);
     fLabels.push_back(std::move(l));
-    fLabelIndex.emplace(std::string(key), static_cast<int>(fLabels.size() - 1));
+    fLabelIndex.Insert(key, static_cast<int>(fLabels.size() - 1));
     return;
   }
-  TLabel& l = fLabels[it->second];
+  TLabel& l = fLabels[static_cast<size_t>(found)];
   if (fPass == 1) {
     if (l.defined && !isSet && (fOpt.checks & 4)) {
       // Reported in pass 1, like the original; the listing gets it before the line in pass 2.
@@ -1377,36 +1378,59 @@ void TTasmAssembler::ListLine(std::string_view source, uint16_t address, bool sk
     ++fPageLines;
     return;
   }
+  // Built in a local buffer and appended once: this runs for every line of every source.
+  static const char kHex[] = "0123456789ABCDEF";
   size_t depth = fIncludeStack.size() > 1 ? fIncludeStack.size() - 1 : 0;
+  char buf[64];
   auto head = [&](uint16_t a, bool tilde) {
-    AppendDec4(fListing, fCurLine);
-    for (size_t k = 0; k < 3; ++k) fListing += k < depth ? '+' : ' ';
-    AppendHex4(fListing, a);
-    fListing += tilde ? '~' : ' ';
+    size_t n = 0;
+    int line = fCurLine;
+    if (line < 10000) {
+      buf[0] = static_cast<char>('0' + line / 1000);
+      buf[1] = static_cast<char>('0' + line / 100 % 10);
+      buf[2] = static_cast<char>('0' + line / 10 % 10);
+      buf[3] = static_cast<char>('0' + line % 10);
+      n = 4;
+    } else {
+      std::string digits = std::to_string(line);
+      for (char c : digits) buf[n++] = c;
+    }
+    for (size_t k = 0; k < 3; ++k) buf[n++] = k < depth ? '+' : ' ';
+    buf[n++] = kHex[a >> 12];
+    buf[n++] = kHex[(a >> 8) & 15];
+    buf[n++] = kHex[(a >> 4) & 15];
+    buf[n++] = kHex[a & 15];
+    buf[n++] = tilde ? '~' : ' ';
+    return n;
   };
-  head(address, skipped);
   // Instructions show up to four spaced bytes a line, data up to six packed bytes.
   size_t per = fLineHasData ? 6 : 4;
-  size_t n = fLineBytes.size(), first = std::min(n, per);
-  size_t col = 0;
+  size_t count = fLineBytes.size(), first = std::min(count, per);
+  size_t n = head(address, skipped), col = 0;
   for (size_t k = 0; k < first; ++k) {
-    AppendHex2(fListing, static_cast<uint8_t>(fLineBytes[k]));
+    uint8_t b = static_cast<uint8_t>(fLineBytes[k]);
+    buf[n++] = kHex[b >> 4];
+    buf[n++] = kHex[b & 15];
     col += 2;
-    if (!fLineHasData) fListing += ' ', ++col;
+    if (!fLineHasData) buf[n++] = ' ', ++col;
   }
-  for (; col < 12; ++col) fListing += ' ';
+  for (; col < 12; ++col) buf[n++] = ' ';
+  fListing.append(buf, n);
   fListing += source;
   fListing += '\n';
   ++fPageLines;
-  for (size_t k = first; k < n; k += per) {
+  for (size_t k = first; k < count; k += per) {
     if (fPaging && fPageLines >= fPageLength) PageHeader();
-    head(static_cast<uint16_t>(address + k), false);
-    size_t e = std::min(n, k + per);
+    n = head(static_cast<uint16_t>(address + k), false);
+    size_t e = std::min(count, k + per);
     for (size_t m = k; m < e; ++m) {
-      AppendHex2(fListing, static_cast<uint8_t>(fLineBytes[m]));
-      if (!fLineHasData && m + 1 < e) fListing += ' ';
+      uint8_t b = static_cast<uint8_t>(fLineBytes[m]);
+      buf[n++] = kHex[b >> 4];
+      buf[n++] = kHex[b & 15];
+      if (!fLineHasData && m + 1 < e) buf[n++] = ' ';
     }
-    fListing += '\n';
+    buf[n++] = '\n';
+    fListing.append(buf, n);
     ++fPageLines;
   }
 }

@@ -46,6 +46,7 @@ struct TStringHash {
 };
 
 struct TLabel {
+  std::string key;   // lookup key (module-qualified for locals, upper-cased with -i)
   std::string name;  // as written (with its module for local labels)
   int32_t value = 0;
   int32_t pass1Value = 0;
@@ -54,6 +55,55 @@ struct TLabel {
   bool local = false;
   bool isPC = false;   // defined from the location counter (phase check)
   char segment = 'C';  // for the Avocet symbol file
+};
+
+// Open-addressing index from label keys to positions in the label vector: one probe array
+// of (hash, index) pairs, so a lookup touches one cache line before the key compare.
+class TLabelIndex {
+ public:
+  // Returns the index for key, or -1.
+  int Find(std::string_view key, const std::vector<TLabel>& labels) const {
+    if (fSlots.empty()) return -1;
+    uint32_t h = Hash(key);
+    for (size_t i = h & fMask;; i = (i + 1) & fMask) {
+      const TSlot& s = fSlots[i];
+      if (s.index < 0) return -1;
+      if (s.hash == h && labels[static_cast<size_t>(s.index)].key == key) return s.index;
+    }
+  }
+  void Insert(std::string_view key, int index) {
+    if ((fCount + 1) * 2 > fSlots.size()) Grow();
+    uint32_t h = Hash(key);
+    size_t i = h & fMask;
+    while (fSlots[i].index >= 0) i = (i + 1) & fMask;
+    fSlots[i] = {h, index};
+    ++fCount;
+  }
+
+ private:
+  struct TSlot {
+    uint32_t hash = 0;
+    int index = -1;
+  };
+  static uint32_t Hash(std::string_view s) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+    return static_cast<uint32_t>(h ^ (h >> 32));
+  }
+  void Grow() {
+    std::vector<TSlot> old = std::move(fSlots);
+    fSlots.assign(old.empty() ? 1024 : old.size() * 2, TSlot{});
+    fMask = fSlots.size() - 1;
+    for (const TSlot& s : old) {
+      if (s.index < 0) continue;
+      size_t i = s.hash & fMask;
+      while (fSlots[i].index >= 0) i = (i + 1) & fMask;
+      fSlots[i] = s;
+    }
+  }
+  std::vector<TSlot> fSlots;
+  size_t fMask = 0;
+  size_t fCount = 0;
 };
 
 struct TMacro {
@@ -177,7 +227,7 @@ class TTasmAssembler {
   size_t fMacroMinLen = 0, fMacroMaxLen = 0;
   uint8_t fMacroFirst[256] = {};
 
-  std::unordered_map<std::string, int, TStringHash, std::equal_to<>> fLabelIndex;
+  TLabelIndex fLabelIndex;
   std::vector<TLabel> fLabels;
   std::string fModule = "noname";
   char fLocalChar = '_';
