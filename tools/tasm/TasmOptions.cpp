@@ -56,8 +56,13 @@ TParseResult Option(const std::string& a, TTasmOptions& o) {
       if (!SelectTable(rest, o)) return bad("table file open error (TASM" + rest + ".TAB)");
       return r;
     case 'a': {
+      // Documented as a hex mask, but the IDE writes the decimal sum 0..15 ("-a13"): plain
+      // digits read as decimal (same as hex for 0..9, and bit 10h is not a Z80 check), a
+      // mask with A-F as hex.
       int mask = 0xF;
-      if (!rest.empty() && !ParseDec(rest, mask)) return bad("Unknown option Flag. (" + a + ")");
+      if (!rest.empty() && !ParseDec(rest, mask) && !ParseHex(rest, mask))
+        return bad("Unknown option Flag. (" + a + ")");
+      mask &= 0xF;
       o.checks = mask;
       return r;
     }

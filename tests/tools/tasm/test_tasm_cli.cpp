@@ -7,6 +7,7 @@
 
 #include "TasmTestUtil.h"
 #include "TestSupport.h"
+#include "tools/tasm/TasmOptions.h"
 
 using tasmtest::RunProgram;
 using testsupport::readFile;
@@ -137,4 +138,33 @@ TEST(TasmCli, DefaultNamesHexEnvironmentAndSideFiles) {
   r = RunProgram(Tasm(), {"-80", "-y", "prog.asm"}, dir.path());
   EXPECT_TRUE(r.out.contains("tasm: Number of lines = 6"));
   EXPECT_TRUE(Lines(r.out).last().startsWith("tasm: Number of errors = 0"));
+}
+
+TEST(TasmCli, OptionParsing) {
+  struct {
+    std::vector<std::string> args;
+    int checks;
+  } cases[] = {{{"-a13", "x.asm"}, 13},
+               {{"-a", "x.asm"}, 15},
+               {{"-aC", "x.asm"}, 12},
+               {{"-a0", "x.asm"}, 0},
+               {{"x.asm"}, 6}};
+  for (const auto& c : cases) {
+    tasm::TTasmOptions o;
+    auto r = tasm::ParseTasmCommandLine({}, c.args, o);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(o.checks, c.checks) << c.args[0];
+  }
+  tasm::TTasmOptions o;
+  auto r = tasm::ParseTasmCommandLine({"-b", "-i"},
+                                      {"-t80", "-lal", "-o20", "-p", "-fFF", "dir/src.z80", "out.bin"}, o);
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(o.objectFormat, 3);
+  EXPECT_TRUE(o.contiguous && o.ignoreCase && o.listLabels && o.listLocals && o.listLong);
+  EXPECT_EQ(o.recordSize, 0x20);
+  EXPECT_EQ(o.pageLength, 60);
+  EXPECT_EQ(o.fill, 0xFF);
+  EXPECT_EQ(o.objectName, "out.bin");
+  EXPECT_EQ(o.listName, "dir/src.lst");
+  EXPECT_EQ(o.symbolName, "dir/src.sym");
 }
