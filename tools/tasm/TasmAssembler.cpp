@@ -1,6 +1,7 @@
 #include "tools/tasm/TasmAssembler.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -131,11 +132,31 @@ bool LoadFileFromDisk(const std::string& name, const std::string& includer, std:
     return true;
   };
   // Includes are found as written (relative to the current folder, as with DOS builds), then
-  // beside the including file.
-  if (tryRead(name)) return true;
-  if (!includer.empty() && !name.empty() && name[0] != '/') {
+  // beside the including file. Sources written on DOS may say "inc\\bios.inc" for a file
+  // stored as inc/BIOS.INC: backslashes become slashes and a name that is not found exactly
+  // is matched without regard to case.
+  std::string unix = name;
+  for (char& c : unix)
+    if (c == '\\') c = '/';
+  std::vector<std::string> candidates = {name};
+  if (unix != name) candidates.push_back(unix);
+  if (!includer.empty() && !unix.empty() && unix[0] != '/') {
     auto slash = includer.find_last_of('/');
-    if (slash != std::string::npos && tryRead(includer.substr(0, slash + 1) + name)) return true;
+    if (slash != std::string::npos) candidates.push_back(includer.substr(0, slash + 1) + unix);
+  }
+  for (const auto& c : candidates)
+    if (tryRead(c)) return true;
+  for (const auto& c : candidates) {
+    std::error_code ec;
+    std::filesystem::path p(c);
+    std::filesystem::path dir = p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
+    std::string want = UpperCopy(p.filename().string());
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+      if (UpperCopy(it->path().filename().string()) != want) continue;
+      std::string found =
+          p.has_parent_path() ? (dir / it->path().filename()).string() : it->path().filename().string();
+      if (tryRead(found)) return true;
+    }
   }
   return false;
 }

@@ -348,9 +348,12 @@ bool TTasmAssembler::AssembleInstruction(std::string_view mnemonic, std::string_
     int32_t off = 0;
     if (fPass == 2) {
       noIndirect(o);
+      int before = fErrors;
       int32_t target = value(o);
       off = target - static_cast<int32_t>((start + 2) & 0xFFFF);
-      if (off < -128 || off > 127) Error("Range of relative branch exceeded", "(" + UpperCopy(o.text) + ")");
+      // An undefined target is reported once, not again as out of range.
+      if (fErrors == before && (off < -128 || off > 127))
+        Error("Range of relative branch exceeded", "(" + UpperCopy(o.text) + ")");
     }
     Emit(static_cast<uint8_t>(off));
   };

@@ -70,6 +70,8 @@ TEST(TasmCli, MsxProgramMatchesPasmoByteForByte) {
   QByteArray ours = readFile(dir.filePath("msxdemo.bin")), theirs = readFile(dir.filePath("ref.bin"));
   EXPECT_EQ(ours.size(), 7 + 519);
   EXPECT_EQ(ours.toHex().toStdString(), theirs.toHex().toStdString());
+  // The copy assembled by the build rule is the same.
+  EXPECT_EQ(readFile(TASM_BUILT_DEMO).toHex().toStdString(), theirs.toHex().toStdString());
 }
 
 TEST(TasmCli, ErrorsExitOneWithTasmLines) {
@@ -167,4 +169,13 @@ TEST(TasmCli, OptionParsing) {
   EXPECT_EQ(o.objectName, "out.bin");
   EXPECT_EQ(o.listName, "dir/src.lst");
   EXPECT_EQ(o.symbolName, "dir/src.sym");
+}
+
+TEST(TasmCli, DosStyleIncludeNames) {
+  QTemporaryDir dir;
+  writeFile(dir.filePath("inc/BIOS.INC"), "CHPUT .equ 0A2h\n");
+  writeFile(dir.filePath("src/main.asm"), "#include \"..\\inc\\bios.inc\"\n call CHPUT\n");
+  auto r = RunProgram(Tasm(), {"-80", "-b", "main.asm", "main.bin"}, dir.filePath("src"));
+  EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
+  EXPECT_EQ(readFile(dir.filePath("src/main.bin")).toHex(), "cda200");
 }
