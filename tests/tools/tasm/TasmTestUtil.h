@@ -18,6 +18,7 @@ struct TResult {
   std::string listing;  // finished listing
   std::vector<uint8_t> binary;
   std::string object;  // object file in the selected format
+  std::string symbols, avocet, exports;
   bool opened = true;
 };
 
@@ -42,6 +43,9 @@ inline TResult Assemble(const std::map<std::string, std::string>& files, tasm::T
   r.listing = a.Listing();
   r.binary = a.BinaryImage();
   r.object = a.ObjectFile();
+  r.symbols = a.SymbolFile();
+  r.avocet = a.AvocetSymbolFile();
+  r.exports = a.ExportFile();
   return r;
 }
 

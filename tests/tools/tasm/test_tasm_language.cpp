@@ -293,3 +293,20 @@ TEST(TasmBadInput, OverlongGarbageAndManyErrors) {
   EXPECT_NE(r.out.find("main.asm line 10000: Label not found"), std::string::npos);
   EXPECT_NE(r.listing.find("tasm: Number of errors = 10000\n"), std::string::npos);
 }
+
+TEST(TasmListing, PagingHexDumpAndSymbolFiles) {
+  tasm::TTasmOptions o;
+  o.pageLength = 4;
+  o.hexDump = true;
+  std::string src = " .title \"Demo\"\n .org 100h\n";
+  for (int i = 0; i < 6; ++i) src += " nop\n";
+  src += " .dseg\nbuf .block 2\n .cseg\nfirst .db 1,2\n .export first,buf\n";
+  auto r = Assemble(src, o);
+  EXPECT_EQ(r.errors, 0) << r.out;
+  EXPECT_EQ(r.listing.find("tasm Z80 assembler (Korvane)   main.asm   page 1\n"), 0u) << r.listing;
+  EXPECT_NE(r.listing.find("\ftasm Z80 assembler (Korvane)   main.asm   page 2\nDemo\n\n"), std::string::npos);
+  EXPECT_NE(r.listing.find("\n0100  00 00 00 00 00 00 00 00 01 02 00 00 00 00 00 00\n"), std::string::npos) << r.listing;
+  EXPECT_EQ(r.symbols, "buf            0106\nfirst          0108\n");
+  EXPECT_EQ(r.avocet, "AS     buf            D:0106\nAS     first          C:0108\n");
+  EXPECT_EQ(r.exports, "first          .EQU   $0108\nbuf            .EQU   $0106\n");
+}
