@@ -212,7 +212,14 @@ bool TTasmAssembler::Assemble() {
     fPass1ErrorNext = 0;
     fIncludeStack.assign(1, main);
     ProcessFile(main);
-    if (!fConds.empty()) Error("Imbalanced conditional.");
+    if (!fConds.empty()) {
+      // Reported against the last line of the source.
+      fCurFile = main;
+      fCurLine = fMainLines;
+      Error("Imbalanced conditional.");
+      fCurFile = -1;
+      fCurLine = 0;
+    }
     fConsole.Out(fPass == 1 ? "tasm: pass 1 complete.\n" : "tasm: pass 2 complete.\n");
   }
   return true;
@@ -249,6 +256,7 @@ void TTasmAssembler::ProcessFile(int fileIndex) {
     if (q < n) q += (s[q] == '\r' && q + 1 < n && s[q + 1] == '\n') ? 2 : 1;
     p = q;
   }
+  if (fIncludeStack.size() == 1) fMainLines = fCurLine;
   fCurFile = savedFile;
   fCurLine = savedLine;
 }

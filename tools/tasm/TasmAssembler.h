@@ -216,6 +216,7 @@ class TTasmAssembler {
   std::vector<int> fIncludeStack;  // file indexes being read
   int fCurFile = -1;
   int fCurLine = 0;
+  int fMainLines = 0;  // lines read from the main source
   int fPass = 1;
   bool fEnded = false;
   int64_t fSeq = 0;  // statements processed in this pass

@@ -130,7 +130,7 @@ TEST(TasmPreprocessor, Conditionals) {
   o.defines = {{"ROMBOOT", ""}, {"LEVEL", "3"}};
   EXPECT_EQ(Bytes("#ifdef ROMBOOT\n .db LEVEL\n#endif\n", o), "03");
   auto r = Assemble("#if 1\n nop\n");
-  EXPECT_NE(r.out.find("Imbalanced conditional."), std::string::npos);
+  EXPECT_NE(r.out.find("main.asm line 0002: Imbalanced conditional."), std::string::npos) << r.out;
   r = Assemble("#endif\n#else\n");
   EXPECT_EQ(r.errors, 2);
 }
