@@ -1346,7 +1346,7 @@ void TTasmAssembler::Emit(uint8_t b) {
     else
       fSegments.push_back({a, 1});
     if (fLineBytes.empty()) fLineBytesAddr = a;
-    fLineBytes += static_cast<char>(b);
+    if (fLineBytes.size() < 256) fLineBytes += static_cast<char>(b);
   }
   fPC = (fPC + 1) & 0xFFFF;
 }
@@ -1434,7 +1434,8 @@ void TTasmAssembler::ListLine(std::string_view source, uint16_t address, bool sk
   };
   // Instructions show up to four spaced bytes a line, data up to six packed bytes.
   size_t per = fLineHasData ? 6 : 4;
-  size_t count = fLineBytes.size(), first = std::min(count, per);
+  // A big .FILL lists its first 256 bytes; the object file has them all.
+  size_t count = std::min<size_t>(fLineBytes.size(), 256), first = std::min(count, per);
   size_t n = head(address, skipped), col = 0;
   for (size_t k = 0; k < first; ++k) {
     uint8_t b = static_cast<uint8_t>(fLineBytes[k]);
