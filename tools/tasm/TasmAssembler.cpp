@@ -290,7 +290,7 @@ void TTasmAssembler::ProcessPhysicalLine(std::string_view line) {
     return;
   }
   if (line.size() > kMaxLine) {
-    Error("Line too long.", "(" + std::to_string(line.size()) + ")");
+    Error("Line too long.", Paren(std::to_string(line.size())));
     ListLine(line, static_cast<uint16_t>(fPC), false);
     return;
   }
@@ -391,14 +391,14 @@ bool TTasmAssembler::ProcessPreprocessor(std::string_view line) {
     const std::string& includer = fFiles[fCurFile]->resolved;
     int fi = LoadSource(name, includer);
     if (fi < 0) {
-      Error("Source file open error", "(" + name + ")");
+      Error("Source file open error", Paren(name));
       return true;
     }
     bool loop = false;
     for (int open : fIncludeStack)
       if (fFiles[open]->resolved == fFiles[fi]->resolved) loop = true;
     if (loop || fIncludeStack.size() >= kMaxIncludeDepth) {
-      Error("Include nesting too deep.", "(" + name + ")");
+      Error("Include nesting too deep.", Paren(name));
       return true;
     }
     fIncludeStack.push_back(fi);
@@ -434,7 +434,7 @@ void TTasmAssembler::DefineMacro(std::string_view rest) {
          (IsAlpha(rest[i]) || IsDigit(rest[i]) || rest[i] == '_' || rest[i] == '.' || rest[i] == fLocalChar))
     ++i;
   if (i == 0) {
-    Error("Invalid operand.", "(" + std::string(rest) + ")");
+    Error("Invalid operand.", Paren(std::string(rest)));
     return;
   }
   std::string name(rest.substr(0, i));
@@ -442,19 +442,19 @@ void TTasmAssembler::DefineMacro(std::string_view rest) {
   if (i < rest.size() && rest[i] == '(') {
     size_t close = rest.find(')', i);
     if (close == std::string_view::npos) {
-      Error("Invalid operand.", "(" + std::string(rest) + ")");
+      Error("Invalid operand.", Paren(std::string(rest)));
       return;
     }
     m.hasParams = true;
     SplitOperands(rest.substr(i + 1, close - i - 1), [&](std::string_view p) {
       if (!p.empty()) m.params.emplace_back(p);
     });
-    if (m.params.size() > 10) Error("Maximum number of args exceeded", "(" + name + ")");
+    if (m.params.size() > 10) Error("Maximum number of args exceeded", Paren(name));
     i = close + 1;
   }
   m.body = std::string(Trim(rest.substr(i)));
   if (fMacros.size() >= 1000 && fMacros.find(name) == fMacros.end()) {
-    Error("Maximum number of macros exceeded", "(" + name + ")");
+    Error("Maximum number of macros exceeded", Paren(name));
     return;
   }
   fMacroFirst[static_cast<uint8_t>(name[0])] = 1;
@@ -647,7 +647,7 @@ TLabel* TTasmAssembler::FindLabel(std::string_view name) {
 }
 
 void TTasmAssembler::DefineLabel(std::string_view name, int32_t value, bool isPC, bool isSet) {
-  if (name.size() > kMaxLabelLength) Error("Label too long.", "(" + std::string(name) + ")");
+  if (name.size() > kMaxLabelLength) Error("Label too long.", Paren(std::string(name)));
   std::string_view key = LabelKey(name, fScratch);
   int found = fLabelIndex.Find(key, fLabels);
   if (found < 0) {
@@ -688,7 +688,7 @@ void TTasmAssembler::DefineLabel(std::string_view name, int32_t value, bool isPC
     return;
   }
   if (isPC && l.isPC && l.defSeq == fSeq && l.pass1Value != value)
-    Error("Label value misaligned", "(" + std::string(name) + ")");
+    Error("Label value misaligned", Paren(std::string(name)));
   l.value = value;
 }
 
@@ -706,7 +706,7 @@ bool TTasmAssembler::Eval(std::string_view text, int32_t& value, bool leadingOpA
   if (!EvalExpr(p, end, value, leadingOpAllowed)) return false;
   while (p < end && IsSpace(*p)) ++p;
   if (p < end) {
-    Error("Invalid token where value expected.", "(" + std::string(p, end) + ")");
+    Error("Invalid token where value expected.", Paren(std::string(p, end)));
     return false;
   }
   return true;
@@ -872,14 +872,14 @@ bool TTasmAssembler::ParseNumber(const char*& p, const char* end, int32_t& value
     char c = Upper(tok[i]);
     int d = IsDigit(c) ? c - '0' : (c >= 'A' && c <= 'F' ? c - 'A' + 10 : 99);
     if (d >= radix || n == 0) {
-      Error("Invalid token where value expected.", "(" + std::string(tok) + ")");
+      Error("Invalid token where value expected.", Paren(std::string(tok)));
       value = 0;
       return false;
     }
     v = v * static_cast<uint32_t>(radix) + static_cast<uint32_t>(d);
   }
   if (n == 0) {
-    Error("Invalid token where value expected.", "(" + std::string(tok) + ")");
+    Error("Invalid token where value expected.", Paren(std::string(tok)));
     return false;
   }
   value = static_cast<int32_t>(v);
@@ -957,7 +957,7 @@ bool TTasmAssembler::EvalTerm(const char*& p, const char* end, int32_t& value) {
         p += 3;
         return true;
       }
-      Error("No terminating quote", "(" + std::string(p, end) + ")");
+      Error("No terminating quote", Paren(std::string(p, end)));
       p = end;
       return false;
     default:
@@ -971,12 +971,12 @@ bool TTasmAssembler::EvalTerm(const char*& p, const char* end, int32_t& value) {
     TLabel* l = FindLabel(name);
     if (fInEquate && (!l || !l->defined || l->defSeq > fSeq)) {
       // Equates must only use labels already defined above them.
-      if (fPass == 2) Error("Forward reference in equate:", "(" + std::string(name) + ")");
+      if (fPass == 2) Error("Forward reference in equate:", Paren(std::string(name)));
       value = l ? l->value : 0;
       return true;
     }
     if (!l || !l->defined) {
-      if (fPass == 2) Error("Label not found:", "(" + std::string(name) + ")");
+      if (fPass == 2) Error("Label not found:", Paren(std::string(name)));
       value = fPass == 1 ? 0x20000 : 0;
       return true;
     }
@@ -984,9 +984,9 @@ bool TTasmAssembler::EvalTerm(const char*& p, const char* end, int32_t& value) {
     return true;
   }
   if (c == '"')
-    Error("Invalid token where value expected.", "(" + std::string(p, end) + ")");
+    Error("Invalid token where value expected.", Paren(std::string(p, end)));
   else
-    Error("Invalid token where value expected.", "(" + std::string(1, c) + ")");
+    Error("Invalid token where value expected.", Paren(std::string(1, c)));
   p = end;
   return false;
 }
@@ -1032,7 +1032,7 @@ bool TTasmAssembler::ParseString(std::string_view& text, std::string& out) {
     }
   }
   if (i >= text.size()) {
-    Error("No terminating quote", "(" + std::string(text) + ")");
+    Error("No terminating quote", Paren(std::string(text)));
     text = {};
     return false;
   }
@@ -1044,7 +1044,7 @@ void TTasmAssembler::EmitData(std::string_view operand, bool words) {
   fLineHasData = true;
   SplitOperands(operand, [&](std::string_view item) {
     if (item.empty()) {
-      Error("Invalid operand.", "(" + UpperCopy(operand) + ")");
+      Error("Invalid operand.", Paren(UpperCopy(operand)));
       return;
     }
     if (item[0] == '"' && !words) {
@@ -1052,7 +1052,7 @@ void TTasmAssembler::EmitData(std::string_view operand, bool words) {
       std::string_view rest = item;
       if (!ParseString(rest, bytes)) return;
       for (char c : bytes) Emit(static_cast<uint8_t>(c));
-      if (!Trim(rest).empty()) Error("Invalid operand.", "(" + std::string(Trim(rest)) + ")");
+      if (!Trim(rest).empty()) Error("Invalid operand.", Paren(std::string(Trim(rest))));
       return;
     }
     int32_t v = 0;
@@ -1096,7 +1096,7 @@ void TTasmAssembler::Directive(std::string_view word, std::string_view label, st
       if (label.empty()) break;
       TLabel* l = FindLabel(label);
       if (!l || !l->defined) {
-        Error("Label must pre-exist for SET.", "(" + std::string(label) + ")");
+        Error("Label must pre-exist for SET.", Paren(std::string(label)));
         break;
       }
       Eval(operand, v);
@@ -1138,7 +1138,7 @@ void TTasmAssembler::Directive(std::string_view word, std::string_view label, st
         ++idx;
       });
       if (count < 0 || count > 0x10000) {
-        if (fPass == 2) Error("Range of argument exceeded", "(" + std::to_string(count) + ")");
+        if (fPass == 2) Error("Range of argument exceeded", Paren(std::to_string(count)));
         count = 0;
       }
       fLineHasData = true;
@@ -1181,7 +1181,7 @@ void TTasmAssembler::Directive(std::string_view word, std::string_view label, st
         SplitOperands(operand, [&](std::string_view name) {
           TLabel* l = FindLabel(name);
           if (!l || !l->defined)
-            Error("Label not found:", "(" + std::string(name) + ")");
+            Error("Label not found:", Paren(std::string(name)));
           else
             fExports.push_back({std::string(name), l->value});
         });
@@ -1224,7 +1224,7 @@ void TTasmAssembler::Directive(std::string_view word, std::string_view label, st
     case dCOMMENTCHAR: {
       std::string t;
       if (!stringArg(t) || t.size() != 1) {
-        Error("Invalid operand.", "(" + std::string(operand) + ")");
+        Error("Invalid operand.", Paren(std::string(operand)));
         break;
       }
       (it->second == dLOCALLABELCHAR ? fLocalChar : fCommentChar) = t[0];
@@ -1260,7 +1260,7 @@ void TTasmAssembler::Directive(std::string_view word, std::string_view label, st
       // .ADDINSTR INST ARGS OPCODE NBYTES RULE CLASS [SHIFT OR]
       std::vector<std::string> f = SplitWords(std::string(operand));
       if (f.size() < 6) {
-        Error("Invalid operand.", "(" + UpperCopy(operand) + ")");
+        Error("Invalid operand.", Paren(UpperCopy(operand)));
         break;
       }
       TAddedRow row;
@@ -1277,7 +1277,7 @@ void TTasmAssembler::Directive(std::string_view word, std::string_view label, st
       row.nbytes = std::atoi(f[3].c_str());
       row.rule = UpperCopy(f[4]);
       if (!ok || row.nbytes < static_cast<int>(row.opcode.size()) || row.nbytes > 8) {
-        Error("Invalid operand.", "(" + UpperCopy(operand) + ")");
+        Error("Invalid operand.", Paren(UpperCopy(operand)));
         break;
       }
       fAdded.push_back(std::move(row));
@@ -1370,7 +1370,7 @@ void TTasmAssembler::Error(std::string_view message, std::string_view data) {
 
 void TTasmAssembler::ErrorUpper(std::string_view message, std::string_view data) {
   if (fPass != 2) return;
-  Error(message, "(" + UpperCopy(data) + ")");
+  Error(message, Paren(UpperCopy(data)));
 }
 
 // ---------------------------------------------------------------------------------------------

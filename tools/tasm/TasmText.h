@@ -71,6 +71,16 @@ inline size_t FindComment(std::string_view s) {
   return s.size();
 }
 
+// "(" + text + ")", the form of a message's data part.
+inline std::string Paren(std::string_view text) {
+  std::string r;
+  r.reserve(text.size() + 2);
+  r += '(';
+  r += text;
+  r += ')';
+  return r;
+}
+
 inline void AppendHex2(std::string& out, unsigned v) {
   static const char kHex[] = "0123456789ABCDEF";
   out += kHex[(v >> 4) & 15];

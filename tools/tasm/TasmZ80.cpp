@@ -314,13 +314,13 @@ bool TTasmAssembler::AssembleInstruction(std::string_view mnemonic, std::string_
   auto isValue = [](const TOp& o) { return o.k == K::Imm || o.k == K::Mem; };
   auto noIndirect = [&](const TOp& o) {
     if (o.k == K::Mem && (fOpt.checks & 1) && fPass == 2)
-      Error("No indirection for this instruction.", "(" + UpperCopy(o.text) + ")");
+      Error("No indirection for this instruction.", Paren(UpperCopy(o.text)));
   };
   auto imm8 = [&](const TOp& o) {
     noIndirect(o);
     int32_t v = value(o);
     if ((fOpt.checks & 2) && fPass == 2 && (v < -256 || v > 255))
-      Error("Unused data in MS byte of argument.", "(" + std::to_string(static_cast<uint32_t>(v) >> 8) + ")");
+      Error("Unused data in MS byte of argument.", Paren(std::to_string(static_cast<uint32_t>(v) >> 8)));
     Emit(static_cast<uint8_t>(v));
   };
   auto imm16 = [&](const TOp& o) {
@@ -331,14 +331,14 @@ bool TTasmAssembler::AssembleInstruction(std::string_view mnemonic, std::string_
   auto port = [&](const TOp& o) {  // (n) port or address byte
     int32_t v = value(o);
     if ((fOpt.checks & 2) && fPass == 2 && (v < -256 || v > 255))
-      Error("Unused data in MS byte of argument.", "(" + std::to_string(static_cast<uint32_t>(v) >> 8) + ")");
+      Error("Unused data in MS byte of argument.", Paren(std::to_string(static_cast<uint32_t>(v) >> 8)));
     Emit(static_cast<uint8_t>(v));
   };
   auto disp = [&](const TOp& o) {
     int32_t v = 0;
     if (fPass == 2 && !o.expr.empty()) {
       Eval(o.expr, v, true);
-      if (v < -128 || v > 127) Error("Range of argument exceeded", "(" + UpperCopy(o.text) + ")");
+      if (v < -128 || v > 127) Error("Range of argument exceeded", Paren(UpperCopy(o.text)));
     }
     Emit(static_cast<uint8_t>(v));
   };
@@ -353,7 +353,7 @@ bool TTasmAssembler::AssembleInstruction(std::string_view mnemonic, std::string_
       off = target - static_cast<int32_t>((start + 2) & 0xFFFF);
       // An undefined target is reported once, not again as out of range.
       if (fErrors == before && (off < -128 || off > 127))
-        Error("Range of relative branch exceeded", "(" + UpperCopy(o.text) + ")");
+        Error("Range of relative branch exceeded", Paren(UpperCopy(o.text)));
     }
     Emit(static_cast<uint8_t>(off));
   };
@@ -363,7 +363,7 @@ bool TTasmAssembler::AssembleInstruction(std::string_view mnemonic, std::string_
     if (fPass == 2) {
       Eval(o.expr, v);
       if (v < 0 || v > 7) {
-        Error("Range of argument exceeded", "(" + UpperCopy(o.text) + ")");
+        Error("Range of argument exceeded", Paren(UpperCopy(o.text)));
         v &= 7;
       }
     }
