@@ -1,20 +1,36 @@
-// tasm: Z80 table-driven assembler.
+// tasm: Z80 assembler with the command line, source language and printed output that
+// TASM-format sources and the IDE's build expect.
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
-static const char* const kVersion = "tasm (Korvane suite) Z80 assembler, version 1.0";
+#include "tools/tasm/TasmDriver.h"
+
+namespace {
+
+class TStdConsole : public tasm::TTasmConsole {
+ public:
+  void Out(std::string_view text) override { std::fwrite(text.data(), 1, text.size(), stdout); }
+  void Err(std::string_view text) override {
+    // Keep .ECHO text in order with the rest when both streams go to one file.
+    std::fflush(stdout);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+  }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--version")) {
-      std::printf("%s\n", kVersion);
-      return 0;
-    }
-    if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
-      std::printf("%s\nUsage: tasm -80 [options] source [object [listing]]\n", kVersion);
-      return 0;
-    }
-  }
-  std::fprintf(stderr, "%s: not built yet; see --help\n", kVersion);
-  return 1;
+  static char buffer[1 << 16];
+  std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const char* opts = std::getenv("TASMOPTS");
+  // TASMTABS names the folder of instruction tables; the Z80 table is built in, so it is
+  // accepted and not needed.
+  TStdConsole console;
+  int code = tasm::RunTasm(args, opts ? opts : "", console);
+  std::fflush(stdout);
+  return code;
 }

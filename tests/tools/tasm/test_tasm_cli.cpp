@@ -1,13 +1,181 @@
+// The tasm program end to end: command line, files, printed output, exit codes.
 #include <gtest/gtest.h>
 
-#include <QProcess>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
+#include "TasmTestUtil.h"
 #include "TestSupport.h"
+#include "tools/tasm/TasmOptions.h"
 
-TEST(TasmCli, VersionExitsCleanly) {
-  QProcess p;
-  p.start(testsupport::binPath("tasm"), {"--version"});
-  ASSERT_TRUE(p.waitForFinished(10000));
-  EXPECT_EQ(p.exitCode(), 0);
-  EXPECT_TRUE(p.readAllStandardOutput().contains("tasm"));
+using tasmtest::RunProgram;
+using testsupport::readFile;
+using testsupport::writeFile;
+
+namespace {
+
+QString Tasm() {
+  return testsupport::binPath("tasm");
+}
+
+QStringList Lines(const QByteArray& out) {
+  return QString::fromLatin1(out).split('\n', Qt::SkipEmptyParts);
+}
+
+QString DemoSource() {
+  return testsupport::sourceDir() + "/tests/tools/tasm/data/msxdemo.asm";
+}
+
+}  // namespace
+
+TEST(TasmCli, IdeCommandLineBuildsTheMsxBinary) {
+  QTemporaryDir dir;
+  QFile::copy(DemoSource(), dir.filePath("MSXDEMO.ASM"));
+  // What the IDE passes with its default settings (plus the label table).
+  auto r = RunProgram(Tasm(), {"-i", "-e", "-lal", "-a13", "-80", "-b", "MSXDEMO.ASM", "MSXDEMO.obj"},
+                      dir.path(), {"TASMTABS=" + dir.path()});
+  ASSERT_EQ(r.exitCode, 0) << r.out.toStdString();
+  QStringList lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 5) << r.out.toStdString();
+  EXPECT_TRUE(lines[0].startsWith("tasm Z80 Assembler"));
+  EXPECT_FALSE(r.out.contains("TASM "));
+  EXPECT_EQ(lines[2], "tasm: pass 1 complete.");
+  EXPECT_EQ(lines[3], "tasm: pass 2 complete.");
+  EXPECT_EQ(lines[4], "tasm: Number of errors = 0");
+
+  QByteArray bin = readFile(dir.filePath("MSXDEMO.obj"));
+  // The BASIC BLOAD header: FE, start, end, exec; code from 9000h.
+  ASSERT_GT(bin.size(), 400);
+  auto word = [&](int i) { return static_cast<uint8_t>(bin[i]) | static_cast<uint8_t>(bin[i + 1]) << 8; };
+  EXPECT_EQ(static_cast<uint8_t>(bin[0]), 0xFE);
+  EXPECT_EQ(word(1), 0x9000);
+  EXPECT_EQ(word(3), 0x9000 + bin.size() - 7);
+  EXPECT_EQ(word(5), 0x9000);
+
+  QByteArray lst = readFile(dir.filePath("MSXDEMO.lst"));
+  EXPECT_TRUE(lst.contains("0033   9000             start:\n"));
+  EXPECT_TRUE(lst.contains("Sound._wait2"));
+  EXPECT_TRUE(lst.endsWith("tasm: Number of errors = 0\n"));
+}
+
+TEST(TasmCli, MsxProgramMatchesPasmoByteForByte) {
+  QString pasmo = tasmtest::Pasmo();
+  if (pasmo.isEmpty()) GTEST_SKIP() << "pasmo not installed";
+  QTemporaryDir dir;
+  QFile::copy(DemoSource(), dir.filePath("msxdemo.asm"));
+  QFile::copy(testsupport::sourceDir() + "/tests/tools/tasm/data/msxdemo_pasmo.asm", dir.filePath("ref.asm"));
+  ASSERT_EQ(RunProgram(Tasm(), {"-80", "-b", "msxdemo.asm", "msxdemo.bin"}, dir.path()).exitCode, 0);
+  ASSERT_EQ(RunProgram(pasmo, {"ref.asm", "ref.bin"}, dir.path()).exitCode, 0);
+  QByteArray ours = readFile(dir.filePath("msxdemo.bin")), theirs = readFile(dir.filePath("ref.bin"));
+  EXPECT_EQ(ours.size(), 7 + 519);
+  EXPECT_EQ(ours.toHex().toStdString(), theirs.toHex().toStdString());
+  // The copy assembled by the build rule is the same.
+  EXPECT_EQ(readFile(TASM_BUILT_DEMO).toHex().toStdString(), theirs.toHex().toStdString());
+}
+
+TEST(TasmCli, ErrorsExitOneWithTasmLines) {
+  QTemporaryDir dir;
+  writeFile(dir.filePath("bad.asm"), " nop\n ld a,missing\n jp also\nx nop\nx nop\n");
+  auto r = RunProgram(Tasm(), {"-80", "-b", "bad.asm", "bad.bin"}, dir.path());
+  EXPECT_EQ(r.exitCode, 1);
+  QStringList lines = Lines(r.out);
+  EXPECT_TRUE(lines.contains("bad.asm line 0002: Label not found: (missing)"));
+  EXPECT_TRUE(lines.contains("bad.asm line 0003: Label not found: (also)"));
+  EXPECT_TRUE(lines.contains("bad.asm line 0005: Duplicate label (x)"));
+  EXPECT_EQ(lines.last(), "tasm: Number of errors = 3");
+  // The object is still written, as the original does.
+  EXPECT_TRUE(QFile::exists(dir.filePath("bad.bin")));
+  // The file name is printed as given on the command line.
+  r = RunProgram(Tasm(), {"-80", "-b", dir.filePath("bad.asm"), dir.filePath("bad.bin")}, QDir::tempPath());
+  EXPECT_TRUE(
+      r.out.contains((dir.filePath("bad.asm") + " line 0002: Label not found: (missing)").toLatin1()));
+}
+
+TEST(TasmCli, MissingSourceUsageAndBadOptions) {
+  QTemporaryDir dir;
+  auto r = RunProgram(Tasm(), {"-80", "-b", "none.asm", "none.obj"}, dir.path());
+  EXPECT_EQ(r.exitCode, 3);
+  QStringList lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines[2], "tasm: source file open error");
+  EXPECT_FALSE(QFile::exists(dir.filePath("none.obj")));
+
+  r = RunProgram(Tasm(), {}, dir.path());
+  EXPECT_EQ(r.exitCode, 4);
+  EXPECT_TRUE(r.out.contains("Usage: tasm -80"));
+
+  writeFile(dir.filePath("ok.asm"), " nop\n");
+  r = RunProgram(Tasm(), {"-80", "-z", "ok.asm"}, dir.path());
+  EXPECT_EQ(r.exitCode, 4);
+  EXPECT_TRUE(r.out.contains("tasm: Unknown option Flag. (-z)"));
+  r = RunProgram(Tasm(), {"-65", "ok.asm"}, dir.path());
+  EXPECT_EQ(r.exitCode, 4);
+  r = RunProgram(Tasm(), {"-80", "ok.asm", "o"}, dir.path());
+  EXPECT_EQ(r.exitCode, 4);
+  EXPECT_TRUE(r.out.contains("File name too short"));
+}
+
+TEST(TasmCli, DefaultNamesHexEnvironmentAndSideFiles) {
+  QTemporaryDir dir;
+  writeFile(dir.filePath("prog.asm"),
+            " .org 100h\nstart .db 1,2\n .export start\n .echo \"two bytes\\n\"\n .sym\n .end\n");
+  // Intel hex by default, names derived from the source.
+  auto r = RunProgram(Tasm(), {"-80", "prog.asm"}, dir.path());
+  ASSERT_EQ(r.exitCode, 0) << r.out.toStdString();
+  EXPECT_EQ(readFile(dir.filePath("prog.obj")), ":020100000102FA\n:00000001FF\n");
+  EXPECT_TRUE(QFile::exists(dir.filePath("prog.lst")));
+  EXPECT_EQ(readFile(dir.filePath("prog.exp")), "start          .EQU   $0100\n");
+  EXPECT_EQ(readFile(dir.filePath("prog.sym")), "start          0100\n");
+  // .ECHO goes to the error stream.
+  EXPECT_EQ(r.err, "two bytes\n");
+  EXPECT_FALSE(r.out.contains("two bytes"));
+
+  // TASMOPTS supplies options; the command line still names the files.
+  r = RunProgram(Tasm(), {"-80", "prog.asm", "prog.bin"}, dir.path(), {"TASMOPTS=-b -fAA"});
+  ASSERT_EQ(r.exitCode, 0);
+  EXPECT_EQ(readFile(dir.filePath("prog.bin")), QByteArray("\x01\x02", 2));
+
+  // -y adds the timing line before the summary.
+  r = RunProgram(Tasm(), {"-80", "-y", "prog.asm"}, dir.path());
+  EXPECT_TRUE(r.out.contains("tasm: Number of lines = 6"));
+  EXPECT_TRUE(Lines(r.out).last().startsWith("tasm: Number of errors = 0"));
+}
+
+TEST(TasmCli, OptionParsing) {
+  struct {
+    std::vector<std::string> args;
+    int checks;
+  } cases[] = {{{"-a13", "x.asm"}, 13},
+               {{"-a", "x.asm"}, 15},
+               {{"-aC", "x.asm"}, 12},
+               {{"-a0", "x.asm"}, 0},
+               {{"x.asm"}, 6}};
+  for (const auto& c : cases) {
+    tasm::TTasmOptions o;
+    auto r = tasm::ParseTasmCommandLine({}, c.args, o);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(o.checks, c.checks) << c.args[0];
+  }
+  tasm::TTasmOptions o;
+  auto r = tasm::ParseTasmCommandLine({"-b", "-i"},
+                                      {"-t80", "-lal", "-o20", "-p", "-fFF", "dir/src.z80", "out.bin"}, o);
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(o.objectFormat, 3);
+  EXPECT_TRUE(o.contiguous && o.ignoreCase && o.listLabels && o.listLocals && o.listLong);
+  EXPECT_EQ(o.recordSize, 0x20);
+  EXPECT_EQ(o.pageLength, 60);
+  EXPECT_EQ(o.fill, 0xFF);
+  EXPECT_EQ(o.objectName, "out.bin");
+  EXPECT_EQ(o.listName, "dir/src.lst");
+  EXPECT_EQ(o.symbolName, "dir/src.sym");
+}
+
+TEST(TasmCli, DosStyleIncludeNames) {
+  QTemporaryDir dir;
+  writeFile(dir.filePath("inc/BIOS.INC"), "CHPUT .equ 0A2h\n");
+  writeFile(dir.filePath("src/main.asm"), "#include \"..\\inc\\bios.inc\"\n call CHPUT\n");
+  auto r = RunProgram(Tasm(), {"-80", "-b", "main.asm", "main.bin"}, dir.filePath("src"));
+  EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
+  EXPECT_EQ(readFile(dir.filePath("src/main.bin")).toHex(), "cda200");
 }

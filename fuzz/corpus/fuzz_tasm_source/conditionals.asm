@@ -1,0 +1,7 @@
+#if 1
+#ifdef X
+#else
+#else
+#endif
+ .end
+ nop

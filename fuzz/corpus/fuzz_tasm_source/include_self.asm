@@ -1,0 +1,2 @@
+ #include "a.asm"
+ .db 1

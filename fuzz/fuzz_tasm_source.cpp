@@ -1,0 +1,39 @@
+// Fuzzes the assembler's source reader: preprocessor, statements, expressions, encoder and
+// listing. The input is the main source; "#include" names resolve to the same input, so
+// include nesting is exercised too. Options come from the first byte.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "tools/tasm/TasmAssembler.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  uint8_t flags = size ? data[0] : 0;
+  std::string text(reinterpret_cast<const char*>(data), size);
+  tasm::TTasmOptions o;
+  o.sourceName = "fuzz.asm";
+  o.checks = flags & 0xF;
+  o.ignoreCase = flags & 0x10;
+  o.listLabels = flags & 0x20;
+  o.listLocals = flags & 0x40;
+  o.expandMacros = flags & 0x80;
+  o.hexDump = flags & 0x01;
+  o.pageLength = (flags & 0x02) ? 10 : 0;
+  o.classMask = (flags & 0x04) ? 3 : 1;
+  tasm::TStringConsole console;
+  tasm::TTasmAssembler a(o, console);
+  a.SetFileLoader([&](const std::string& name, const std::string&, std::string& out, std::string& resolved) {
+    if (name.empty() || name.size() > 64) return false;
+    out = text;
+    resolved = name;
+    return true;
+  });
+  a.Assemble();
+  a.FinishListing();
+  (void)a.ObjectFile();
+  (void)a.BinaryImage();
+  (void)a.SymbolFile();
+  (void)a.AvocetSymbolFile();
+  (void)a.ExportFile();
+  return 0;
+}
