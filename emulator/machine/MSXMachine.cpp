@@ -1,5 +1,6 @@
 #include "emulator/machine/MSXMachine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -32,6 +33,7 @@ TMSXMachine::TMSXMachine() : FRam(16 * kSegment, 0), FEmpty(kSegment, 0xFF), FSc
   CPU.Hooks.DiskWrite = DiskWriteHook;
   CPU.Hooks.Ctx = this;
   PSG.ReadJoystick = [this](int port) { return Joysticks.PortValue(port); };
+  PSG.ChunkClock = [this] { return uint32_t(CPU.TStates - FChunkStart); };
   InstallPorts();
   SetConfig(FConfig);
   ResetMachine();
@@ -94,6 +96,7 @@ void TMSXMachine::ResetMachine() {
   Keyboard.Reset();
   Joysticks.Reset();
   PSG.Reset();
+  FChunkStart = CPU.TStates;
   Cartridge.Reset();
   BuildSlotBases();
   SelectSlots();
@@ -226,6 +229,13 @@ void TMSXMachine::WritePPIControl(uint8_t value) {
   }
   const uint8_t bit = uint8_t(1u << ((value >> 1) & 7));
   WritePortC((value & 1) ? (FPortC | bit) : (FPortC & ~bit));
+}
+
+const std::vector<uint8_t>& TMSXMachine::EndSoundChunk() {
+  const uint64_t now = CPU.TStates;
+  const uint64_t elapsed = now - FChunkStart;
+  FChunkStart = now;
+  return PSG.EndChunk(uint32_t(std::min<uint64_t>(elapsed, 64 * TPSG::kChunkTStates)));
 }
 
 bool TMSXMachine::PressKey(int key, bool keypad) {

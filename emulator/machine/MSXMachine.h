@@ -69,6 +69,11 @@ class TMSXMachine {
   // Rebuilds the CPU page map from the primary slot register and the per-slot bases.
   void SelectSlots();
 
+  // Ends the current sound chunk (the scanline loop calls it every 52 lines) and returns its
+  // samples. Sound-chip writes inside the chunk are placed by the CPU's T-state count, so with
+  // scanline slices they land on the line they happened in.
+  const std::vector<uint8_t>& EndSoundChunk();
+
   // Host keys (key code of the key event, keypad flag). Emulated-joystick keys go to the sticks.
   bool PressKey(int key, bool keypad = false);
   bool ReleaseKey(int key, bool keypad = false);
@@ -145,6 +150,7 @@ class TMSXMachine {
   uint8_t FPPIControl = 0x82;
   std::array<uint8_t, 4> FMapper{3, 2, 1, 0};
   int FLastIllegalPort = -1;
+  uint64_t FChunkStart = 0;  // CPU T-state count at the start of the current sound chunk
 
   std::vector<std::function<void()>> FResetHandlers;
   bool (*FDiskRead)(void*, uint16_t, uint8_t*) = nullptr;

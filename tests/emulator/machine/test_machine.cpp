@@ -308,3 +308,25 @@ TEST(Machine, ResetRestoresThePowerUpState) {
   EXPECT_EQ(m.CPU.IFF, 0);
   EXPECT_EQ(m.Cartridge.Type(), TMapperType::None);
 }
+
+TEST(Machine, SoundChunksFollowTheCpuClock) {
+  TMSXMachine m;
+  m.PSG.SetMasterVolume(15);
+  // Half a chunk of NOPs, then channel A to a constant level: the second half of the chunk sounds.
+  std::vector<uint8_t> code(0x400, 0x00);
+  code[0] = 0xF3;
+  const uint8_t tail[] = {0x3E, 0x07, 0xD3, 0xA0, 0x3E, 0x3F, 0xD3, 0xA1,  // R7 = 3Fh
+                          0x3E, 0x08, 0xD3, 0xA0, 0x3E, 0x0F, 0xD3, 0xA1,  // R8 = 15
+                          0x76};
+  const size_t at = 26 * 228 / 5;  // NOPs cost 5 T-states
+  ASSERT_LT(at + sizeof tail, 0x4000u);
+  code.resize(at + sizeof tail, 0x00);
+  std::copy(std::begin(tail), std::end(tail), code.begin() + at);
+  RunFromRam(m, code);
+  for (int line = 0; line < 52 && !m.CPU.StopRequest; ++line) m.CPU.RunLine(228);
+  while (m.CPU.TStates < TPSG::kChunkTStates) m.CPU.TStates += 228;  // the HALT would idle the rest
+  const auto& s = m.EndSoundChunk();
+  ASSERT_GT(s.size(), 140u);
+  EXPECT_EQ(s[s.size() / 4], 128);
+  EXPECT_GT(s[s.size() * 3 / 4], 128);
+}
