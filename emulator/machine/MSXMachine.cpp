@@ -248,6 +248,12 @@ bool TMSXMachine::ReleaseKey(int key, bool keypad) {
   return Keyboard.ReleaseKey(key, keypad);
 }
 
+void TMSXMachine::PokeVisible(uint16_t address, uint8_t value) {
+  uint8_t* at = &Map.Read[address >> 13][address];
+  if (at >= FEmpty.data() && at < FEmpty.data() + FEmpty.size()) return;
+  *at = value;
+}
+
 std::string TMSXMachine::BankName(uint16_t address) const {
   const int p = address >> 13;
   const int slot = (FSlotReg >> ((p >> 1) * 2)) & 3;

@@ -97,8 +97,9 @@ class TMSXMachine {
   // Memory through the current page map.
   uint8_t Peek(uint16_t address) const { return Map.Peek(address); }
   void Poke(uint16_t address, uint8_t value) { Map.Poke(address, value); }
-  // Writes into what is visible for reading, ROM included (the debugger's breakpoints).
-  void PokeVisible(uint16_t address, uint8_t value) { Map.Read[address >> 13][address] = value; }
+  // Writes into what is visible for reading, ROM included (the debugger's breakpoints). Empty
+  // pages stay FFh: they all share one page.
+  void PokeVisible(uint16_t address, uint8_t value);
 
   // The debugger's name of the 8 KB bank visible at an address: "BIOS", "BAS ", "SUB ", "DISK",
   // "NULL", "DMMY", "LOGO" (C-BIOS's logo ROM), "RAxx" (RAM segment) or "ROxx" (cartridge bank).

@@ -30,10 +30,7 @@ TPSG::TPSG() {
 }
 
 void TPSG::Reset() {
-  FRegs.fill(0);
-  FRegs[7] = 0xB8;  // the BIOS leaves I/O port A input, B output, all sound off
-  FRegs[14] = 0xFF;
-  FRegs[15] = 0x0F;
+  FRegs.fill(0);  // the chip's reset line clears every register
   FIndex = 0;
   FKeyClick = false;
   FSynth = FRegs;

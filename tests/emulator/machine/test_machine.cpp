@@ -146,6 +146,8 @@ TEST(Machine, SlotRegisterAndBankNames) {
   EXPECT_EQ(m.BankName(0x8000), "RA01");
   m.Poke(0x1000, 0xEE);  // ROM: the write is lost
   EXPECT_EQ(m.Peek(0x1000), 0);
+  m.PokeVisible(0x1000, 0x6D);  // the debugger plants breakpoints into ROM
+  EXPECT_EQ(m.Peek(0x1000), 0x6D);
   Out(m, 0xA8, 0xAA);  // slot 2 everywhere
   EXPECT_EQ(In(m, 0xA8), 0xAA);
   EXPECT_EQ(m.Peek(0x0000), 'S');
@@ -155,8 +157,10 @@ TEST(Machine, SlotRegisterAndBankNames) {
   EXPECT_EQ(m.BankName(0x4000), "DISK");
   EXPECT_EQ(m.BankName(0xE000), "NULL");
   EXPECT_NE(m.BankNumber(0x0000), m.BankNumber(0x4000));
-  Out(m, 0xA8, 0x55);  // slot 1 without a cartridge
+  Out(m, 0xA8, 0x55);           // slot 1 without a cartridge
+  m.PokeVisible(0x4000, 0x6D);  // empty pages stay empty
   EXPECT_EQ(m.Peek(0x4000), 0xFF);
+  EXPECT_EQ(m.Peek(0x0000), 0xFF);
   EXPECT_EQ(m.BankNumber(0x0000), m.BankNumber(0x4000));
 }
 
