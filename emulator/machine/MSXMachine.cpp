@@ -83,6 +83,12 @@ void TMSXMachine::EjectCartridge() {
   ResetMachine();
 }
 
+void TMSXMachine::RestoreCartridge(TMapperType type, const std::array<uint16_t, 8>& banks, uint8_t seen) {
+  Cartridge.Restore(type, banks, seen);
+  UpdateCartridgePages(0xFF);
+  SelectSlots();
+}
+
 void TMSXMachine::ResetMachine() {
   CPU.Reset(true);
   for (auto& handler : FResetHandlers) handler();

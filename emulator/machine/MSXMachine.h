@@ -62,6 +62,8 @@ class TMSXMachine {
   bool LoadCartridge(const std::string& path, std::string* error);
   bool LoadCartridgeImage(const std::vector<uint8_t>& image, std::string* error);
   void EjectCartridge();
+  // Puts back a saved mapper type and bank registers (snapshots) and shows the banks.
+  void RestoreCartridge(TMapperType type, const std::array<uint16_t, 8>& banks, uint8_t seen);
 
   // Power-up state: CPU cleared, video reset, slots 0/0/3/3, mapper 3-2-1-0, RAM cleared, empty
   // and scratch pages in place, cartridge type re-initialised.

@@ -268,9 +268,17 @@ TEST(Machine, CartridgeProgramSwitchesBanksAndWritesItsResultToRam) {
   EXPECT_EQ(m.BankName(0xA000), "RO09");
   EXPECT_EQ(m.SlotRegister(), 0xD4);
 
+  const auto banks = m.Cartridge.Banks();
   m.ResetMachine();
   EXPECT_EQ(m.Cartridge.Type(), TMapperType::Undetermined);
   EXPECT_EQ(m.Peek(0xC003), 0);  // RAM cleared
+  Out(m, 0xA8, 0x54);
+  EXPECT_EQ(m.Peek(0x8000), 2);                         // banks 0-3 again
+  m.RestoreCartridge(TMapperType::Konami8K, banks, 0);  // as a snapshot puts them back
+  EXPECT_EQ(m.Peek(0x8000), 5);
+  EXPECT_EQ(m.Peek(0xA000), 9);
+  EXPECT_EQ(m.Cartridge.Type(), TMapperType::Konami8K);
+  m.ResetMachine();
   Out(m, 0xA8, 0x54);
   EXPECT_EQ(m.Peek(0x8000), 2);  // banks 0-3 again
 }
