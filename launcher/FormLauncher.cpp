@@ -175,6 +175,7 @@ QWidget* TfrmLauncher::BuildOptions() {
   QComboBox* ver = AddOptionList("VER", ModelNames(), &TLauncherOptions::Ver);
   model->setBuddy(ver);
   auto* modelRow = new QHBoxLayout;
+  modelRow->setSpacing(8);
   modelRow->addWidget(model);
   modelRow->addWidget(ver, 1);
   left->addLayout(modelRow, 0, 0, 1, 4);
@@ -215,8 +216,12 @@ QWidget* TfrmLauncher::BuildOptions() {
   auto* button = new QLabel("Button");
   button->setObjectName("lblButton");
   joy->addWidget(button);
-  joy->addWidget(AddOptionList("JOY_A", JoyButtons(), &TLauncherOptions::JoyA));
-  joy->addWidget(AddOptionList("JOY_B", JoyButtons(), &TLauncherOptions::JoyB));
+  for (auto [name, field] :
+       {std::pair{"JOY_A", &TLauncherOptions::JoyA}, {"JOY_B", &TLauncherOptions::JoyB}}) {
+    QComboBox* list = AddOptionList(name, JoyButtons(), field);
+    list->setMinimumWidth(52);
+    joy->addWidget(list);
+  }
   // The box sits on the frame's border, in the room the title leaves for it.
   JOYSTICK = AddOptionBox("JOYSTICK", QString(), &TLauncherOptions::Joystick, fraJoystick, nullptr);
   JOYSTICK->setToolTip("Map joystick buttons");
