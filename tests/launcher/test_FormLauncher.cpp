@@ -406,3 +406,20 @@ TEST_F(StartKestrel, SaysSoWhenThereIsNoEmulator) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(LauncherWindow, ClosingSaysSoWhenTheSettingsCannotBeSaved) {
+  TfrmLauncher& w = Open();
+  ASSERT_TRUE(QDir(Dir.path()).mkdir("Launcher.ini"));  // a folder in the file's place
+  QString text;
+  WhenModal([&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    text = box->text();
+    box->accept();
+  });
+  w.close();
+  EXPECT_TRUE(text.startsWith("Cannot save the settings file\n" + Ini())) << text.toStdString();
+  EXPECT_FALSE(w.isVisible());
+}
+}  // namespace
