@@ -1,6 +1,9 @@
 // Launcher: one-window front end for the outside Kestrel emulator.
+#include <QApplication>
 #include <cstdio>
 #include <cstring>
+
+#include "launcher/FormLauncher.h"
 
 static const char* const kVersion = "Launcher for Kestrel v0.32";
 
@@ -11,11 +14,19 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
-      std::printf("%s\nUsage: launcher\n  --version   show the version and exit\n"
-                  "  --help      show this text and exit\n", kVersion);
+      std::printf(
+          "%s\nUsage: launcher\n"
+          "  Starts the launcher window. Launcher.ini is kept in the current folder, and\n"
+          "  Kestrel.exe is started there (or found through PATH).\n"
+          "  --version   show the version and exit\n"
+          "  --help      show this text and exit\n",
+          kVersion);
       return 0;
     }
   }
-  std::fprintf(stderr, "%s: the window is not built yet; see --help\n", kVersion);
-  return 1;
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Launcher");
+  launcher::TfrmLauncher window;
+  window.show();
+  return QApplication::exec();
 }
