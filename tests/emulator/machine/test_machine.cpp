@@ -46,21 +46,12 @@ void RunFromRam(TMSXMachine& m, const std::vector<uint8_t>& code) {
   m.CPU.Regs.SP = 0xF000;
 }
 
-// Assembles a test source in TASM syntax: with our assembler when it is built, else with pasmo
-// (after spelling the few dot directives the way pasmo wants them).
+// Assembles a test source with our own assembler; its side files stay in a temporary folder.
 QByteArray Assemble(const QString& source, QString* log) {
   QTemporaryDir dir;
   const QString bin = dir.filePath("out.bin");
   QProcess p;
-  if (QFile::exists(testsupport::binPath("tasm"))) {
-    p.start(testsupport::binPath("tasm"), {"-80", "-b", source, bin});
-  } else {
-    QByteArray text = testsupport::readFile(source);
-    for (auto [from, to] : {std::pair{".org", "org"}, {".db", "defb"}, {".dw", "defw"}, {".end", "end"}})
-      text.replace(from, to);
-    testsupport::writeFile(dir.filePath("src.asm"), text);
-    p.start("pasmo", {dir.filePath("src.asm"), bin});
-  }
+  p.start(testsupport::binPath("tasm"), {"-80", "-b", source, bin, dir.filePath("out.lst")});
   if (!p.waitForFinished(30000) || p.exitCode() != 0) {
     *log = p.readAllStandardOutput() + p.readAllStandardError() + p.errorString();
     return {};
