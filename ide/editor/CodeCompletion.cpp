@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "ide/editor/EditorFormat.h"
+#include "ide/core/KVNFormat.h"
 #include "ide/editor/SourceScanner.h"
 
 QString WordAtCaret(const QString& line, int caret, const QString& delimiters) {
@@ -65,8 +65,8 @@ QString FileHintText(const QString& path, bool exists, const TEditInfoTable& tab
   if (!exists) return "File not found!";
   const QFileInfo fi(path);
   QString hint = path + "\r\r";
-  hint += "Size          : " + editorformat::FormatThousands(fi.size()) + " bytes\r";
-  hint += "Last modified : " + editorformat::FormatHintDateTime(fi.lastModified()) + "\r\r";
+  hint += "Size          : " + FormatThousands(fi.size()) + " bytes\r";
+  hint += "Last modified : " + KVNFormatDateTime("dd-mm-yyyy @ hh:nn:ss", fi.lastModified()) + "\r\r";
   const int index = table.FindEditInfo(path);
   if (index < 0) {
     hint += "No extra file info available (use ctrl+space)...";

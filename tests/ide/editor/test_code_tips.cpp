@@ -8,7 +8,7 @@
 #include "QStringPrint.h"
 #include "ide/editor/CodeCompletion.h"
 #include "ide/editor/CodeTips.h"
-#include "ide/editor/EditorFormat.h"
+#include "ide/core/KVNFormat.h"
 #include "ide/editor/SourceScanner.h"
 #include "tests/support/TestSupport.h"
 
@@ -173,18 +173,18 @@ TEST(HintDispatcher, Decisions) {
 }
 
 TEST(EditorFormat, NumbersAndDates) {
-  using namespace editorformat;
   EXPECT_EQ(FormatThousands(0), "0");
   EXPECT_EQ(FormatThousands(999), "999");
   EXPECT_EQ(FormatThousands(1000), "1.000");
   EXPECT_EQ(FormatThousands(1234567), "1.234.567");
   EXPECT_EQ(FormatThousands(-1234), "-1.234");
-  EXPECT_EQ(FormatDecimal(1234.5, 2), "1.234,50");
-  EXPECT_EQ(FormatDecimal(-1.75, 1), "-1,8");
+  EXPECT_EQ(FormatNumber(1234.5, 2), "1.234,50");
+  EXPECT_EQ(FormatNumber(-1.75, 1), "-1,8");
   EXPECT_EQ(LongMonthName(1), "January");
   EXPECT_EQ(LongMonthName(13), "");
   EXPECT_EQ(LongDayName(7), "Saturday");
-  EXPECT_EQ(FormatHintDateTime(QDateTime(QDate(2001, 3, 5), QTime(4, 2, 1))), "05-03-2001 @ 04:02:01");
+  EXPECT_EQ(KVNFormatDateTime("dd-mm-yyyy @ hh:nn:ss", QDateTime(QDate(2001, 3, 5), QTime(4, 2, 1))),
+            "05-03-2001 @ 04:02:01");
 }
 
 TEST(CodeTips, BoxSizeFollowsTheLines) {
