@@ -1,0 +1,52 @@
+#pragma once
+// The setup choices the machine depends on. The shell reads them from VELMOX.INI and hands them
+// over; the numeric values are the choice indices of the setup options.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "emulator/sound/PSG.h"
+
+namespace velmox {
+
+enum class TMSXFamily : uint8_t { MSX1 = 0, MSX2Basic20 = 1, MSX2Basic21 = 2 };
+enum class TRamSize : uint8_t { K16 = 0, K32 = 1, K64 = 2, K128 = 3, K256 = 4 };
+enum class TKeyCountry : uint8_t { MSX = 0, Automatic, US, British, French, German, Netherlands, Spain };
+enum class TBiosCharset : uint8_t { European = 0, Russian, Japanese, Korean };
+enum class TIllegalIO : uint8_t { Ignore = 0, Halt = 1 };
+enum class TPrinterRedirection : uint8_t { LPT1 = 0, LPT2, LPT3, AppendScript, OverwriteScript, None };
+enum class TJoystickMode : uint8_t { Off = 0, Emulated, StickSlowsDown, StickEnabledByButton };
+
+// Emulated-joystick keys in the order of the "Controls" page: Up, Down, Left, Right, Button A,
+// Button B (host key codes as the shell's key events carry them).
+using TJoystickKeys = std::array<int, 6>;
+
+struct TMachineConfig {
+  TMSXFamily Family = TMSXFamily::MSX2Basic21;
+  TRamSize RamSize = TRamSize::K256;
+  TKeyCountry KeyCountry = TKeyCountry::Automatic;
+  TBiosCharset Charset = TBiosCharset::European;
+  TIllegalIO IllegalIO = TIllegalIO::Ignore;
+  TPrinterRedirection Printer = TPrinterRedirection::None;
+  TJoystickMode JoystickA = TJoystickMode::StickSlowsDown;
+  TJoystickMode JoystickB = TJoystickMode::StickSlowsDown;
+  TJoystickKeys JoystickKeysA{0x01000013, 0x01000015, 0x01000012,
+                              0x01000014, 0x20,       0x4D};        // arrows, Space, M
+  TJoystickKeys JoystickKeysB{0x57, 0x53, 0x41, 0x44, 0x51, 0x45};  // W S A D, Q, E
+  TSoundOutputMode SoundMode = TSoundOutputMode::Digital;
+  int SampleRateChoice = 2;  // 0 11 kHz, 1 22 kHz, 2 44 kHz
+  int MixerVolume = 12;      // 0-15, 16 = "Don't change (keep initial)"
+
+  // The program folder (with a trailing '/'): roms/, kanji.rom, VELMOX.RTC and SCRIPT.ASC live
+  // there. The free system ROMs are taken from CbiosFolder when the user has none of their own.
+  std::string ProgramFolder;
+  std::string CbiosFolder = "/usr/share/cbios/";
+};
+
+// Display texts of the options, for the setup and the I/O map.
+const char* RamSizeText(TRamSize size);
+// LPT1-3 have no parallel port on this platform: the setup shows them as unavailable and the
+// printer treats them as "None".
+bool PrinterRedirectionAvailable(TPrinterRedirection choice);
+
+}  // namespace velmox
