@@ -1,0 +1,354 @@
+// The command engine. Every command completes at once when R#46 is written; only the CPU-transfer
+// commands (LMMC, HMMC, LMCM) stay open until their rectangle has been fed or read.
+#include <algorithm>
+
+#include "emulator/video/VDP.h"
+
+namespace velmox {
+
+namespace {
+enum : uint8_t { kArgMaj = 0x01, kArgEq = 0x02, kArgDix = 0x04, kArgDiy = 0x08 };
+enum : uint8_t { kS2CE = 0x01, kS2BD = 0x10, kS2TR = 0x80 };
+}  // namespace
+
+// Geometry of the current mode. Outside the bitmap modes the engine addresses VRAM as mode 8
+// does, which keeps every address inside the 128 KB.
+int TVDP::ModePixelsPerByte() const {
+  switch (FMode) {
+    case 5:
+    case 7:
+      return 2;
+    case 6:
+      return 4;
+    default:
+      return 1;
+  }
+}
+int TVDP::ModeLineBytes() const {
+  return (FMode == 5 || FMode == 6) ? 128 : 256;
+}
+int TVDP::ModeWidth() const {
+  return (FMode == 6 || FMode == 7) ? 512 : 256;
+}
+uint8_t TVDP::ModePixelMask() const {
+  switch (FMode) {
+    case 5:
+    case 7:
+      return 0x0F;
+    case 6:
+      return 0x03;
+    default:
+      return 0xFF;
+  }
+}
+
+uint32_t TVDP::PixelAddress(int x, int y) const {
+  y &= 1023;
+  switch (FMode) {
+    case 5:
+      return ((uint32_t(y) << 7) + uint32_t((x & 255) >> 1)) & kVramMask;
+    case 6:
+      return ((uint32_t(y) << 7) + uint32_t((x & 511) >> 2)) & kVramMask;
+    case 7:
+      return ((uint32_t(y) << 8) + uint32_t((x & 511) >> 1)) & kVramMask;
+    default:
+      return ((uint32_t(y) << 8) + uint32_t(x & 255)) & kVramMask;
+  }
+}
+
+uint32_t TVDP::ByteAddress(int xb, int y) const {
+  return ((uint32_t(y & 1023) * uint32_t(ModeLineBytes())) + uint32_t(xb)) & kVramMask;
+}
+
+uint8_t TVDP::ReadPixel(int x, int y) const {
+  uint8_t b = FVram[PixelAddress(x, y)];
+  switch (FMode) {
+    case 5:
+    case 7:
+      return (x & 1) ? (b & 0x0F) : (b >> 4);
+    case 6:
+      return (b >> ((3 - (x & 3)) * 2)) & 0x03;
+    default:
+      return b;
+  }
+}
+
+void TVDP::WritePixel(int x, int y, uint8_t colour, int lop) {
+  const uint8_t mask = ModePixelMask();
+  uint8_t sc = colour & mask;
+  if ((lop & 8) && sc == 0) return;  // the T operations leave colour 0 transparent
+  uint8_t dc = ReadPixel(x, y);
+  uint8_t r;
+  switch (lop & 7) {
+    case 0:
+      r = sc;
+      break;
+    case 1:
+      r = sc & dc;
+      break;
+    case 2:
+      r = sc | dc;
+      break;
+    case 3:
+      r = sc ^ dc;
+      break;
+    case 4:
+      r = uint8_t(~sc) & mask;
+      break;
+    default:
+      return;  // undefined operations change nothing
+  }
+  if (r == dc) return;
+  int shift = 0;
+  switch (FMode) {
+    case 5:
+    case 7:
+      shift = (x & 1) ? 0 : 4;
+      break;
+    case 6:
+      shift = (3 - (x & 3)) * 2;
+      break;
+    default:
+      break;
+  }
+  uint8_t& cell = FVram[PixelAddress(x, y)];
+  cell = uint8_t((cell & ~(mask << shift)) | (r << shift));
+  FVramDirty = true;
+}
+
+void TVDP::StoreDY(int dy) {
+  FRegs[38] = uint8_t(dy);
+  FRegs[39] = uint8_t((dy >> 8) & 3);
+}
+void TVDP::StoreSY(int sy) {
+  FRegs[34] = uint8_t(sy);
+  FRegs[35] = uint8_t((sy >> 8) & 3);
+}
+
+void TVDP::FinishCommand() {
+  FStatus[2] &= uint8_t(~(kS2CE | kS2TR));
+  FCmd.Cmd = 0;
+}
+
+void TVDP::StartCommand(uint8_t r46) {
+  const int cmd = r46 >> 4;
+  const uint8_t arg = FRegs[45];
+  FCmd = TCommand{};
+  FCmd.Lop = r46 & 0x0F;
+  FCmd.SX = RegWord(32, 9);
+  FCmd.SY = RegWord(34, 10);
+  FCmd.DX = RegWord(36, 9);
+  FCmd.DY = RegWord(38, 10);
+  FCmd.NX = RegWord(40, 10);
+  FCmd.NY = RegWord(42, 10);
+  FCmd.TX = (arg & kArgDix) ? -1 : 1;
+  FCmd.TY = (arg & kArgDiy) ? -1 : 1;
+  FCmd.Width = ModeWidth();
+  FStatus[2] &= uint8_t(~(kS2CE | kS2TR));
+  switch (cmd) {
+    case 0:  // stop: abandons a running transfer
+      return;
+    case 1:
+    case 2:
+    case 3:
+      if (IllegalAccess) IllegalAccess(HookCtx);
+      return;
+    case 4:  // POINT
+      FStatus[7] = ReadPixel(FCmd.SX, FCmd.SY);
+      return;
+    case 5:  // PSET
+      WritePixel(FCmd.DX, FCmd.DY, FRegs[44], FCmd.Lop);
+      return;
+    case 6:
+      CmdSearch();
+      return;
+    case 7:
+      CmdLine();
+      return;
+    case 8:
+      CmdLogicalFill();
+      return;
+    case 9:
+      CmdLogicalCopy();
+      return;
+    case 0xC:
+      CmdHighFill();
+      return;
+    case 0xD:
+      CmdHighCopy();
+      return;
+    case 0xE:
+      CmdYCopy();
+      return;
+    default:
+      break;
+  }
+  // CPU transfers: LMCM (A), LMMC (B), HMMC (F). NX = 0 is a full 512-pixel line, cut at the edge.
+  if (FCmd.NX == 0) FCmd.NX = 512;
+  if (FCmd.NY == 0) FCmd.NY = 1024;
+  if (cmd == 0xF) {
+    // Bytes instead of pixels.
+    const int ppb = ModePixelsPerByte();
+    FCmd.DX /= ppb;
+    FCmd.NX = std::max(1, FCmd.NX / ppb);
+    FCmd.Width = ModeWidth() / ppb;
+  }
+  FCmd.Cmd = cmd;
+  FStatus[2] |= kS2CE | kS2TR;
+  if (cmd == 0xA) {
+    FStatus[7] = ReadPixel(FCmd.SX, FCmd.SY);
+  } else {
+    CommandCpuWrite(FRegs[44]);
+  }
+}
+
+// Moves the transfer position one step; returns false when the rectangle is done.
+static bool StepTransfer(int& x, int& y, int startX, int nx, int ny, int tx, int width) {
+  ++x;
+  const int cx = startX + x * tx;
+  if (x >= nx || cx < 0 || cx >= width) {
+    x = 0;
+    ++y;
+    if (y >= ny) return false;
+  }
+  return true;
+}
+
+void TVDP::CommandCpuWrite(uint8_t value) {
+  TCommand& c = FCmd;
+  const int dy = (c.DY + c.Y * c.TY) & 1023;
+  const int dx = c.DX + c.X * c.TX;
+  if (c.Cmd == 0xB) {
+    WritePixel(dx, dy, value, c.Lop);
+  } else {
+    uint8_t& cell = FVram[ByteAddress(dx, dy)];
+    if (cell != value) {
+      cell = value;
+      FVramDirty = true;
+    }
+  }
+  if (!StepTransfer(c.X, c.Y, c.DX, c.NX, c.NY, c.TX, c.Width)) {
+    StoreDY((c.DY + c.NY * c.TY) & 1023);
+    FinishCommand();
+  }
+}
+
+void TVDP::CommandCpuRead() {
+  TCommand& c = FCmd;
+  if (!StepTransfer(c.X, c.Y, c.SX, c.NX, c.NY, c.TX, c.Width)) {
+    StoreSY((c.SY + c.NY * c.TY) & 1023);
+    FinishCommand();
+    return;
+  }
+  FStatus[7] = ReadPixel(c.SX + c.X * c.TX, (c.SY + c.Y * c.TY) & 1023);
+}
+
+void TVDP::CmdSearch() {
+  const uint8_t arg = FRegs[45];
+  const uint8_t colour = FRegs[44] & ModePixelMask();
+  const bool stopOnOther = arg & kArgEq;
+  int x = FCmd.SX;
+  FStatus[2] &= uint8_t(~kS2BD);
+  for (; x >= 0 && x < FCmd.Width; x += FCmd.TX) {
+    if ((ReadPixel(x, FCmd.SY) == colour) != stopOnOther) {
+      FStatus[2] |= kS2BD;
+      break;
+    }
+  }
+  x = std::clamp(x, 0, 511);
+  FStatus[8] = uint8_t(x);
+  FStatus[9] = uint8_t(0xFE | (x >> 8));
+}
+
+void TVDP::CmdLine() {
+  const uint8_t arg = FRegs[45];
+  const int nx = FCmd.NX, ny = FCmd.NY;  // long and short side
+  int x = FCmd.DX, y = FCmd.DY;
+  int acc = (nx - 1) >> 1;
+  for (int i = 0;; ++i) {
+    WritePixel(x, y, FRegs[44], FCmd.Lop);
+    if (i >= nx) break;
+    if (!(arg & kArgMaj)) {
+      x += FCmd.TX;
+      if (acc < ny) {
+        acc += nx;
+        y = (y + FCmd.TY) & 1023;
+      }
+    } else {
+      y = (y + FCmd.TY) & 1023;
+      if (acc < ny) {
+        acc += nx;
+        x += FCmd.TX;
+      }
+    }
+    acc -= ny;
+    if (x < 0 || x >= FCmd.Width) break;
+  }
+  StoreDY(y);
+}
+
+void TVDP::CmdLogicalFill() {
+  const int nx = FCmd.NX ? FCmd.NX : 512, ny = FCmd.NY ? FCmd.NY : 1024;
+  int y = FCmd.DY;
+  for (int j = 0; j < ny; ++j, y = (y + FCmd.TY) & 1023) {
+    for (int i = 0, x = FCmd.DX; i < nx && x >= 0 && x < FCmd.Width; ++i, x += FCmd.TX)
+      WritePixel(x, y, FRegs[44], FCmd.Lop);
+  }
+  StoreDY(y);
+}
+
+void TVDP::CmdLogicalCopy() {
+  const int nx = FCmd.NX ? FCmd.NX : 512, ny = FCmd.NY ? FCmd.NY : 1024;
+  int sy = FCmd.SY, dy = FCmd.DY;
+  for (int j = 0; j < ny; ++j, sy = (sy + FCmd.TY) & 1023, dy = (dy + FCmd.TY) & 1023) {
+    for (int i = 0, sx = FCmd.SX, dx = FCmd.DX;
+         i < nx && sx >= 0 && sx < FCmd.Width && dx >= 0 && dx < FCmd.Width;
+         ++i, sx += FCmd.TX, dx += FCmd.TX)
+      WritePixel(dx, dy, ReadPixel(sx, sy), FCmd.Lop);
+  }
+  StoreSY(sy);
+  StoreDY(dy);
+}
+
+void TVDP::CmdHighFill() {
+  const int ppb = ModePixelsPerByte(), lineBytes = FCmd.Width / ppb;
+  const int nx = std::max(1, (FCmd.NX ? FCmd.NX : 512) / ppb), ny = FCmd.NY ? FCmd.NY : 1024;
+  const uint8_t v = FRegs[44];
+  int y = FCmd.DY;
+  for (int j = 0; j < ny; ++j, y = (y + FCmd.TY) & 1023) {
+    for (int i = 0, x = FCmd.DX / ppb; i < nx && x >= 0 && x < lineBytes; ++i, x += FCmd.TX)
+      FVram[ByteAddress(x, y)] = v;
+  }
+  FVramDirty = true;
+  StoreDY(y);
+}
+
+void TVDP::CmdHighCopy() {
+  const int ppb = ModePixelsPerByte(), lineBytes = FCmd.Width / ppb;
+  const int nx = std::max(1, (FCmd.NX ? FCmd.NX : 512) / ppb), ny = FCmd.NY ? FCmd.NY : 1024;
+  int sy = FCmd.SY, dy = FCmd.DY;
+  for (int j = 0; j < ny; ++j, sy = (sy + FCmd.TY) & 1023, dy = (dy + FCmd.TY) & 1023) {
+    for (int i = 0, sx = FCmd.SX / ppb, dx = FCmd.DX / ppb;
+         i < nx && sx >= 0 && sx < lineBytes && dx >= 0 && dx < lineBytes; ++i, sx += FCmd.TX, dx += FCmd.TX)
+      FVram[ByteAddress(dx, dy)] = FVram[ByteAddress(sx, sy)];
+  }
+  FVramDirty = true;
+  StoreSY(sy);
+  StoreDY(dy);
+}
+
+void TVDP::CmdYCopy() {
+  // From DX to the edge in the X direction, NY lines from SY to DY.
+  const int ppb = ModePixelsPerByte(), lineBytes = FCmd.Width / ppb;
+  const int ny = FCmd.NY ? FCmd.NY : 1024;
+  int sy = FCmd.SY, dy = FCmd.DY;
+  for (int j = 0; j < ny; ++j, sy = (sy + FCmd.TY) & 1023, dy = (dy + FCmd.TY) & 1023) {
+    for (int x = FCmd.DX / ppb; x >= 0 && x < lineBytes; x += FCmd.TX)
+      FVram[ByteAddress(x, dy)] = FVram[ByteAddress(x, sy)];
+  }
+  FVramDirty = true;
+  StoreSY(sy);
+  StoreDY(dy);
+}
+
+}  // namespace velmox
