@@ -8,6 +8,7 @@ TScanlineLoop::TScanlineLoop(TMSXMachine& machine, TVDP& vdp) : FMachine(machine
   FVDP.HookCtx = this;
   FVDP.InterruptEnabled = VideoInterruptEnabled;
   FVDP.LineTStatesLeft = LineTStatesLeft;
+  FVDP.IllegalAccess = IllegalVideoAccess;
   FMachine.CPU.Interrupt = {InterruptLine, this};
   FMachine.PSG.ChunkClock = [this] { return uint32_t(FChunkLine * kLineTStates); };
   FMachine.AddResetHandler([this] {
@@ -38,6 +39,12 @@ TScanlineLoop::TScanlineLoop(TMSXMachine& machine, TVDP& vdp) : FMachine(machine
 void TScanlineLoop::VideoInterruptEnabled(void* ctx) {
   auto* self = static_cast<TScanlineLoop*>(ctx);
   if (self->FMachine.CPU.IFF) self->FMachine.CPU.RequestInterruptAfterNext();
+}
+
+// Undefined commands and status registers follow the machine's illegal-port rule.
+void TScanlineLoop::IllegalVideoAccess(void* ctx) {
+  auto* self = static_cast<TScanlineLoop*>(ctx);
+  if (self->FMachine.Config().IllegalIO == TIllegalIO::Halt) self->FMachine.CPU.StopRequest = 1;
 }
 
 bool TScanlineLoop::InterruptLine(void* ctx) {

@@ -59,6 +59,7 @@ class TScanlineLoop {
   void StartLine();
   static void VideoInterruptEnabled(void* ctx);
   static bool InterruptLine(void* ctx);
+  static void IllegalVideoAccess(void* ctx);
   static int32_t LineTStatesLeft(void* ctx);
 
   TMSXMachine& FMachine;
