@@ -93,6 +93,7 @@ void TVDP::UpdateMode() {
   int bits = ((FRegs[1] >> 4) & 1) | ((FRegs[1] >> 2) & 2) | ((FRegs[0] << 1) & 4);
   if (FMSX2) bits |= ((FRegs[0] << 1) & 8) | ((FRegs[0] << 1) & 16);
   int mode = kModeTable[bits];
+  FLinearAddress = FMSX2 && mode >= 5 && mode <= 8;
   if (mode != FMode) {
     FMode = mode;
     FPaletteDirty = true;  // mode 8 has its own colour table, mode 6 its own backdrop
@@ -131,27 +132,6 @@ int TVDP::LastLineInterruptLine() const {
 
 // ---------------------------------------------------------------------------------------------
 // Ports
-
-void TVDP::IncrementAddress() {
-  if (!FMSX2) {
-    FAddress = (FAddress + 1) & 0x3FFF;
-  } else if (FMode >= 5 && FMode <= 8) {
-    // Bitmap modes count through all 17 bits and carry into R#14.
-    FAddress = (FAddress + 1) & kVramMask;
-    FRegs[14] = uint8_t(FAddress >> 14);
-  } else {
-    FAddress = (FAddress & 0x1C000) | ((FAddress + 1) & 0x3FFF);
-  }
-}
-
-void TVDP::WriteData(uint8_t value) {
-  uint8_t& cell = FVram[FAddress];
-  if (cell != value) {
-    cell = value;
-    FVramDirty = true;
-  }
-  IncrementAddress();
-}
 
 uint8_t TVDP::ReadData() {
   uint8_t v = FVram[FAddress];

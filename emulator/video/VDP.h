@@ -53,7 +53,15 @@ class TVDP {
   void Reset();
 
   // ---- ports ----
-  void WriteData(uint8_t value);      // 98h out
+  // 98h out: the hottest path of busy programs, kept inline.
+  void WriteData(uint8_t value) {
+    uint8_t& cell = FVram[FAddress];
+    if (cell != value) {
+      cell = value;
+      FVramDirty = true;
+    }
+    IncrementAddress();
+  }
   uint8_t ReadData();                 // 98h in
   void WriteControl(uint8_t value);   // 99h out
   uint8_t ReadStatus();               // 99h in
@@ -178,12 +186,28 @@ class TVDP {
   // ---- rendering (VDPRender.cpp) ----
   void RenderBorder();
   void RenderLines();
-  bool LineSprites(int line, int16_t* out);  // one line of sprite colours, -1 where none
+  bool CollectSprites();
+  void DrawLineSprites(int line, uint8_t* dst);
+  struct TSprite {
+    uint8_t Y, X, Pattern, Attr, Index;
+  };
+  TSprite FSprites[32];
+  int FSpriteCount = 0;
   uint8_t* AreaLine(int y) { return FPicture.data() + size_t(kBorder + y) * kPictureWidth + kBorder; }
   int BackdropIndex() const;
 
   void UpdateMode();
-  void IncrementAddress();
+  // Bitmap modes of MSX2 count through all 17 bits and carry into R#14; otherwise the low 14
+  // bits wrap (MSX1 has no higher bits at all).
+  void IncrementAddress() {
+    if (FLinearAddress) {
+      FAddress = (FAddress + 1) & kVramMask;
+      FRegs[14] = uint8_t(FAddress >> 14);
+    } else {
+      FAddress = (FAddress & 0x1C000) | ((FAddress + 1) & 0x3FFF);
+    }
+  }
+  bool FLinearAddress = false;
 
   std::vector<uint8_t> FVram;
   std::array<uint8_t, 64> FRegs{};
