@@ -94,6 +94,20 @@ void TVDP::UpdateMode() {
   if (FMSX2) bits |= ((FRegs[0] << 1) & 8) | ((FRegs[0] << 1) & 16);
   int mode = kModeTable[bits];
   FLinearAddress = FMSX2 && mode >= 5 && mode <= 8;
+  switch (mode) {
+    case 5:
+      FGeo = {7, 1, 4, 0x0F, 255};
+      break;
+    case 6:
+      FGeo = {7, 2, 2, 0x03, 511};
+      break;
+    case 7:
+      FGeo = {8, 1, 4, 0x0F, 511};
+      break;
+    default:
+      FGeo = {8, 0, 8, 0xFF, 255};
+      break;
+  }
   if (mode != FMode) {
     FMode = mode;
     FPaletteDirty = true;  // mode 8 has its own colour table, mode 6 its own backdrop

@@ -167,10 +167,55 @@ class TVDP {
   int ModePixelsPerByte() const;
   int ModeLineBytes() const;
   int ModeWidth() const;
-  uint8_t ModePixelMask() const;
-  uint32_t PixelAddress(int x, int y) const;
-  uint8_t ReadPixel(int x, int y) const;
-  void WritePixel(int x, int y, uint8_t colour, int lop);
+  // Pixel geometry of the current mode for the command engine (set with the mode): outside the
+  // bitmap modes the engine addresses VRAM as mode 8 does, which keeps every address inside.
+  struct TPixelGeometry {
+    uint8_t LineShift = 8;  // bytes per line as a shift (128 or 256)
+    uint8_t PpbShift = 0;   // pixels per byte as a shift (1, 2 or 4)
+    uint8_t Bits = 8;       // bits per pixel
+    uint8_t Mask = 0xFF;    // pixel mask
+    int XMask = 255;        // x coordinates wrap at the line width
+  } FGeo;
+  uint8_t ModePixelMask() const { return FGeo.Mask; }
+  uint32_t PixelAddress(int x, int y) const {
+    return ((uint32_t(y & 1023) << FGeo.LineShift) + uint32_t((x & FGeo.XMask) >> FGeo.PpbShift)) & kVramMask;
+  }
+  int PixelShift(int x) const {
+    const int last = (1 << FGeo.PpbShift) - 1;
+    return (last - (x & last)) * FGeo.Bits;
+  }
+  uint8_t ReadPixel(int x, int y) const { return (FVram[PixelAddress(x, y)] >> PixelShift(x)) & FGeo.Mask; }
+  void WritePixel(int x, int y, uint8_t colour, int lop) {
+    const uint8_t mask = FGeo.Mask;
+    const uint8_t sc = colour & mask;
+    if ((lop & 8) && sc == 0) return;  // the T operations leave colour 0 transparent
+    uint8_t& cell = FVram[PixelAddress(x, y)];
+    const int shift = PixelShift(x);
+    const uint8_t dc = (cell >> shift) & mask;
+    uint8_t r;
+    switch (lop & 7) {
+      case 0:
+        r = sc;
+        break;
+      case 1:
+        r = sc & dc;
+        break;
+      case 2:
+        r = sc | dc;
+        break;
+      case 3:
+        r = sc ^ dc;
+        break;
+      case 4:
+        r = uint8_t(~sc) & mask;
+        break;
+      default:
+        return;  // undefined operations change nothing
+    }
+    if (r == dc) return;
+    cell = uint8_t((cell & ~(mask << shift)) | (r << shift));
+    FVramDirty = true;
+  }
   uint32_t ByteAddress(int xb, int y) const;
   void CmdLine();
   void CmdSearch();

@@ -30,90 +30,9 @@ int TVDP::ModeLineBytes() const {
 int TVDP::ModeWidth() const {
   return (FMode == 6 || FMode == 7) ? 512 : 256;
 }
-uint8_t TVDP::ModePixelMask() const {
-  switch (FMode) {
-    case 5:
-    case 7:
-      return 0x0F;
-    case 6:
-      return 0x03;
-    default:
-      return 0xFF;
-  }
-}
-
-uint32_t TVDP::PixelAddress(int x, int y) const {
-  y &= 1023;
-  switch (FMode) {
-    case 5:
-      return ((uint32_t(y) << 7) + uint32_t((x & 255) >> 1)) & kVramMask;
-    case 6:
-      return ((uint32_t(y) << 7) + uint32_t((x & 511) >> 2)) & kVramMask;
-    case 7:
-      return ((uint32_t(y) << 8) + uint32_t((x & 511) >> 1)) & kVramMask;
-    default:
-      return ((uint32_t(y) << 8) + uint32_t(x & 255)) & kVramMask;
-  }
-}
 
 uint32_t TVDP::ByteAddress(int xb, int y) const {
   return ((uint32_t(y & 1023) * uint32_t(ModeLineBytes())) + uint32_t(xb)) & kVramMask;
-}
-
-uint8_t TVDP::ReadPixel(int x, int y) const {
-  uint8_t b = FVram[PixelAddress(x, y)];
-  switch (FMode) {
-    case 5:
-    case 7:
-      return (x & 1) ? (b & 0x0F) : (b >> 4);
-    case 6:
-      return (b >> ((3 - (x & 3)) * 2)) & 0x03;
-    default:
-      return b;
-  }
-}
-
-void TVDP::WritePixel(int x, int y, uint8_t colour, int lop) {
-  const uint8_t mask = ModePixelMask();
-  uint8_t sc = colour & mask;
-  if ((lop & 8) && sc == 0) return;  // the T operations leave colour 0 transparent
-  uint8_t dc = ReadPixel(x, y);
-  uint8_t r;
-  switch (lop & 7) {
-    case 0:
-      r = sc;
-      break;
-    case 1:
-      r = sc & dc;
-      break;
-    case 2:
-      r = sc | dc;
-      break;
-    case 3:
-      r = sc ^ dc;
-      break;
-    case 4:
-      r = uint8_t(~sc) & mask;
-      break;
-    default:
-      return;  // undefined operations change nothing
-  }
-  if (r == dc) return;
-  int shift = 0;
-  switch (FMode) {
-    case 5:
-    case 7:
-      shift = (x & 1) ? 0 : 4;
-      break;
-    case 6:
-      shift = (3 - (x & 3)) * 2;
-      break;
-    default:
-      break;
-  }
-  uint8_t& cell = FVram[PixelAddress(x, y)];
-  cell = uint8_t((cell & ~(mask << shift)) | (r << shift));
-  FVramDirty = true;
 }
 
 void TVDP::StoreDY(int dy) {
@@ -287,27 +206,127 @@ void TVDP::CmdLine() {
   StoreDY(y);
 }
 
+namespace {
+// The logical operation on one pixel; false when the destination stays as it is.
+template <int Lop>
+inline bool ApplyLop(uint8_t sc, uint8_t dc, uint8_t mask, uint8_t& r) {
+  if ((Lop & 8) && sc == 0) return false;
+  switch (Lop & 7) {
+    case 0:
+      r = sc;
+      break;
+    case 1:
+      r = sc & dc;
+      break;
+    case 2:
+      r = sc | dc;
+      break;
+    case 3:
+      r = sc ^ dc;
+      break;
+    default:
+      r = uint8_t(~sc) & mask;
+      break;
+  }
+  return r != dc;
+}
+
+// Pixel access with the geometry held in locals: VRAM stores may alias anything, so members
+// would be reloaded for every pixel.
+struct TPixelAccess {
+  uint8_t* Vram;
+  uint32_t LineShift, PpbShift, Bits, Last;
+  uint8_t Mask;
+  int XMask;
+  uint32_t Address(int x, int y) const {
+    return ((uint32_t(y & 1023) << LineShift) + (uint32_t(x & XMask) >> PpbShift)) & 0x1FFFF;
+  }
+  uint32_t Shift(int x) const { return (Last - (uint32_t(x) & Last)) * Bits; }
+  uint8_t Read(int x, int y) const { return (Vram[Address(x, y)] >> Shift(x)) & Mask; }
+  template <int Lop>
+  bool Write(int x, int y, uint8_t sc) const {
+    uint8_t& cell = Vram[Address(x, y)];
+    const uint32_t shift = Shift(x);
+    uint8_t r;
+    if (!ApplyLop<Lop>(sc & Mask, (cell >> shift) & Mask, Mask, r)) return false;
+    cell = uint8_t((cell & ~(Mask << shift)) | (r << shift));
+    return true;
+  }
+};
+
+// Calls fn.template operator()<Lop>() for the defined operations; undefined ones change nothing.
+template <typename Fn>
+void DispatchLop(int lop, Fn&& fn) {
+  switch (lop) {
+    case 0:
+      fn.template operator()<0>();
+      break;
+    case 1:
+      fn.template operator()<1>();
+      break;
+    case 2:
+      fn.template operator()<2>();
+      break;
+    case 3:
+      fn.template operator()<3>();
+      break;
+    case 4:
+      fn.template operator()<4>();
+      break;
+    case 8:
+      fn.template operator()<8>();
+      break;
+    case 9:
+      fn.template operator()<9>();
+      break;
+    case 10:
+      fn.template operator()<10>();
+      break;
+    case 11:
+      fn.template operator()<11>();
+      break;
+    case 12:
+      fn.template operator()<12>();
+      break;
+    default:
+      break;
+  }
+}
+}  // namespace
+
 void TVDP::CmdLogicalFill() {
   const int nx = FCmd.NX ? FCmd.NX : 512, ny = FCmd.NY ? FCmd.NY : 1024;
-  int y = FCmd.DY;
-  for (int j = 0; j < ny; ++j, y = (y + FCmd.TY) & 1023) {
-    for (int i = 0, x = FCmd.DX; i < nx && x >= 0 && x < FCmd.Width; ++i, x += FCmd.TX)
-      WritePixel(x, y, FRegs[44], FCmd.Lop);
-  }
-  StoreDY(y);
+  const TPixelAccess px{FVram.data(), FGeo.LineShift, FGeo.PpbShift, FGeo.Bits, (1u << FGeo.PpbShift) - 1,
+                        FGeo.Mask,    FGeo.XMask};
+  const TCommand c = FCmd;
+  const uint8_t colour = FRegs[44];
+  bool changed = false;
+  DispatchLop(c.Lop, [&]<int Lop>() {
+    int y = c.DY;
+    for (int j = 0; j < ny; ++j, y = (y + c.TY) & 1023)
+      for (int i = 0, x = c.DX; i < nx && x >= 0 && x < c.Width; ++i, x += c.TX)
+        changed |= px.Write<Lop>(x, y, colour);
+  });
+  if (changed) FVramDirty = true;
+  StoreDY((c.DY + ny * c.TY) & 1023);
 }
 
 void TVDP::CmdLogicalCopy() {
   const int nx = FCmd.NX ? FCmd.NX : 512, ny = FCmd.NY ? FCmd.NY : 1024;
-  int sy = FCmd.SY, dy = FCmd.DY;
-  for (int j = 0; j < ny; ++j, sy = (sy + FCmd.TY) & 1023, dy = (dy + FCmd.TY) & 1023) {
-    for (int i = 0, sx = FCmd.SX, dx = FCmd.DX;
-         i < nx && sx >= 0 && sx < FCmd.Width && dx >= 0 && dx < FCmd.Width;
-         ++i, sx += FCmd.TX, dx += FCmd.TX)
-      WritePixel(dx, dy, ReadPixel(sx, sy), FCmd.Lop);
-  }
-  StoreSY(sy);
-  StoreDY(dy);
+  const TPixelAccess px{FVram.data(), FGeo.LineShift, FGeo.PpbShift, FGeo.Bits, (1u << FGeo.PpbShift) - 1,
+                        FGeo.Mask,    FGeo.XMask};
+  const TCommand c = FCmd;
+  bool changed = false;
+  DispatchLop(c.Lop, [&]<int Lop>() {
+    int sy = c.SY, dy = c.DY;
+    for (int j = 0; j < ny; ++j, sy = (sy + c.TY) & 1023, dy = (dy + c.TY) & 1023)
+      for (int i = 0, sx = c.SX, dx = c.DX; i < nx && sx >= 0 && sx < c.Width && dx >= 0 && dx < c.Width;
+           ++i, sx += c.TX, dx += c.TX)
+        changed |= px.Write<Lop>(dx, dy, px.Read(sx, sy));
+  });
+  if (changed) FVramDirty = true;
+  StoreSY((c.SY + ny * c.TY) & 1023);
+  StoreDY((c.DY + ny * c.TY) & 1023);
 }
 
 void TVDP::CmdHighFill() {

@@ -71,7 +71,7 @@ void TVDP::RenderBorder() {
 namespace {
 // Lookup tables that turn one VRAM byte into host pixels in one store.
 struct TExpandTables {
-  uint64_t Tile[256][2];  // pattern byte -> 16 doubled pixels, 0xFF where the bit is set
+  uint64_t Tile[256][2];    // pattern byte -> 16 doubled pixels, 0xFF where the bit is set
   uint32_t Nibbles2x[256];  // screen 5: two 4-bit pixels, each doubled
   uint32_t Crumbs[256];     // screen 6: four 2-bit pixels
   uint16_t Nibbles[256];    // screen 7: two 4-bit pixels
@@ -244,8 +244,8 @@ bool TVDP::CollectSprites() {
     const uint32_t a = sat + uint32_t(i) * 4;
     const uint8_t y = vram[a & kVramMask];
     if (y == end) break;
-    FSprites[FSpriteCount++] = {y, vram[(a + 1) & kVramMask], vram[(a + 2) & kVramMask], vram[(a + 3) & kVramMask],
-                                uint8_t(i)};
+    FSprites[FSpriteCount++] = {y, vram[(a + 1) & kVramMask], vram[(a + 2) & kVramMask],
+                                vram[(a + 3) & kVramMask], uint8_t(i)};
   }
   return FSpriteCount > 0;
 }
