@@ -22,12 +22,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 1; i + 1 < size; i += 2) {
     const uint8_t op = data[i], v = data[i + 1];
     switch (op & 7) {
-      case 0: vdp.WriteData(v); break;
-      case 1: vdp.WriteControl(v); break;
-      case 2: vdp.WritePalette(v); break;
-      case 3: vdp.WriteIndirect(v); break;
-      case 4: vdp.ReadData(); break;
-      case 5: vdp.ReadStatus(); break;
+      case 0:
+        vdp.WriteData(v);
+        break;
+      case 1:
+        vdp.WriteControl(v);
+        break;
+      case 2:
+        vdp.WritePalette(v);
+        break;
+      case 3:
+        vdp.WriteIndirect(v);
+        break;
+      case 4:
+        vdp.ReadData();
+        break;
+      case 5:
+        vdp.ReadStatus();
+        break;
       case 6:
         line = (line + v) % vdp.LinesPerFrame();
         vdp.SetLine(line);

@@ -216,7 +216,9 @@ class TVDP {
     cell = uint8_t((cell & ~(mask << shift)) | (r << shift));
     FVramDirty = true;
   }
-  uint32_t ByteAddress(int xb, int y) const;
+  uint32_t ByteAddress(int xb, int y) const {
+    return ((uint32_t(y & 1023) << FGeo.LineShift) + uint32_t(xb)) & kVramMask;
+  }
   void CmdLine();
   void CmdSearch();
   void CmdLogicalFill();

@@ -1,6 +1,7 @@
 // The command engine. Every command completes at once when R#46 is written; only the CPU-transfer
 // commands (LMMC, HMMC, LMCM) stay open until their rectangle has been fed or read.
 #include <algorithm>
+#include <cstring>
 
 #include "emulator/video/VDP.h"
 
@@ -29,10 +30,6 @@ int TVDP::ModeLineBytes() const {
 }
 int TVDP::ModeWidth() const {
   return (FMode == 6 || FMode == 7) ? 512 : 256;
-}
-
-uint32_t TVDP::ByteAddress(int xb, int y) const {
-  return ((uint32_t(y & 1023) * uint32_t(ModeLineBytes())) + uint32_t(xb)) & kVramMask;
 }
 
 void TVDP::StoreDY(int dy) {
@@ -317,6 +314,43 @@ void TVDP::CmdLogicalCopy() {
                         FGeo.Mask,    FGeo.XMask};
   const TCommand c = FCmd;
   bool changed = false;
+  // Whole bytes to the right with a bitwise operation: the same result byte by byte.
+  const int last = (1 << FGeo.PpbShift) - 1;
+  const int count = std::min({nx, c.Width - c.SX, c.Width - c.DX});
+  if (c.TX > 0 && c.Lop <= 4 && count > 0 && !((c.SX | c.DX | count) & last)) {
+    uint8_t* vram = FVram.data();
+    const int n = count >> FGeo.PpbShift;
+    const uint8_t lop = uint8_t(c.Lop);
+    int sy = c.SY, dy = c.DY;
+    for (int j = 0; j < ny; ++j, sy = (sy + c.TY) & 1023, dy = (dy + c.TY) & 1023) {
+      uint8_t* d = vram + px.Address(c.DX, dy);
+      const uint8_t* src = vram + px.Address(c.SX, sy);
+      for (int i = 0; i < n; ++i) {
+        const uint8_t a = src[i];
+        switch (lop) {
+          case 0:
+            d[i] = a;
+            break;
+          case 1:
+            d[i] &= a;
+            break;
+          case 2:
+            d[i] |= a;
+            break;
+          case 3:
+            d[i] ^= a;
+            break;
+          default:
+            d[i] = uint8_t(~a);
+            break;
+        }
+      }
+    }
+    FVramDirty = true;
+    StoreSY(sy);
+    StoreDY(dy);
+    return;
+  }
   DispatchLop(c.Lop, [&]<int Lop>() {
     int sy = c.SY, dy = c.DY;
     for (int j = 0; j < ny; ++j, sy = (sy + c.TY) & 1023, dy = (dy + c.TY) & 1023)
@@ -329,28 +363,61 @@ void TVDP::CmdLogicalCopy() {
   StoreDY((c.DY + ny * c.TY) & 1023);
 }
 
+// Byte range of one line for the byte commands: the first byte and how many, cut at the edge in
+// the direction of travel, as the lowest address and a count.
+static void LineRange(int x0, int n, int tx, int lineBytes, int& first, int& count) {
+  if (tx > 0) {
+    count = std::min(n, lineBytes - x0);
+    first = x0;
+  } else {
+    count = std::min(n, x0 + 1);
+    first = x0 - count + 1;
+  }
+}
+
 void TVDP::CmdHighFill() {
   const int ppb = ModePixelsPerByte(), lineBytes = FCmd.Width / ppb;
   const int nx = std::max(1, (FCmd.NX ? FCmd.NX : 512) / ppb), ny = FCmd.NY ? FCmd.NY : 1024;
   const uint8_t v = FRegs[44];
+  int first, count;
+  LineRange(FCmd.DX / ppb, nx, FCmd.TX, lineBytes, first, count);
   int y = FCmd.DY;
-  for (int j = 0; j < ny; ++j, y = (y + FCmd.TY) & 1023) {
-    for (int i = 0, x = FCmd.DX / ppb; i < nx && x >= 0 && x < lineBytes; ++i, x += FCmd.TX)
-      FVram[ByteAddress(x, y)] = v;
-  }
+  for (int j = 0; j < ny; ++j, y = (y + FCmd.TY) & 1023)
+    if (count > 0) std::memset(FVram.data() + ByteAddress(first, y), v, size_t(count));
   FVramDirty = true;
   StoreDY(y);
+}
+
+// Copies count bytes of one line from src to dst in the command's direction, as the chip does
+// byte after byte (an overlapping copy ahead of its source repeats bytes).
+static void CopyBytes(uint8_t* vram, uint32_t src, uint32_t dst, int count, int tx) {
+  if (count <= 0) return;
+  const bool sequentialIsMove =
+      tx > 0 ? (dst <= src || dst >= src + uint32_t(count)) : (dst >= src || dst + uint32_t(count) <= src);
+  if (sequentialIsMove) {
+    std::memmove(vram + dst, vram + src, size_t(count));
+  } else if (tx > 0) {
+    for (int i = 0; i < count; ++i) vram[dst + uint32_t(i)] = vram[src + uint32_t(i)];
+  } else {
+    for (int i = count - 1; i >= 0; --i) vram[dst + uint32_t(i)] = vram[src + uint32_t(i)];
+  }
 }
 
 void TVDP::CmdHighCopy() {
   const int ppb = ModePixelsPerByte(), lineBytes = FCmd.Width / ppb;
   const int nx = std::max(1, (FCmd.NX ? FCmd.NX : 512) / ppb), ny = FCmd.NY ? FCmd.NY : 1024;
-  int sy = FCmd.SY, dy = FCmd.DY;
-  for (int j = 0; j < ny; ++j, sy = (sy + FCmd.TY) & 1023, dy = (dy + FCmd.TY) & 1023) {
-    for (int i = 0, sx = FCmd.SX / ppb, dx = FCmd.DX / ppb;
-         i < nx && sx >= 0 && sx < lineBytes && dx >= 0 && dx < lineBytes; ++i, sx += FCmd.TX, dx += FCmd.TX)
-      FVram[ByteAddress(dx, dy)] = FVram[ByteAddress(sx, sy)];
+  int sFirst, sCount, dFirst, dCount;
+  LineRange(FCmd.SX / ppb, nx, FCmd.TX, lineBytes, sFirst, sCount);
+  LineRange(FCmd.DX / ppb, nx, FCmd.TX, lineBytes, dFirst, dCount);
+  const int count = std::min(sCount, dCount);
+  // With a leftward copy the range ends at the start coordinate.
+  if (FCmd.TX < 0) {
+    sFirst = FCmd.SX / ppb - count + 1;
+    dFirst = FCmd.DX / ppb - count + 1;
   }
+  int sy = FCmd.SY, dy = FCmd.DY;
+  for (int j = 0; j < ny; ++j, sy = (sy + FCmd.TY) & 1023, dy = (dy + FCmd.TY) & 1023)
+    CopyBytes(FVram.data(), ByteAddress(sFirst, sy), ByteAddress(dFirst, dy), count, FCmd.TX);
   FVramDirty = true;
   StoreSY(sy);
   StoreDY(dy);
@@ -360,11 +427,11 @@ void TVDP::CmdYCopy() {
   // From DX to the edge in the X direction, NY lines from SY to DY.
   const int ppb = ModePixelsPerByte(), lineBytes = FCmd.Width / ppb;
   const int ny = FCmd.NY ? FCmd.NY : 1024;
+  int first, count;
+  LineRange(FCmd.DX / ppb, lineBytes, FCmd.TX, lineBytes, first, count);
   int sy = FCmd.SY, dy = FCmd.DY;
-  for (int j = 0; j < ny; ++j, sy = (sy + FCmd.TY) & 1023, dy = (dy + FCmd.TY) & 1023) {
-    for (int x = FCmd.DX / ppb; x >= 0 && x < lineBytes; x += FCmd.TX)
-      FVram[ByteAddress(x, dy)] = FVram[ByteAddress(x, sy)];
-  }
+  for (int j = 0; j < ny; ++j, sy = (sy + FCmd.TY) & 1023, dy = (dy + FCmd.TY) & 1023)
+    CopyBytes(FVram.data(), ByteAddress(first, sy), ByteAddress(first, dy), count, FCmd.TX);
   FVramDirty = true;
   StoreSY(sy);
   StoreDY(dy);

@@ -118,6 +118,22 @@ TEST_F(VDPCommands, HighSpeedFillCopyAndVerticalCopy) {
   for (int b = 100; b < 128; ++b) EXPECT_EQ(vdp.PeekVram(40 * 128 + uint32_t(b)), b);
 }
 
+TEST_F(VDPCommands, ByteCopiesRunInTheirDirectionLikeTheChip) {
+  for (int b = 0; b < 8; ++b) vdp.PokeVram(90 * 128 + uint32_t(b), uint8_t(0x10 + b));
+  // Rightwards onto itself one byte ahead: the chip copies byte after byte, repeating the first.
+  RunCommand(vdp, 0, 90, 2, 90, 8, 1, 0, 0, kHmmm);
+  for (int b = 1; b < 5; ++b) EXPECT_EQ(vdp.PeekVram(90 * 128 + uint32_t(b)), 0x10) << b;
+  // Leftwards from byte 7 (x 15) to byte 3 (x 7), four bytes: 4-7 land on 0-3.
+  for (int b = 0; b < 8; ++b) vdp.PokeVram(91 * 128 + uint32_t(b), uint8_t(0x20 + b));
+  RunCommand(vdp, 15, 91, 7, 91, 8, 1, 0, 0x04, kHmmm);
+  for (int b = 0; b < 4; ++b) EXPECT_EQ(vdp.PeekVram(91 * 128 + uint32_t(b)), 0x24 + b) << b;
+  // Whole-byte logical copy with XOR (the byte-wise path) equals the pixel-wise result.
+  for (int b = 0; b < 4; ++b) vdp.PokeVram(92 * 128 + uint32_t(b), 0xF0);
+  for (int b = 0; b < 4; ++b) vdp.PokeVram(93 * 128 + uint32_t(b), 0x3C);
+  RunCommand(vdp, 0, 92, 0, 93, 8, 1, 0, 0, uint8_t(kLmmm | kEor));
+  for (int b = 0; b < 4; ++b) EXPECT_EQ(vdp.PeekVram(93 * 128 + uint32_t(b)), 0xCC);
+}
+
 TEST_F(VDPCommands, LineDrawsBothEndsAlongTheMajorAxis) {
   RunCommand(vdp, 0, 0, 10, 10, 10, 5, 0xF, 0, kLine);
   int count = 0;
