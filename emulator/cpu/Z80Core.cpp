@@ -272,6 +272,11 @@ slice_end:
   MEMPTR = uint16_t(WZ);
   Budget = int32_t(bw >> 24);
   TStates += uint64_t(int64_t(startBudget) - Budget - unspent);
+  if (__builtin_expect(StopRequest && EIPending, 0)) {
+    // Stopped inside the instruction after EI: give the line its set-aside rest back, so the
+    // debugger sees the whole remainder; a still pending interrupt is taken at the next line end.
+    ResumeAfterEI();
+  }
   return;
 
   // clang-format off
@@ -465,9 +470,10 @@ ed_B0: ed_B8: {
     }
     const uint8_t* src = &RD(HL);
     uint8_t* dst = &pm->Write[DE >> 13][DE];
+    const uintptr_t hs = reinterpret_cast<uintptr_t>(src), hd = reinterpret_cast<uintptr_t>(dst);
     uint32_t last;
     if (!down) {
-      if (dst > src && dst < src + n) {
+      if (hd > hs && hd - hs < n) {  // destination inside the source run: byte-by-byte semantics
         if (dst == src + 1) std::memset(dst, *src, n);
         else for (uint32_t i = 0; i < n; ++i) dst[i] = src[i];
       } else {
@@ -476,7 +482,7 @@ ed_B0: ed_B8: {
       last = dst[n - 1];
       HL = (HL + n) & 0xFFFF; DE = (DE + n) & 0xFFFF;
     } else {
-      if (dst < src && dst > src - n) {
+      if (hd < hs && hs - hd < n) {
         if (dst == src - 1) std::memset(dst - (n - 1), *src, n);
         else for (uint32_t i = 0; i < n; ++i) *(dst - i) = *(src - i);
       } else {

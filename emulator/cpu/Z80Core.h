@@ -157,6 +157,25 @@ inline constexpr int kZ80InterruptIM2TStates = 24;  // IM 2
 // Longest budget one RunSlice accepts; larger values are clamped.
 inline constexpr int32_t kZ80MaxSliceTStates = 1 << 25;
 
+// Typical scanline loop of the emulator shell:
+//
+//   cpu.Budget = savedLineRemainder;
+//   for (;;) {
+//     cpu.RunSlice();
+//     if (cpu.StopRequest) break;                  // Budget now holds the rest of the line
+//     if (cpu.EIPending) {                         // EI (or interrupt enable) with an interrupt waiting
+//       cpu.ResumeAfterEI();
+//       if (cpu.IFF && interruptPending) cpu.AcceptInterrupt();
+//       continue;
+//     }
+//     ... end of line: video, sound ...
+//     if (interruptPending && cpu.IFF) cpu.AcceptInterrupt();
+//     cpu.Budget += lineTStates;                   // 228, one less every fourth line; keeps the overrun
+//   }
+//
+// Map, In and Out must be bound before running, with every page base and every port handler set
+// (the port tables start with the default handlers). Handlers run in the middle of a slice: the
+// register record is not current while they run.
 class Z80Core {
  public:
   Z80Core();

@@ -1,7 +1,7 @@
 #pragma once
-// A byte block aligned to 16 KB in host memory. The CPU core notices that its program counter left a
-// 16 KB page by the host pointer's alignment, so every memory block the page map points into
-// (ROMs, RAM, cartridge banks, the empty and scratch pages) starts on such a boundary.
+// A byte block aligned to 16 KB in host memory, for every block the page map points into (ROMs,
+// RAM, cartridge banks, the empty and scratch pages): each emulated 8 KB page then lies inside one
+// aligned host block, so no page ever straddles two allocations or a host page boundary.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>

@@ -1,5 +1,6 @@
 #include "emulator/machine/MSXMachine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -32,6 +33,7 @@ TMSXMachine::TMSXMachine() : FRam(16 * kSegment, 0), FEmpty(kSegment, 0xFF), FSc
   CPU.Hooks.DiskWrite = DiskWriteHook;
   CPU.Hooks.Ctx = this;
   PSG.ReadJoystick = [this](int port) { return Joysticks.PortValue(port); };
+  PSG.ChunkClock = [this] { return uint32_t(CPU.TStates - FChunkStart); };
   InstallPorts();
   SetConfig(FConfig);
   ResetMachine();
@@ -81,6 +83,12 @@ void TMSXMachine::EjectCartridge() {
   ResetMachine();
 }
 
+void TMSXMachine::RestoreCartridge(TMapperType type, const std::array<uint16_t, 8>& banks, uint8_t seen) {
+  Cartridge.Restore(type, banks, seen);
+  UpdateCartridgePages(0xFF);
+  SelectSlots();
+}
+
 void TMSXMachine::ResetMachine() {
   CPU.Reset(true);
   for (auto& handler : FResetHandlers) handler();
@@ -94,6 +102,7 @@ void TMSXMachine::ResetMachine() {
   Keyboard.Reset();
   Joysticks.Reset();
   PSG.Reset();
+  FChunkStart = CPU.TStates;
   Cartridge.Reset();
   BuildSlotBases();
   SelectSlots();
@@ -228,6 +237,13 @@ void TMSXMachine::WritePPIControl(uint8_t value) {
   WritePortC((value & 1) ? (FPortC | bit) : (FPortC & ~bit));
 }
 
+const std::vector<uint8_t>& TMSXMachine::EndSoundChunk() {
+  const uint64_t now = CPU.TStates;
+  const uint64_t elapsed = now - FChunkStart;
+  FChunkStart = now;
+  return PSG.EndChunk(uint32_t(std::min<uint64_t>(elapsed, 64 * TPSG::kChunkTStates)));
+}
+
 bool TMSXMachine::PressKey(int key, bool keypad) {
   if (!keypad && Joysticks.PressKey(key)) return true;
   return Keyboard.PressKey(key, keypad);
@@ -236,6 +252,12 @@ bool TMSXMachine::PressKey(int key, bool keypad) {
 bool TMSXMachine::ReleaseKey(int key, bool keypad) {
   if (!keypad && Joysticks.ReleaseKey(key)) return true;
   return Keyboard.ReleaseKey(key, keypad);
+}
+
+void TMSXMachine::PokeVisible(uint16_t address, uint8_t value) {
+  uint8_t* at = &Map.Read[address >> 13][address];
+  if (at >= FEmpty.data() && at < FEmpty.data() + FEmpty.size()) return;
+  *at = value;
 }
 
 std::string TMSXMachine::BankName(uint16_t address) const {

@@ -62,12 +62,19 @@ class TMSXMachine {
   bool LoadCartridge(const std::string& path, std::string* error);
   bool LoadCartridgeImage(const std::vector<uint8_t>& image, std::string* error);
   void EjectCartridge();
+  // Puts back a saved mapper type and bank registers (snapshots) and shows the banks.
+  void RestoreCartridge(TMapperType type, const std::array<uint16_t, 8>& banks, uint8_t seen);
 
   // Power-up state: CPU cleared, video reset, slots 0/0/3/3, mapper 3-2-1-0, RAM cleared, empty
   // and scratch pages in place, cartridge type re-initialised.
   void ResetMachine();
   // Rebuilds the CPU page map from the primary slot register and the per-slot bases.
   void SelectSlots();
+
+  // Ends the current sound chunk (the scanline loop calls it every 52 lines) and returns its
+  // samples. Sound-chip writes inside the chunk are placed by the CPU's T-state count, so with
+  // scanline slices they land on the line they happened in.
+  const std::vector<uint8_t>& EndSoundChunk();
 
   // Host keys (key code of the key event, keypad flag). Emulated-joystick keys go to the sticks.
   bool PressKey(int key, bool keypad = false);
@@ -92,8 +99,9 @@ class TMSXMachine {
   // Memory through the current page map.
   uint8_t Peek(uint16_t address) const { return Map.Peek(address); }
   void Poke(uint16_t address, uint8_t value) { Map.Poke(address, value); }
-  // Writes into what is visible for reading, ROM included (the debugger's breakpoints).
-  void PokeVisible(uint16_t address, uint8_t value) { Map.Read[address >> 13][address] = value; }
+  // Writes into what is visible for reading, ROM included (the debugger's breakpoints). Empty
+  // pages stay FFh: they all share one page.
+  void PokeVisible(uint16_t address, uint8_t value);
 
   // The debugger's name of the 8 KB bank visible at an address: "BIOS", "BAS ", "SUB ", "DISK",
   // "NULL", "DMMY", "LOGO" (C-BIOS's logo ROM), "RAxx" (RAM segment) or "ROxx" (cartridge bank).
@@ -145,6 +153,7 @@ class TMSXMachine {
   uint8_t FPPIControl = 0x82;
   std::array<uint8_t, 4> FMapper{3, 2, 1, 0};
   int FLastIllegalPort = -1;
+  uint64_t FChunkStart = 0;  // CPU T-state count at the start of the current sound chunk
 
   std::vector<std::function<void()>> FResetHandlers;
   bool (*FDiskRead)(void*, uint16_t, uint8_t*) = nullptr;

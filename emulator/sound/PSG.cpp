@@ -30,10 +30,7 @@ TPSG::TPSG() {
 }
 
 void TPSG::Reset() {
-  FRegs.fill(0);
-  FRegs[7] = 0xB8;  // the BIOS leaves I/O port A input, B output, all sound off
-  FRegs[14] = 0xFF;
-  FRegs[15] = 0x0F;
+  FRegs.fill(0);  // the chip's reset line clears every register
   FIndex = 0;
   FKeyClick = false;
   FSynth = FRegs;
@@ -157,6 +154,32 @@ void TPSG::StepEnvelope() {
   }
 }
 
+int TPSG::Level() const {
+  const int envLevel = (FEnvStep ^ FEnvAttack) & 0x0F;
+  const uint8_t mixer = FSynth[7];
+  const int noise = FNoiseShift & 1;
+  int out = 0;
+  for (int ch = 0; ch < 3; ++ch) {
+    // A disabled generator holds the channel's input high, so a channel with both disabled
+    // outputs its volume as a constant level (the way programs play samples on this chip).
+    const int tone = FToneOut[ch] | ((mixer >> ch) & 1);
+    const int nz = noise | ((mixer >> (ch + 3)) & 1);
+    if (tone & nz) {
+      const uint8_t vol = FSynth[8 + ch];
+      out += kVolume[(vol & 0x10) ? envLevel : (vol & 0x0F)];
+    }
+  }
+  if (FSynthClick) out += kClickLevel;
+  return out;
+}
+
+void TPSG::ApplyEvent(const TEvent& e) {
+  if (e.Reg == 16)
+    FSynthClick = e.Value != 0;
+  else
+    ApplyRegister(e.Reg, e.Value);
+}
+
 const std::vector<uint8_t>& TPSG::EndChunk(uint32_t tstates) {
   FSamples.clear();
   if (FMode == TSoundOutputMode::None) {
@@ -167,7 +190,7 @@ const std::vector<uint8_t>& TPSG::EndChunk(uint32_t tstates) {
   const uint32_t ticks = total / kTStatesPerTick;
   FTStateCarry = total % kTStatesPerTick;
 
-  // Writes stamped past the chunk's end (a clock that overran) land on its last tick.
+  // Writes stamped past the chunk's end (a clock that overran) take effect at its end.
   std::stable_sort(FEvents.begin(), FEvents.end(),
                    [](const TEvent& a, const TEvent& b) { return a.Tick < b.Tick; });
   size_t next = 0;
@@ -176,57 +199,53 @@ const std::vector<uint8_t>& TPSG::EndChunk(uint32_t tstates) {
   FSamples.reserve(size_t(uint64_t(ticks) * step / threshold) + 2);
   const int master = FMaster > 15 ? 15 : FMaster;
 
-  for (uint32_t t = 0; t < ticks; ++t) {
-    while (next < FEvents.size() && (FEvents[next].Tick <= t || t + 1 == ticks)) {
-      const TEvent& e = FEvents[next++];
-      if (e.Reg == 16)
-        FSynthClick = e.Value != 0;
-      else
-        ApplyRegister(e.Reg, e.Value);
-    }
-    // Tone: toggles after "period" ticks; period 0 behaves as 1.
+  // The generators' outputs only change when a counter runs out, so the chunk is played in spans
+  // of constant output between such moments (and register writes and sample boundaries). The
+  // result is the same as stepping every tick.
+  uint32_t t = 0;
+  while (t < ticks) {
+    while (next < FEvents.size() && FEvents[next].Tick <= t) ApplyEvent(FEvents[next++]);
+    uint32_t span = ticks - t;
+    if (next < FEvents.size()) span = std::min(span, FEvents[next].Tick - t);
+
+    uint32_t tonePeriod[3];
     for (int ch = 0; ch < 3; ++ch) {
-      uint32_t period = FSynth[ch * 2] | ((FSynth[ch * 2 + 1] & 0x0F) << 8);
-      if (period == 0) period = 1;
-      if (++FToneCount[ch] >= period) {
+      const uint32_t period = std::max<uint32_t>(1, FSynth[ch * 2] | ((FSynth[ch * 2 + 1] & 0x0F) << 8));
+      tonePeriod[ch] = period;
+      span = std::min(span, FToneCount[ch] < period ? period - FToneCount[ch] : 1);
+    }
+    const uint32_t noisePeriod = 2 * std::max<uint32_t>(1, FSynth[6] & 0x1F);
+    span = std::min(span, FNoiseCount < noisePeriod ? noisePeriod - FNoiseCount : 1);
+    const uint32_t envPeriod = 2 * std::max<uint32_t>(1, FSynth[11] | (FSynth[12] << 8));
+    if (!FEnvHolding) span = std::min(span, FEnvCount < envPeriod ? envPeriod - FEnvCount : 1);
+    const uint32_t toSample = uint32_t((threshold - FRateAcc + step - 1) / step);
+    span = std::max<uint32_t>(1, std::min(span, toSample));
+
+    FSampleSum += int64_t(Level()) * span;
+    FSampleTicks += span;
+    // The counters that ran out change the outputs from the next span on.
+    for (int ch = 0; ch < 3; ++ch) {
+      FToneCount[ch] += span;
+      if (FToneCount[ch] >= tonePeriod[ch]) {
         FToneCount[ch] = 0;
         FToneOut[ch] ^= 1;
       }
     }
-    // Noise: a 17-bit shift register (taps 0 and 3) clocked at half the tone rate.
-    uint32_t np = FSynth[6] & 0x1F;
-    if (np == 0) np = 1;
-    if (++FNoiseCount >= 2 * np) {
+    FNoiseCount += span;
+    if (FNoiseCount >= noisePeriod) {
+      // A 17-bit shift register (taps 0 and 3) clocked at half the tone rate.
       FNoiseCount = 0;
       const uint32_t bit = (FNoiseShift ^ (FNoiseShift >> 3)) & 1;
       FNoiseShift = (FNoiseShift >> 1) | (bit << 16);
     }
-    // Envelope: 16 steps per cycle, one every 16 * EP PSG clocks.
-    uint32_t ep = FSynth[11] | (FSynth[12] << 8);
-    if (ep == 0) ep = 1;
-    if (++FEnvCount >= 2 * ep) {
-      FEnvCount = 0;
-      StepEnvelope();
-    }
-    const int envLevel = (FEnvStep ^ FEnvAttack) & 0x0F;
-    const uint8_t mixer = FSynth[7];
-    const int noise = FNoiseShift & 1;
-    int out = 0;
-    for (int ch = 0; ch < 3; ++ch) {
-      // A disabled generator holds the channel's input high, so a channel with both disabled
-      // outputs its volume as a constant level (the way programs play samples on this chip).
-      const int tone = FToneOut[ch] | ((mixer >> ch) & 1);
-      const int nz = noise | ((mixer >> (ch + 3)) & 1);
-      if (tone & nz) {
-        const uint8_t vol = FSynth[8 + ch];
-        out += kVolume[(vol & 0x10) ? envLevel : (vol & 0x0F)];
+    if (!FEnvHolding) {
+      FEnvCount += span;
+      if (FEnvCount >= envPeriod) {
+        FEnvCount = 0;
+        StepEnvelope();
       }
     }
-    if (FSynthClick) out += kClickLevel;
-
-    FSampleSum += out;
-    ++FSampleTicks;
-    FRateAcc += step;
+    FRateAcc += step * span;
     if (FRateAcc >= threshold) {
       FRateAcc -= threshold;
       const int64_t level = FSampleSum * master / (int64_t(FSampleTicks) * 15 * 256);
@@ -234,15 +253,9 @@ const std::vector<uint8_t>& TPSG::EndChunk(uint32_t tstates) {
       FSampleSum = 0;
       FSampleTicks = 0;
     }
+    t += span;
   }
-  // Events of a chunk too short to hold a tick still take effect.
-  for (; next < FEvents.size(); ++next) {
-    const TEvent& e = FEvents[next];
-    if (e.Reg == 16)
-      FSynthClick = e.Value != 0;
-    else
-      ApplyRegister(e.Reg, e.Value);
-  }
+  for (; next < FEvents.size(); ++next) ApplyEvent(FEvents[next]);
   FEvents.clear();
   return FSamples;
 }

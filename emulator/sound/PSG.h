@@ -77,6 +77,8 @@ class TPSG {
   };
 
   void ApplyRegister(int reg, uint8_t value);
+  void ApplyEvent(const TEvent& e);
+  int Level() const;
   void RestartEnvelope();
   void StepEnvelope();
   void Record(uint8_t reg, uint8_t value);
