@@ -366,7 +366,10 @@ void TVDP::CmdLogicalCopy() {
 // Byte range of one line for the byte commands: the first byte and how many, cut at the edge in
 // the direction of travel, as the lowest address and a count.
 static void LineRange(int x0, int n, int tx, int lineBytes, int& first, int& count) {
-  if (tx > 0) {
+  if (x0 < 0 || x0 >= lineBytes) {  // starts beyond the edge: nothing to do
+    first = 0;
+    count = 0;
+  } else if (tx > 0) {
     count = std::min(n, lineBytes - x0);
     first = x0;
   } else {

@@ -134,6 +134,14 @@ TEST_F(VDPCommands, ByteCopiesRunInTheirDirectionLikeTheChip) {
   for (int b = 0; b < 4; ++b) EXPECT_EQ(vdp.PeekVram(93 * 128 + uint32_t(b)), 0xCC);
 }
 
+TEST_F(VDPCommands, ByteCommandsStartingPastTheEdgeDoNothing) {
+  SetReg(vdp, 0, 0x0E);  // screen 8: 256 bytes a line, DX may still say 511
+  RunCommand(vdp, 0, 0, 511, 511, 1, 1, 0x77, 0x04, kHmmv);
+  RunCommand(vdp, 511, 511, 511, 100, 4, 1, 0, 0x04, kHmmm);
+  RunCommand(vdp, 0, 511, 300, 100, 0, 1, 0, 0x00, kYmmm);
+  for (uint32_t a : {0x1FFFFu, 0x000FFu, 0x0u, 100u * 256 + 255}) EXPECT_EQ(vdp.PeekVram(a), 0) << a;
+}
+
 TEST_F(VDPCommands, LineDrawsBothEndsAlongTheMajorAxis) {
   RunCommand(vdp, 0, 0, 10, 10, 10, 5, 0xF, 0, kLine);
   int count = 0;
