@@ -86,7 +86,6 @@ void TVDP::Reset() {
   UpdateMode();
   Invalidate();
   FDrawnBackdrop = -1;
-  FDrawnMode = -1;
 }
 
 void TVDP::UpdateMode() {

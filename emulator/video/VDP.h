@@ -11,7 +11,6 @@
 struct InPorts;
 struct OutPorts;
 class QImage;
-class QString;
 
 namespace velmox {
 
@@ -279,7 +278,6 @@ class TVDP {
   int FBlinkCount = 0;
   bool FBlinkOn = false;
   int FDrawnBackdrop = -1;
-  int FDrawnMode = -1;
 
   TCommand FCmd;
 };
