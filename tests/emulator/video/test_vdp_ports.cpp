@@ -274,6 +274,24 @@ TEST(VDPPorts, EnablingTheFrameInterruptWhileFlagged) {
   EXPECT_EQ(calls, 1);
 }
 
+TEST(VDPPorts, DisplayOffShowsTheBackdropAndMode6UsesTwoBits) {
+  TVDP vdp;
+  for (uint32_t a = 0; a < 0x4000; ++a) vdp.PokeVram(a, 0xFF);
+  SetReg(vdp, 7, 0x0B);
+  SetReg(vdp, 1, 0x00);  // screen 1, display off
+  vdp.RenderFrame();
+  for (int y : {0, 40, 138, 275}) EXPECT_EQ(vdp.PixelAt(288, y), 11) << y;
+  SetReg(vdp, 1, 0x40);  // on: the 192 lines sit between 10-line bands of backdrop
+  vdp.RenderFrame();
+  EXPECT_EQ(vdp.PixelAt(288, TVDP::kBorder + 9), 11);
+  EXPECT_EQ(vdp.PixelAt(288, TVDP::kBorder + 10), 15);  // colour FFh: foreground 15
+  EXPECT_EQ(vdp.PixelAt(288, TVDP::kBorder + 201), 15);
+  EXPECT_EQ(vdp.PixelAt(288, TVDP::kBorder + 202), 11);
+  SetReg(vdp, 0, 0x08);  // screen 6: the backdrop is R#7 bits 1-0
+  vdp.RenderFrame();
+  EXPECT_EQ(vdp.PixelAt(0, 0), 3);
+}
+
 TEST(VDPPorts, UnchangedFramesAreNotRedrawn) {
   TVDP vdp;
   EXPECT_TRUE(vdp.RenderFrame());
