@@ -22,7 +22,8 @@ class TScanlineLoop {
   // Why Run returned.
   enum class TExit { StopRequest, FrameLimit };
 
-  // Binds the video chip to the machine: its ports, its reset, its interrupt line.
+  // Binds the video chip to the machine: its ports, its reset, its interrupt line. The loop
+  // registers a reset handler with the machine, so it must live as long as the machine is used.
   TScanlineLoop(TMSXMachine& machine, TVDP& vdp);
   TScanlineLoop(const TScanlineLoop&) = delete;
   TScanlineLoop& operator=(const TScanlineLoop&) = delete;

@@ -101,8 +101,17 @@ TEST(Headless, ClearMessagesAndExitCodes) {
 }
 
 TEST(Headless, RomFolderOption) {
-  const TRun r = RunVelmox({"--headless", "--frames", "3", "--rom-dir", "/usr/share/cbios"});
+  // The free ROMs' own folder.
+  TRun r = RunVelmox({"--headless", "--frames", "3", "--rom-dir", "/usr/share/cbios"});
   EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+  // A folder holding only a user's main ROM under its documented name (any case).
+  QTemporaryDir dir;
+  QFile::copy("/usr/share/cbios/cbios_main_msx1.rom", dir.filePath("MSX1_MAIN.ROM"));
+  r = RunVelmox({"--headless", "--frames", "3", "--family", "0", "--rom-dir", dir.path()});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+  // The same folder has no MSX2 main ROM.
+  r = RunVelmox({"--headless", "--frames", "3", "--family", "2", "--rom-dir", dir.path()});
+  EXPECT_EQ(r.ExitCode, 1);
 }
 
 TEST(Headless, WritesTheSound) {
