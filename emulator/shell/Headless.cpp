@@ -192,7 +192,10 @@ int RunHeadless(const THeadlessOptions& o, std::FILE* out, std::FILE* err) {
   machine->SetConfig(config);
   TScanlineLoop loop(*machine, *vdp);
   std::string error;
-  if (!machine->LoadSystemRoms(&error)) return fail(QString::fromStdString(error));
+  if (!machine->LoadSystemRoms(&error)) {
+    const QString text = QString::fromStdString(error);
+    return fail(o.RomDir.isEmpty() ? text : QString("--rom-dir %1: %2").arg(o.RomDir, text));
+  }
   if (!o.Cart.isEmpty() && !machine->LoadCartridge(o.Cart.toStdString(), &error))
     return fail(QString::fromStdString(error));
 
