@@ -141,7 +141,7 @@ bool TSystemRoms::Load(const TMachineConfig& config, std::string* error) {
       if (path.empty()) path = FindFileNoCase(config.CbiosFolder, base + ".rom");
       if (path.empty())
         return fail("No main ROM found: put " + MainNames(config.Family, TBiosCharset::European).front() +
-                    ".rom into the roms folder beside the program, or install the cbios package");
+                    " into the roms folder beside the program, or install the cbios package");
       MainPath = path;
       if (LoadExact(path, kMainSize, Main) != TFind::Found)
         return fail(SizeError("main ROM", path, kMainSize));
@@ -160,7 +160,7 @@ bool TSystemRoms::Load(const TMachineConfig& config, std::string* error) {
         if (path.empty())
           return fail("No MSX2 sub ROM found: put " +
                       SubNames(config.Family, TBiosCharset::European).front() +
-                      ".rom into the roms folder beside the program, or install the cbios package");
+                      " into the roms folder beside the program, or install the cbios package");
         SubPath = path;
         if (LoadExact(path, kSubSize, Sub) != TFind::Found) return fail(SizeError("sub ROM", path, kSubSize));
       }
