@@ -330,6 +330,9 @@ void TChildWindows::ArrangeToFit() {
   QMdiSubWindow* active = ActiveChild();
   if (!active) active = children.first();
   active->showNormal();
+  // The windows fit the frame as it is after this: a strip shown only for a maximised
+  // child goes now, not at the next idle pass.
+  ApplyTabVisibility();
   const QSize size = ArrangeToFitSize(Metrics());
   const QRect bounds(0, 0, size.width(), size.height());
   for (QMdiSubWindow* sub : children) {

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QRubberBand>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QStyleOptionTitleBar>
 #include <QVBoxLayout>
 
@@ -92,7 +94,10 @@ void TDockSplitter::mouseReleaseEvent(QMouseEvent*) {
 
 void TDockSplitter::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), palette().button());
+  QStyleOption option;
+  option.initFrom(this);
+  if (FSide != Under) option.state |= QStyle::State_Horizontal;
+  style()->drawControl(QStyle::CE_Splitter, &option, &p, this);
 }
 
 // --- TDockPanels ---
@@ -278,6 +283,7 @@ bool TDockPanels::Dock(QWidget* window, QWidget* panel) {
   QWidget* old = HostPanel(window);
   int size = DockedSize(window);
   if (size <= 0) size = panel == pnlDockUnder ? window->height() : window->width();
+  SetDockedSize(window, size);
   if (!old) {
     // What it floats with again when it leaves the panel.
     window->setProperty(kUndockedGeometry, window->geometry());
