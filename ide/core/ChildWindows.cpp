@@ -367,6 +367,17 @@ TChildWindows* InstallChildWindows(QMainWindow* frame, QMdiArea* mdiArea) {
   };
   wire("mntmNextWindow", &TChildWindows::NextWindow);
   wire("mntmPreviousWindow", &TChildWindows::PreviousWindow);
+  // Inside a child window its own Ctrl+Tab and Ctrl+Shift+Tab raise these commands; the
+  // menu items' keys must not compete with them there (two owners of one key fire none).
+  for (const char* name : {"mntmNextWindow", "mntmPreviousWindow"})
+    if (QAction* action = frame->findChild<QAction*>(QLatin1String(name))) {
+      auto keepOutOfChildren = [action] {
+        if (!action->shortcut().isEmpty() && action->shortcutContext() != Qt::WidgetShortcut)
+          action->setShortcutContext(Qt::WidgetShortcut);
+      };
+      keepOutOfChildren();
+      QObject::connect(action, &QAction::changed, windows, keepOutOfChildren);
+    }
   if (!wire("acnWindowArrangeToFit", &TChildWindows::ArrangeToFit)) {
     // A frame without the command gets it in its Window menu.
     auto* action = new QAction(QStringLiteral("Arrange to fit"), frame);

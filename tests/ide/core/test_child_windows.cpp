@@ -246,6 +246,9 @@ TEST_F(ChildWindowsTest, CtrlTabWrapsAroundTheTabsFromInsideAnEditor) {
   for (int tabStyle : {2, 0}) {  // the keys work whether or not the strip shows
     KVNSettings().ChildTabStyle = tabStyle;
     auto frm = Ready();
+    // The menu items carry the same keys as the child windows.
+    frm->mntmNextWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab));
+    frm->mntmPreviousWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab));
     TfrmEditChild* one = frm->NewDocument();
     TfrmEditChild* two = frm->NewDocument();
     TfrmEditChild* three = frm->NewDocument();
