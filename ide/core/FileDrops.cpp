@@ -1,7 +1,11 @@
 #include "ide/core/FileDrops.h"
 
+#include <Qsci/qsciscintilla.h>
+
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QUrl>
 #include <exception>
@@ -9,6 +13,7 @@
 #include "ide/core/FormMain.h"
 #include "ide/core/KVNCore.h"
 #include "ide/core/KVNDialogs.h"
+#include "ide/editor/FormEditChild.h"
 
 namespace {
 QStringList LocalFiles(const QMimeData* data) {
@@ -48,10 +53,16 @@ TFileDrops::TFileDrops(TfrmMain* frame) : QObject(frame), FFrame(frame) {
   setObjectName(QStringLiteral("FileDrops"));
   frame->setAcceptDrops(true);
   frame->installEventFilter(this);
+  // Files dropped on an editor open as files too; the editor keeps its text drags.
+  connect(frame->mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+    auto* editor = sub ? qobject_cast<TfrmEditChild*>(sub->widget()) : nullptr;
+    if (!editor || editor->property("KVNFileDrops").toBool()) return;
+    editor->setProperty("KVNFileDrops", true);
+    editor->SynEdit->viewport()->installEventFilter(this);
+  });
 }
 
 bool TFileDrops::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != FFrame) return false;
   switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {

@@ -493,6 +493,20 @@ TEST_F(ChildWindowsTest, DroppingMoreThanTenFilesAsksFirst) {
     EXPECT_EQ(frm->EditChildren()[0]->FFileName, paths[0]);
     EXPECT_EQ(frm->EditChildren()[9]->FFileName, paths[9]);
   }
+  // A file dropped on an editor opens; the editor's text stays as it was.
+  TfrmEditChild* first = frm->EditChildren()[0];
+  const QString text = first->Text();
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(Work("f10.asm"))});
+  data.setText(Work("f10.asm"));
+  QWidget* viewport = first->SynEdit->viewport();
+  QDragEnterEvent enter(QPoint(30, 30), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &enter);
+  QDropEvent drop(QPointF(30, 30), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &drop);
+  ASSERT_TRUE(WaitFor([&] { return frm->EditChildren().size() == 11; }));
+  EXPECT_EQ(frm->EditChildren()[10]->FFileName, Work("f10.asm"));
+  EXPECT_EQ(first->Text(), text);
 }
 
 TEST_F(ChildWindowsTest, DroppedProjectOpensAsTheProjectAndAMissingFileIsReported) {
