@@ -11,6 +11,10 @@
 #include <QMenuBar>
 #include <QTimer>
 
+#include "ide/core/ChildWindows.h"
+#include "ide/core/DockPanels.h"
+#include "ide/core/FileAssociations.h"
+#include "ide/core/FileDrops.h"
 #include "ide/core/FormSplash.h"
 #include "ide/core/KVNCommandLine.h"
 #include "ide/core/KVNCore.h"
@@ -57,6 +61,11 @@ TfrmMain::TfrmMain(TTellTail* tellTail, QWidget* parent) : QMainWindow(parent), 
   for (const QString& name : folder.entryList({QStringLiteral("qr*.tmp")}, QDir::Files))
     QFile::remove(folder.filePath(name));
   PluginManagerFolder = ProgramFolder() + QStringLiteral("Modules/");
+
+  // Child windows, tab strip, dock panels (left and right closed) and the drop target.
+  ChildWindows = InstallChildWindows(this, mdiArea);
+  DockPanels = TDockPanels::OfWindow(this);
+  FileDrops = new TFileDrops(this);
 
   // Visible, but closed to input until the start-up timer's second tick.
   setEnabled(false);
@@ -164,6 +173,8 @@ void TfrmMain::showEvent(QShowEvent* e) {
 void TfrmMain::FirstActivation() {
   FFirstActivationDone = true;
   TKVNSettings& s = KVNSettings();
+  ChildWindows->ApplyTabStyle();
+  ChildWindows->ApplyTabVisibility();
   // Restore the window as it was left.
   if (s.MainState == 0) {
     setGeometry(s.MainLeft, s.MainTop, s.MainWidth, s.MainHeight);
@@ -383,7 +394,9 @@ void TfrmMain::OpenDialog() {
 }
 
 void TfrmMain::OpenSettingsDialog() {}
-void TfrmMain::RegisterFileAssociations() {}
+void TfrmMain::RegisterFileAssociations() {
+  ::RegisterFileAssociations();
+}
 void TfrmMain::ShowTipsDialog() {}
 
 void TfrmMain::closeEvent(QCloseEvent* e) {

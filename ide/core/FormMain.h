@@ -15,6 +15,9 @@ class QTimer;
 class TfrmEditChild;
 class TfrmSplash;
 class TTellTail;
+class TChildWindows;
+class TDockPanels;
+class TFileDrops;
 
 class TfrmMain : public QMainWindow {
   Q_OBJECT
@@ -53,6 +56,12 @@ class TfrmMain : public QMainWindow {
   qint64 MillisecondsSinceStart() const { return FStartTick.elapsed(); }
   bool FirstActivationDone() const { return FFirstActivationDone; }
 
+  // --- child windows, tab strip, dock panels and file drops ---
+  TChildWindows* ChildWindows = nullptr;
+  TDockPanels* DockPanels = nullptr;
+  TFileDrops* FileDrops = nullptr;
+  // --- end of child windows ---
+
   // Opens every path of a command-line text; relative paths are taken from baseFolder.
   void OpenCommandLine(const QString& text, const QString& baseFolder = QString());
   // A ".cap" path opens as the project, an ".asm" path in an editor window; a path that
@@ -74,8 +83,7 @@ class TfrmMain : public QMainWindow {
 
   // Where the settings dialog opens; it is not part of the IDE yet, so nothing opens.
   void OpenSettingsDialog();
-  // Where the ".asm" and ".cap" file types are registered with the desktop; the desktop
-  // entries are not written yet.
+  // Registers the ".asm" and ".cap" file types with the desktop (first run, settings).
   void RegisterFileAssociations();
   // Where the tips dialog shows; it is not part of the IDE yet.
   void ShowTipsDialog();

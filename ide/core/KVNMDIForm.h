@@ -9,6 +9,10 @@ class TKVNMDIForm : public QWidget {
  public:
   explicit TKVNMDIForm(QWidget* parent = nullptr);
 
+  // The name the frame's tab strip and window switching use for this window; viewers
+  // name their document here (see ChildTitleOf in ChildWindows.h).
+  virtual QString ChildTitle() const { return windowTitle(); }
+
  protected:
   // Hands the key to the frame's window-switch command; true when a frame took it.
   bool SwitchWindow(bool next);
