@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 
 #include "ide/core/KVNCore.h"
 #include "ide/projects/ProjectWorkspace.h"
@@ -262,14 +263,33 @@ void ParseProjectLines(const TProjectLines& lines, const QString& path, TProject
   const QString location = KVNSettings().DefaultProjectLocation;
   auto fromForm = [&](const QString& line) { return ProjectPathFromForm(line, folder, location); };
 
+  // The triples are appended as AddProjectFileWith would (same duplicate rule and message),
+  // but duplicates are looked up in a set and the list is refreshed once: a long or garbage
+  // file must not take quadratic time.
+  QSet<QString> sources;
+  for (const auto& f : project.Files) sources.insert(f.Source.toCaseFolded());
+  bool added = false;
+  auto listChanged = [&] {
+    if (added && project.OnChanged) project.OnChanged(-1);
+  };
   int i = 1;  // line 0 is the "[PROJECT FILES]" marker and is not examined
-  while (lines.Line(i) != kProjectManager) {
-    QString source = fromForm(lines.Line(i));
-    QString destination = fromForm(lines.Line(i + 1));
-    bool build = lines.Line(i + 2) == "1";
-    project.AddProjectFileWith(source, destination, build);
-    i += 3;
+  try {
+    while (lines.Line(i) != kProjectManager) {
+      QString source = fromForm(lines.Line(i));
+      QString destination = fromForm(lines.Line(i + 1));
+      bool build = lines.Line(i + 2) == "1";
+      if (sources.contains(source.toCaseFolded())) throw TProjectException(DuplicateMessage(source));
+      sources.insert(source.toCaseFolded());
+      project.Files.push_back({source, destination, build});
+      project.Modified = true;
+      added = true;
+      i += 3;
+    }
+  } catch (...) {
+    listChanged();
+    throw;
   }
+  listChanged();
 
   if (lines.Line(i + 1) != kTwlList) {
     TProjectManagerPlacement pm{lines.Bounds(i + 1), lines.Line(i + 5)};

@@ -329,3 +329,29 @@ TEST_F(ProjectTest, FailedWriteLeavesTheOldFileWhole) {
 }
 
 }  // namespace
+
+TEST_F(ProjectTest, LongFilesReadWholeAndDuplicatesInThemStopTheReading) {
+  // A text file of many lines opened as a project: every triple is read, and the list is
+  // refreshed once, not once per file.
+  QByteArray text = "[PROJECT FILES]\r\n";
+  const int count = 60000;
+  for (int i = 0; i < count; ++i) text += "/s/F" + QByteArray::number(i) + ".asm\r\n/d\r\n1\r\n";
+  writeFile(root + "/big.cap",
+            text + "[PROJECT MANAGER]\r\n[TWL LIST]\r\n0\r\n0\r\n[TWL FORM]\r\n[CHILD FORMS]\r\n");
+  int refreshes = 0;
+  project.OnChanged = [&](int) { ++refreshes; };
+  QString error;
+  ASSERT_TRUE(ReadProjectFile(project, root + "/big.cap", nullptr, &error)) << error.toStdString();
+  EXPECT_EQ(project.Count(), count);
+  EXPECT_EQ(refreshes, 1);
+
+  // The same source in another letter case late in a long file: what came before stays.
+  writeFile(root + "/dup.cap", text + "/S/f17.ASM\r\n/d\r\n1\r\n[PROJECT MANAGER]\r\n");
+  TProject other;
+  refreshes = 0;
+  other.OnChanged = [&](int) { ++refreshes; };
+  EXPECT_FALSE(ReadProjectFile(other, root + "/dup.cap", nullptr, &error));
+  EXPECT_EQ(error, kAbort + "The project already uses this file!\r(/S/f17.ASM)");
+  EXPECT_EQ(other.Count(), count);
+  EXPECT_EQ(refreshes, 1);
+}
