@@ -133,13 +133,26 @@ QString ProjectPathForm(const QString& path, const QString& projectFolder, const
   return path;
 }
 
+namespace {
+
+// The rest of a relative form. One written on Windows separates its folders with '\\'; here a
+// backslash may also be part of a file name, so a rest that has a '/' as well, or that names
+// an existing file as it stands, is kept unchanged.
+QString RelativeRest(const QString& base, const QString& rest) {
+  const QString literal = base + rest;
+  if (!rest.contains(u'\\') || rest.contains(u'/') || QFileInfo::exists(literal)) return literal;
+  return base + QString(rest).replace(u'\\', u'/');
+}
+
+}  // namespace
+
 QString ProjectPathFromForm(const QString& line, const QString& projectFolder,
                             const QString& defaultLocation) {
-  if (line.startsWith(u'.')) return projectFolder + QString(line.mid(1)).replace(u'\\', u'/');
+  if (line.startsWith(u'.')) return RelativeRest(projectFolder, line.mid(1));
   if (line.startsWith(u',')) {
     QString base = LocationBase(defaultLocation);
     if (base.isEmpty()) base = "/";
-    return base + QString(line.mid(1)).replace(u'\\', u'/');
+    return RelativeRest(base, line.mid(1));
   }
   return line;
 }

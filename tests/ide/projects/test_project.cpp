@@ -123,6 +123,27 @@ TEST_F(ProjectTest, PathFormsWriteAndReadBack) {
   EXPECT_EQ(ProjectPathFromForm(",x.asm", "/p/", "/lib/"), "/lib/x.asm");
 }
 
+TEST_F(ProjectTest, BackslashesInFileNamesSurviveARoundTrip) {
+  // Here a backslash can be part of a file name; only a Windows-style rest that names no
+  // existing file is read with '/' separators.
+  const QString folder = root + "/p/";
+  QDir().mkpath(folder + "sub");
+  writeFile(folder + "a\\b.asm", "");
+  writeFile(folder + "sub/c\\d.asm", "");
+  for (const QString& path : {folder + "a\\b.asm", folder + "sub/c\\d.asm"}) {
+    const QString form = ProjectPathForm(path, folder, "/lib");
+    EXPECT_EQ(ProjectPathFromForm(form, folder, "/lib"), path) << form.toStdString();
+  }
+  EXPECT_EQ(ProjectPathFromForm(".SUB\\X.ASM", folder, "/lib"), folder + "SUB/X.ASM");
+
+  project.AddProjectFileWith(folder + "a\\b.asm", folder + "sub/c\\d.bin", true);
+  ASSERT_TRUE(WriteProjectFile(project, folder + "bs.cap", nullptr));
+  TProject loaded;
+  QString error;
+  ASSERT_TRUE(ReadProjectFile(loaded, folder + "bs.cap", nullptr, &error)) << error.toStdString();
+  EXPECT_EQ(loaded.Files, project.Files);
+}
+
 TEST_F(ProjectTest, RoundTripRestoresFilesAndWorkspace) {
   const QString capPath = root + "/work/game.cap";
   QDir().mkpath(root + "/work");
