@@ -135,9 +135,9 @@ QString ProjectPathForm(const QString& path, const QString& projectFolder, const
 
 namespace {
 
-// The rest of a relative form. One written on Windows separates its folders with '\\'; here a
-// backslash may also be part of a file name, so a rest that has a '/' as well, or that names
-// an existing file as it stands, is kept unchanged.
+// The rest of a relative form. One written on Windows separates its folders with backslashes;
+// here a backslash may also be part of a file name, so a rest that has a '/' as well, or that
+// names an existing file as it stands, is kept unchanged.
 QString RelativeRest(const QString& base, const QString& rest) {
   const QString literal = base + rest;
   if (!rest.contains(u'\\') || rest.contains(u'/') || QFileInfo::exists(literal)) return literal;
