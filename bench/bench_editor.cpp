@@ -67,6 +67,25 @@ void BM_Z80ASMSyn(benchmark::State& state) {
 }
 BENCHMARK(BM_Z80ASMSyn)->Unit(benchmark::kMillisecond);
 
+// One long generated data line of numbers with suffixes and no blanks (0ffh,0ffh,...).
+void BM_Z80ASMSynLongDataLine(benchmark::State& state) {
+  std::string line = "\t.db ";
+  while (line.size() < 100000) line += "0ffh,";
+  line += "0ffh";
+  TZ80ASMSyn syn;
+  for (auto _ : state) {
+    int tokens = 0;
+    syn.SetLine(std::string_view(line));
+    while (!syn.GetEol()) {
+      ++tokens;
+      syn.Next();
+    }
+    benchmark::DoNotOptimize(tokens);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(line.size()));
+}
+BENCHMARK(BM_Z80ASMSynLongDataLine)->Unit(benchmark::kMillisecond);
+
 void BM_ScanSourceBuffer(benchmark::State& state) {
   QStringList lines;
   for (const auto& l : SourceLines(1000000)) lines.append(QString::fromLatin1(l.c_str()));

@@ -270,6 +270,14 @@ void ReplaceTail(QString& x, qsizetype count, int64_t v) {
   x += QString::number(v);
 }
 
+// Drops an outer '(' and ')' pair while at least minSize characters are left; counted first
+// and cut once, so deeply nested text is not copied for every pair.
+QString StripParentheses(const QString& s, qsizetype minSize) {
+  qsizetype a = 0, b = s.size();
+  while (b - a >= minSize && s[a] == '(' && s[b - 1] == ')') ++a, --b;
+  return a == 0 ? s : s.mid(a, b - a);
+}
+
 bool RoundToInt(double value, int64_t& v) {
   const double r = std::nearbyint(value);
   if (!(r > -9.2e18 && r < 9.2e18)) return false;
@@ -283,7 +291,7 @@ THintResult EvaluateHint(const QString& text, TSourceLists* lists, const std::fu
   THintResult result;
   QString r, x;
   QString e = text;
-  while (e.size() >= 3 && e.startsWith('(') && e.endsWith(')')) e = e.mid(1, e.size() - 2);
+  e = StripParentheses(e, 3);
   if (e.size() < 2) return result;
 
   const qsizetype n = e.size();
@@ -343,7 +351,7 @@ THintResult EvaluateHint(const QString& text, TSourceLists* lists, const std::fu
     }
   }
 
-  while (x.size() >= 2 && x.startsWith('(') && x.endsWith(')')) x = x.mid(1, x.size() - 2);
+  x = StripParentheses(x, 2);
   qsizetype zeros = 0;
   while (zeros < x.size() && x[zeros] == '0') ++zeros;
   x.remove(0, zeros);

@@ -205,14 +205,25 @@ void TEditInfoTable::ReleaseEditInfo(int index) {
 }
 
 QString ResolveIncludeName(const QString& name, const QString& dir, const QString& defaultLocation) {
-  // Sources written on Windows use backslashes in include names.
-  QString n = name;
-  n.replace('\\', '/');
-  const QString candidates[4] = {dir + n, Collapse(dir + n), Collapse(n),
-                                 Collapse(defaultLocation + "/" + n)};
-  for (const QString& c : candidates)
-    if (FileExists(c)) return c;
-  return candidates[3];
+  auto resolve = [&](const QString& n, bool* found) {
+    const QString candidates[4] = {dir + n, Collapse(dir + n), Collapse(n),
+                                   Collapse(defaultLocation + "/" + n)};
+    for (const QString& c : candidates)
+      if (FileExists(c)) {
+        *found = true;
+        return c;
+      }
+    *found = false;
+    return candidates[3];
+  };
+  bool found = false;
+  // Sources written on Windows use backslashes in include names; here a backslash may also be
+  // part of a file name, so the name as written is tried first.
+  if (name.contains('\\')) {
+    const QString literal = resolve(name, &found);
+    if (found) return literal;
+  }
+  return resolve(QString(name).replace('\\', '/'), &found);
 }
 
 QString ResolveIncludeName(const QString& name, const QString& dir) {

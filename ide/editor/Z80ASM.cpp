@@ -110,6 +110,7 @@ void TZ80ASMSyn::SetLine(std::string_view line, int lineNumber) {
   FLinePtr = FLine.c_str();
   FLineNumber = lineNumber;
   Run = 0;
+  FNumberStop = -1;
   Next();
 }
 
@@ -231,8 +232,13 @@ void TZ80ASMSyn::NumberProc() {
   // A leading 0 may carry an H or B suffix: the last character before the next blank
   // (or the end of the line) decides what the token is.
   const int start = Run;
-  int stop = Run;
-  while (!IsLineEnd(p[stop]) && p[stop] != ' ') ++stop;
+  // Every number of one blank-free run shares the same stop: finding it once keeps a long
+  // run such as 0ffh,0ffh,... linear instead of rescanning it for every number.
+  if (FNumberStop <= Run) {
+    FNumberStop = Run;
+    while (!IsLineEnd(p[FNumberStop]) && p[FNumberStop] != ' ') ++FNumberStop;
+  }
+  const int stop = FNumberStop;
   const char last = p[stop - 1];
   auto throughFirst = [&](char upper, char lower) {
     int i = start;

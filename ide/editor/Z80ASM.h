@@ -112,6 +112,7 @@ class TZ80ASMSyn {
   int Run = 0;
   int FTokenPos = 0;
   int FStringLen = 0;
+  int FNumberStop = -1;  // first blank or line end after the last number that began with 0
   const char* FToIdent = nullptr;
   TtkTokenKind FTokenID = tkNull;
 };

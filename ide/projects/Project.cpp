@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 
 #include "ide/core/KVNCore.h"
 #include "ide/projects/ProjectWorkspace.h"
@@ -132,13 +133,26 @@ QString ProjectPathForm(const QString& path, const QString& projectFolder, const
   return path;
 }
 
+namespace {
+
+// The rest of a relative form. One written on Windows separates its folders with backslashes;
+// here a backslash may also be part of a file name, so a rest that has a '/' as well, or that
+// names an existing file as it stands, is kept unchanged.
+QString RelativeRest(const QString& base, const QString& rest) {
+  const QString literal = base + rest;
+  if (!rest.contains(u'\\') || rest.contains(u'/') || QFileInfo::exists(literal)) return literal;
+  return base + QString(rest).replace(u'\\', u'/');
+}
+
+}  // namespace
+
 QString ProjectPathFromForm(const QString& line, const QString& projectFolder,
                             const QString& defaultLocation) {
-  if (line.startsWith(u'.')) return projectFolder + QString(line.mid(1)).replace(u'\\', u'/');
+  if (line.startsWith(u'.')) return RelativeRest(projectFolder, line.mid(1));
   if (line.startsWith(u',')) {
     QString base = LocationBase(defaultLocation);
     if (base.isEmpty()) base = "/";
-    return base + QString(line.mid(1)).replace(u'\\', u'/');
+    return RelativeRest(base, line.mid(1));
   }
   return line;
 }
@@ -262,14 +276,33 @@ void ParseProjectLines(const TProjectLines& lines, const QString& path, TProject
   const QString location = KVNSettings().DefaultProjectLocation;
   auto fromForm = [&](const QString& line) { return ProjectPathFromForm(line, folder, location); };
 
+  // The triples are appended as AddProjectFileWith would (same duplicate rule and message),
+  // but duplicates are looked up in a set and the list is refreshed once: a long or garbage
+  // file must not take quadratic time.
+  QSet<QString> sources;
+  for (const auto& f : project.Files) sources.insert(f.Source.toCaseFolded());
+  bool added = false;
+  auto listChanged = [&] {
+    if (added && project.OnChanged) project.OnChanged(-1);
+  };
   int i = 1;  // line 0 is the "[PROJECT FILES]" marker and is not examined
-  while (lines.Line(i) != kProjectManager) {
-    QString source = fromForm(lines.Line(i));
-    QString destination = fromForm(lines.Line(i + 1));
-    bool build = lines.Line(i + 2) == "1";
-    project.AddProjectFileWith(source, destination, build);
-    i += 3;
+  try {
+    while (lines.Line(i) != kProjectManager) {
+      QString source = fromForm(lines.Line(i));
+      QString destination = fromForm(lines.Line(i + 1));
+      bool build = lines.Line(i + 2) == "1";
+      if (sources.contains(source.toCaseFolded())) throw TProjectException(DuplicateMessage(source));
+      sources.insert(source.toCaseFolded());
+      project.Files.push_back({source, destination, build});
+      project.Modified = true;
+      added = true;
+      i += 3;
+    }
+  } catch (...) {
+    listChanged();
+    throw;
   }
+  listChanged();
 
   if (lines.Line(i + 1) != kTwlList) {
     TProjectManagerPlacement pm{lines.Bounds(i + 1), lines.Line(i + 5)};

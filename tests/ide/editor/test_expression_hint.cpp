@@ -105,6 +105,17 @@ TEST(ExpressionHint, HintTexts) {
   for (const auto& c : cases) EXPECT_EQ(EvaluateHint(c.text).Text, QString(c.hint)) << c.text;
 }
 
+TEST(ExpressionHint, DeeplyNestedParentheses) {
+  const int depth = 50000;
+  const QString nested = QString(depth, '(') + "$FF" + QString(depth, ')');
+  EXPECT_EQ(EvaluateHint(nested).Text, "$FF   Hex  8 bit = #255 = %11111111");
+  const QString sum = "1+" + QString(2000, '(') + "1" + QString(2000, ')');
+  const QString hint = EvaluateHint(sum).Text;
+  EXPECT_TRUE(hint.endsWith(" = #2 = $02")) << hint.right(40).toStdString();
+  // Too long for the evaluator: no hint, no crash.
+  EXPECT_EQ(EvaluateHint("1+" + QString(depth, '(') + "1" + QString(depth, ')')).Text, "");
+}
+
 TEST(ExpressionHint, LabelHints) {
   TSourceLists lists;
   lists.FLabelNames = {"loop1", "label1", "loop1"};

@@ -104,6 +104,10 @@ TEST_F(SourceScanner, IncludeRuleCandidates) {
   EXPECT_EQ(ResolveIncludeName("missing.asm", path, path + "projects"), path + "projects/missing.asm");
   // Names written with backslashes on Windows still resolve.
   EXPECT_EQ(ResolveIncludeName("projects\\lib.asm", path, "/nonexistent"), path + "projects/lib.asm");
+  // A backslash that is part of an existing file's name is kept.
+  write("odd\\name.asm", "z\n");
+  EXPECT_EQ(ResolveIncludeName("odd\\name.asm", path, "/nonexistent"), path + "odd\\name.asm");
+  EXPECT_EQ(ResolveIncludeName("gone\\x.asm", path, "/nonexistent"), "/nonexistent/gone/x.asm");
   // Relative to the current directory when the window has no folder.
   const QString old = QDir::currentPath();
   QDir::setCurrent(path);

@@ -20,8 +20,7 @@ std::ostream& operator<<(std::ostream& os, const Tok& t) {
   return os << "{\"" << t.text << "\"," << t.kind << "}";
 }
 
-std::vector<Tok> Tokenize(const std::string& line) {
-  TZ80ASMSyn syn;
+std::vector<Tok> TokenizeWith(TZ80ASMSyn& syn, const std::string& line) {
   std::vector<Tok> out;
   syn.SetLine(line);
   int guard = 0;
@@ -30,6 +29,11 @@ std::vector<Tok> Tokenize(const std::string& line) {
     syn.Next();
   }
   return out;
+}
+
+std::vector<Tok> Tokenize(const std::string& line) {
+  TZ80ASMSyn syn;
+  return TokenizeWith(syn, line);
 }
 
 constexpr int B = tkBinNumber, C = tkComment, D = tkDefinition, H = tkHexNumber, I = tkIdentifier, K = tkKey,
@@ -92,6 +96,9 @@ TEST(Z80ASMSyn, TokenTable) {
       {"0ah,0bh", {{"0ah", H}, {",", Y}, {"0bh", H}}},
       {"0ah,5", {{"0ah,5", N}}},
       {"0ah0ah", {{"0ah", H}, {"0ah", H}}},
+      // Each blank-free run has its own stop.
+      {"0ah,0bh 0ch,5 0dh", {{"0ah", H}, {",", Y}, {"0bh", H}, {" ", S}, {"0ch,5", N}, {" ", S}, {"0dh", H}}},
+      {"0ah,0b", {{"0ah,0b", B}}},
       {"0FFh\t;c", {{"0FFh\t;c", N}}},
       {"0FFh\t; c", {{"0FFh\t;", N}, {" ", S}, {"c", I}}},
       {"01010b", {{"01010b", B}}},
@@ -103,7 +110,12 @@ TEST(Z80ASMSyn, TokenTable) {
       {"\xC3\xA9", {{"\xC3", Y}, {"\xA9", Y}}},
       {"", {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(Tokenize(c.line), c.tokens) << "line: " << c.line;
+  // One highlighter reused line after line (as the editor does) gives the same tokens.
+  TZ80ASMSyn shared;
+  for (const auto& c : cases) {
+    EXPECT_EQ(Tokenize(c.line), c.tokens) << "line: " << c.line;
+    EXPECT_EQ(TokenizeWith(shared, c.line), c.tokens) << "reused, line: " << c.line;
+  }
 }
 
 TEST(Z80ASMSyn, EmptyLineGivesOnlyEndOfLine) {

@@ -123,6 +123,27 @@ TEST_F(ProjectTest, PathFormsWriteAndReadBack) {
   EXPECT_EQ(ProjectPathFromForm(",x.asm", "/p/", "/lib/"), "/lib/x.asm");
 }
 
+TEST_F(ProjectTest, BackslashesInFileNamesSurviveARoundTrip) {
+  // Here a backslash can be part of a file name; only a Windows-style rest that names no
+  // existing file is read with '/' separators.
+  const QString folder = root + "/p/";
+  QDir().mkpath(folder + "sub");
+  writeFile(folder + "a\\b.asm", "");
+  writeFile(folder + "sub/c\\d.asm", "");
+  for (const QString& path : {folder + "a\\b.asm", folder + "sub/c\\d.asm"}) {
+    const QString form = ProjectPathForm(path, folder, "/lib");
+    EXPECT_EQ(ProjectPathFromForm(form, folder, "/lib"), path) << form.toStdString();
+  }
+  EXPECT_EQ(ProjectPathFromForm(".SUB\\X.ASM", folder, "/lib"), folder + "SUB/X.ASM");
+
+  project.AddProjectFileWith(folder + "a\\b.asm", folder + "sub/c\\d.bin", true);
+  ASSERT_TRUE(WriteProjectFile(project, folder + "bs.cap", nullptr));
+  TProject loaded;
+  QString error;
+  ASSERT_TRUE(ReadProjectFile(loaded, folder + "bs.cap", nullptr, &error)) << error.toStdString();
+  EXPECT_EQ(loaded.Files, project.Files);
+}
+
 TEST_F(ProjectTest, RoundTripRestoresFilesAndWorkspace) {
   const QString capPath = root + "/work/game.cap";
   QDir().mkpath(root + "/work");
@@ -329,3 +350,29 @@ TEST_F(ProjectTest, FailedWriteLeavesTheOldFileWhole) {
 }
 
 }  // namespace
+
+TEST_F(ProjectTest, LongFilesReadWholeAndDuplicatesInThemStopTheReading) {
+  // A text file of many lines opened as a project: every triple is read, and the list is
+  // refreshed once, not once per file.
+  QByteArray text = "[PROJECT FILES]\r\n";
+  const int count = 60000;
+  for (int i = 0; i < count; ++i) text += "/s/F" + QByteArray::number(i) + ".asm\r\n/d\r\n1\r\n";
+  writeFile(root + "/big.cap",
+            text + "[PROJECT MANAGER]\r\n[TWL LIST]\r\n0\r\n0\r\n[TWL FORM]\r\n[CHILD FORMS]\r\n");
+  int refreshes = 0;
+  project.OnChanged = [&](int) { ++refreshes; };
+  QString error;
+  ASSERT_TRUE(ReadProjectFile(project, root + "/big.cap", nullptr, &error)) << error.toStdString();
+  EXPECT_EQ(project.Count(), count);
+  EXPECT_EQ(refreshes, 1);
+
+  // The same source in another letter case late in a long file: what came before stays.
+  writeFile(root + "/dup.cap", text + "/S/f17.ASM\r\n/d\r\n1\r\n[PROJECT MANAGER]\r\n");
+  TProject other;
+  refreshes = 0;
+  other.OnChanged = [&](int) { ++refreshes; };
+  EXPECT_FALSE(ReadProjectFile(other, root + "/dup.cap", nullptr, &error));
+  EXPECT_EQ(error, kAbort + "The project already uses this file!\r(/S/f17.ASM)");
+  EXPECT_EQ(other.Count(), count);
+  EXPECT_EQ(refreshes, 1);
+}
