@@ -1024,6 +1024,10 @@ bool TfrmEditChild::EditorKeyPress(QKeyEvent* e) {
       SynEdit->SendScintilla(msg);
       return true;
     };
+    if (key == Qt::Key_J && !shift) {  // reaches the editor when the action's shortcut did not
+      InsertTemplate();
+      return true;
+    }
     if (shift) {
       switch (key) {
         case Qt::Key_I: {
@@ -1057,9 +1061,18 @@ bool TfrmEditChild::EditorKeyPress(QKeyEvent* e) {
         case Qt::Key_L:
           SynEdit->SendScintilla(QsciScintilla::SCI_SETSELECTIONMODE, long(QsciScintilla::SC_SEL_LINES));
           return true;
-        case Qt::Key_B:
-          SynEdit->moveToMatchingBrace();
+        case Qt::Key_B: {
+          // The caret goes onto the matching bracket of the one at (or just before) it.
+          const long pos = SynEdit->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+          long match = SynEdit->SendScintilla(QsciScintilla::SCI_BRACEMATCH, pos, 0L);
+          if (match < 0 && pos > 0)
+            match = SynEdit->SendScintilla(QsciScintilla::SCI_BRACEMATCH, pos - 1, 0L);
+          if (match >= 0) {
+            SynEdit->SendScintilla(QsciScintilla::SCI_GOTOPOS, match);
+            SynEdit->SendScintilla(QsciScintilla::SCI_CHOOSECARETX);
+          }
           return true;
+        }
         default:
           break;
       }
@@ -1418,13 +1431,13 @@ void TfrmEditChild::WatchSubWindow() {
   if (!sub) return;
   sub->installEventFilter(this);
   if (QMdiArea* area = sub->mdiArea()) {
-    connect(
-        area, &QMdiArea::subWindowActivated, this,
-        [this](QMdiSubWindow* w) {
-          if (w && w == FWatchedSubWindow) Activate();
-        },
-        Qt::UniqueConnection);
+    connect(area, &QMdiArea::subWindowActivated, this, &TfrmEditChild::SubWindowActivated,
+            Qt::UniqueConnection);
   }
+}
+
+void TfrmEditChild::SubWindowActivated(QMdiSubWindow* w) {
+  if (w && w == FWatchedSubWindow) Activate();
 }
 
 void TfrmEditChild::StoreNormalBounds(bool size) {

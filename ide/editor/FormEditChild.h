@@ -49,6 +49,7 @@ class QMouseEvent;
 class QPainter;
 class QListWidget;
 class QListWidgetItem;
+class QMdiSubWindow;
 class QMenu;
 class QSplitter;
 class QStatusBar;
@@ -232,6 +233,7 @@ class TfrmEditChild : public TKVNMDIForm {
   void GotoBookmark(int n);
   void WatchSubWindow();
   void StoreNormalBounds(bool size);
+  void SubWindowActivated(QMdiSubWindow* w);
   QString LineText(int line) const;
   int ScreenColumn(const QString& line, int index) const;
   QString Dir() const;
