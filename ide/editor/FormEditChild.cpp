@@ -2,9 +2,12 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -18,6 +21,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStringDecoder>
@@ -154,6 +158,15 @@ int DigitOfKey(int key) {
   return -1;
 }
 
+// The control's own accessibility object recounts the characters up to the caret on every
+// screen update, which makes each key cost milliseconds deep in a large file. While no
+// assistive technology is listening, the editor gets a plain widget interface instead;
+// windows created once it listens get the full one.
+QAccessibleInterface* EditorAccessibleFactory(const QString&, QObject* object) {
+  if (QAccessible::isActive() || !dynamic_cast<TSynEdit*>(object)) return nullptr;
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
+}
+
 void SetHint(QAction* a, const QString& hint) {
   a->setStatusTip(hint);
   a->setToolTip(hint.section(QLatin1Char('|'), 0, 0));
@@ -170,6 +183,11 @@ TfrmEditChild::TfrmEditChild(QWidget* parent) : TKVNMDIForm(parent) {
   Splitter->setObjectName(QStringLiteral("Splitter"));
   Splitter->setHandleWidth(3);
   Splitter->setChildrenCollapsible(false);
+  static const bool factoryInstalled = [] {
+    QAccessible::installFactory(EditorAccessibleFactory);
+    return true;
+  }();
+  (void)factoryInstalled;
   auto* synEdit = new TSynEdit(this, Splitter);
   SynEdit = synEdit;
   SynEdit->setObjectName(QStringLiteral("SynEdit"));
@@ -219,18 +237,35 @@ TfrmEditChild::TfrmEditChild(QWidget* parent) : TKVNMDIForm(parent) {
   SynEdit->setMarginsBackgroundColor(gutter);
   SynEdit->setFolding(QsciScintilla::NoFoldStyle);
   CreateMarkers();
-  connect(SynEdit, &QsciScintilla::linesChanged, this, &TfrmEditChild::UpdateGutterWidth);
+  // Text changes are taken from the "before" notifications only: the control's own
+  // insert/delete notifications make it count every character up to the change, which
+  // costs milliseconds a key deep into a large file. What follows a change (undo state,
+  // gutter width, TextChanged) runs once the key has been handled.
+  SynEdit->SendScintilla(QsciScintilla::SCI_SETMODEVENTMASK,
+                         long(QsciScintilla::SC_MOD_BEFOREINSERT | QsciScintilla::SC_MOD_BEFOREDELETE |
+                              QsciScintilla::SC_MOD_CHANGEMARKER));
+  FChangeTimer = new QTimer(this);
+  FChangeTimer->setSingleShot(true);
+  FChangeTimer->setInterval(0);
+  connect(FChangeTimer, &QTimer::timeout, this, &TfrmEditChild::TextChangeDone);
+  connect(SynEdit, &QsciScintillaBase::SCN_MODIFIED, this, [this](int, int type) {
+    if (type & (QsciScintilla::SC_MOD_BEFOREINSERT | QsciScintilla::SC_MOD_BEFOREDELETE)) {
+      FSource.FSourceChanged = true;
+      FChangeTimer->start();
+    }
+  });
   connect(SynEdit, &QsciScintilla::cursorPositionChanged, this, [this] { UpdatePosition(); });
   connect(SynEdit, &QsciScintilla::selectionChanged, this, [this] {
     UpdatePosition();
     UpdateActions();
   });
-  connect(SynEdit, &QsciScintilla::textChanged, this, [this] {
-    FSource.FSourceChanged = true;
-    UpdateActions();
-  });
   connect(SynEdit, &QsciScintilla::modificationChanged, this, [this] { UpdateActions(); });
   connect(lstbxErrors, &QListWidget::itemDoubleClicked, this, &TfrmEditChild::ErrorPaneDoubleClicked);
+  // Scroll hint: the top line while the scroll box is dragged.
+  connect(SynEdit->verticalScrollBar(), &QScrollBar::sliderMoved, this, [this](int value) {
+    QToolTip::showText(QCursor::pos(), QStringLiteral("Top Line: %1").arg(value + 1),
+                       SynEdit->verticalScrollBar());
+  });
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
     if (s != Qt::ApplicationActive) CloseCodeTip();
   });
@@ -325,6 +360,13 @@ void TfrmEditChild::UpdateActions() {
   actnShowErrors->setText(lstbxErrors->isVisibleTo(this) ? QStringLiteral("Hide compile errors")
                                                          : QStringLiteral("Show compile errors"));
   emit ActionsChanged();
+}
+
+void TfrmEditChild::TextChangeDone() {
+  FChangeTimer->stop();
+  UpdateGutterWidth();
+  UpdateActions();
+  emit TextChanged();
 }
 
 void TfrmEditChild::UpdateGutterWidth() {
@@ -1312,7 +1354,13 @@ void TfrmEditChild::UpdateHover(const QPoint& p, bool ctrl) {
 }
 
 void TfrmEditChild::EditorMouseMove(QMouseEvent* e) {
+  const QString before = FHoverText;
   UpdateHover(e->position().toPoint(), e->modifiers() & Qt::ControlModifier);
+  // A hint that is showing follows the mouse to the next operand at once.
+  if (QToolTip::isVisible() && FHoverText != before) {
+    QHelpEvent help(QEvent::ToolTip, e->position().toPoint(), e->globalPosition().toPoint());
+    EditorToolTip(&help);
+  }
 }
 
 QString TfrmEditChild::EvaluateEditorHint() {

@@ -206,6 +206,9 @@ class TfrmEditChild : public TKVNMDIForm {
   void PositionChanged(const QString& text);
   void OverwriteChanged(bool overwrite);
   void ActionsChanged();
+  // The text changed (after the key or command that changed it). The control's own
+  // textChanged/linesChanged signals are not sent: use this one.
+  void TextChanged();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -218,6 +221,7 @@ class TfrmEditChild : public TKVNMDIForm {
   void CreateMarkers();
   void UpdateActions();
   void UpdateGutterWidth();
+  void TextChangeDone();
   void SetRawText(const QByteArray& bytes);
   bool MoveCaretVertically(int key, bool shift);
   bool CaretLeftAtLineStart(bool shift);
@@ -241,6 +245,7 @@ class TfrmEditChild : public TKVNMDIForm {
   QPointer<TCodeTipBox> FCodeTipBox;
   QWidget* FWatchedSubWindow = nullptr;
   QTimer* FMoveTimer = nullptr;
+  QTimer* FChangeTimer = nullptr;
   bool FMoveTimerCreated = false;
   bool FDropNextBlank = false;
   bool FErrorPaneAsked = false;

@@ -123,9 +123,11 @@ TEST_F(EditChildTest, ControlsAndActionsAsTheUserSeesThem) {
   // Undo and redo follow the editor's history.
   EXPECT_FALSE(ed->actnUndo->isEnabled());
   Type("ld");
+  QApplication::processEvents();  // actions follow once the keys are handled
   EXPECT_TRUE(ed->actnUndo->isEnabled());
   EXPECT_FALSE(ed->actnRedo->isEnabled());
   ed->actnUndo->trigger();
+  QApplication::processEvents();
   EXPECT_TRUE(ed->actnRedo->isEnabled());
   EXPECT_EQ(Sci()->text(), "");
   // Alt+Shift+Backspace redoes.
