@@ -16,6 +16,8 @@ class TfrmCompletionList : public QListWidget {
   // The open list, if any.
   static TfrmCompletionList* Current();
   TfrmEditChild* Owner() const { return FOwner; }
+  // The entries, in list order (kept beside the items for matching).
+  QStringList Items;
 
   // Makes item the only selected one and scrolls it to the top.
   void SelectOnly(int row);

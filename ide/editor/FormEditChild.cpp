@@ -559,16 +559,18 @@ void TfrmEditChild::PaintControlChars(QPainter& p) {
   const long firstVisible = send(QsciScintilla::SCI_GETFIRSTVISIBLELINE);
   const long onScreen = send(QsciScintilla::SCI_LINESONSCREEN) + 1;
   const long lineCount = send(QsciScintilla::SCI_GETLINECOUNT);
-  const char* text = reinterpret_cast<const char*>(send(QsciScintilla::SCI_GETCHARACTERPOINTER));
-  if (!text) return;
   const int height = int(send(QsciScintilla::SCI_TEXTHEIGHT, 0));
   for (long v = firstVisible; v < firstVisible + onScreen; ++v) {
     const long line = send(QsciScintilla::SCI_DOCLINEFROMVISIBLE, v);
     if (line >= lineCount) break;
     const long start = send(QsciScintilla::SCI_POSITIONFROMLINE, line);
     const long end = send(QsciScintilla::SCI_GETLINEENDPOSITION, line);
+    // The line's bytes in place; unlike the whole text this does not move the gap.
+    const char* text = reinterpret_cast<const char*>(
+        send(QsciScintilla::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
+    if (!text) continue;
     for (long pos = start; pos < end; ++pos) {
-      const char c = text[pos];
+      const char c = text[pos - start];
       if (c != ' ' && c != '\t') continue;
       if ((c == ' ' && !FShowSpaces) || (c == '\t' && !FShowTabs)) continue;
       const int x = int(send(QsciScintilla::SCI_POINTXFROMPOSITION, 0, pos));
@@ -996,13 +998,7 @@ bool TfrmEditChild::EditorKeyPress(QKeyEvent* e) {
   if (vertical && !ctrl && !alt) {
     if (MoveCaretVertically(key, shift)) {
       if (list) {
-        const int m = MatchCompletionItem(
-            [&] {
-              QStringList items;
-              for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
-              return items;
-            }(),
-            WordAtCaret(LineText(CaretLine()), CaretColumn()));
+        const int m = MatchCompletionItem(list->Items, WordAtCaret(LineText(CaretLine()), CaretColumn()));
         if (m >= 0 && !list->item(m)->isSelected()) list->SelectOnly(m);
       }
       return true;
@@ -1163,9 +1159,7 @@ void TfrmEditChild::EditorKeyRelease(QKeyEvent* e) {
   TfrmCompletionList* list = CompletionList();
   if (!list || list->Owner() != this) return;
   if (key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Up || key == Qt::Key_Down) return;
-  QStringList items;
-  for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
-  const int m = MatchCompletionItem(items, WordAtCaret(LineText(CaretLine()), CaretColumn()));
+  const int m = MatchCompletionItem(list->Items, WordAtCaret(LineText(CaretLine()), CaretColumn()));
   if (m >= 0 && !list->item(m)->isSelected()) list->SelectOnly(m);
 }
 
@@ -1187,15 +1181,15 @@ void TfrmEditChild::OpenCompletionList() {
   RescanSource();
   QWidget* host = KVNCore().MainWindow ? KVNCore().MainWindow.data() : window();
   auto* list = new TfrmCompletionList(this, host);
-  list->addItems(CompletionItems(FSource));
+  list->Items = CompletionItems(FSource);
+  list->addItems(list->Items);
   const long pos = SynEdit->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
   const int x = int(SynEdit->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0UL, pos));
   const int y = int(SynEdit->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0UL, pos));
   const int lineHeight = QFontMetrics(SynEdit->font()).height();
   const QPoint at = host->mapFromGlobal(SynEdit->viewport()->mapToGlobal(QPoint(x, y + lineHeight + 2)));
   list->move(at);
-  const int m =
-      MatchCompletionItem(CompletionItems(FSource), WordAtCaret(LineText(CaretLine()), CaretColumn()));
+  const int m = MatchCompletionItem(list->Items, WordAtCaret(LineText(CaretLine()), CaretColumn()));
   if (m >= 0) list->SelectOnly(m);
   list->show();
   list->raise();
@@ -1345,8 +1339,10 @@ void TfrmEditChild::UpdateHover(const QPoint& p, bool ctrl) {
     sel.HasSelection = SynEdit->hasSelectedText();
     sel.MouseOnCaretLine = line == CaretLine();
     sel.CaretColumn = CaretColumn() + 1;
-    sel.SelectedText = SynEdit->selectedText();
-    sel.SelectionLength = int(sel.SelectedText.size());
+    if (sel.HasSelection && sel.MouseOnCaretLine) {  // only then can the selection be the hover text
+      sel.SelectedText = SynEdit->selectedText();
+      sel.SelectionLength = int(sel.SelectedText.size());
+    }
     text = HoverTextAt(LineText(line), index, sel);
   }
   if (text != FHoverText) view->setCursor(Qt::IBeamCursor);
