@@ -1,0 +1,677 @@
+// The editor window driven through its own widgets: keys and mouse events go to the real
+// editor control offscreen.
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolTip>
+
+#include "TestSupport.h"
+#include "ide/core/FormMain.h"
+#include "ide/editor/CodeTipBox.h"
+#include "ide/editor/FormCompletionList.h"
+#include "ide/editor/FormEditChild.h"
+#include "tests/ide/core/CoreFixture.h"
+#include "tests/ide/core/MessageBoxAnswerer.h"
+#include "tests/ide/core/WaitFor.h"
+
+using testsupport::readFile;
+using testsupport::writeFile;
+
+namespace {
+
+class EditChildTest : public CoreFixture {
+ protected:
+  void SetUp() override {
+    CoreFixture::SetUp();
+    KVNCore().Templates.Clear();
+    KVNCore().CodeTips.Lines.clear();
+    KVNCore().CompilerOutput.Files.clear();
+    KVNCore().Project.RemoveAllProjectFiles();
+    ed = std::make_unique<TfrmEditChild>();
+    ed->show();
+    ed->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ed.get()));
+    ed->SynEdit->setFocus();
+  }
+  void TearDown() override {
+    if (ed) ed->SetModified(false);
+    ed.reset();
+    CoreFixture::TearDown();
+  }
+
+  // The window the helpers drive.
+  TfrmEditChild* Cur() const { return cur ? cur : ed.get(); }
+  QsciScintilla* Sci() const { return Cur()->SynEdit; }
+  // Sets the text (CR LF line ends) and puts the caret at line/index.
+  void SetText(const QString& text, int line = 0, int index = 0) {
+    Sci()->setText(text);
+    Sci()->setCursorPosition(line, index);
+  }
+  void CaretToEnd() {
+    const int last = Sci()->lines() - 1;
+    Sci()->setCursorPosition(last, int(Sci()->text(last).size()));
+  }
+  void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(Sci(), Qt::Key(key), mods);
+  }
+  void Type(const QString& s) { QTest::keyClicks(Sci(), s); }
+  std::pair<int, int> Caret() const { return {Cur()->CaretLine(), Cur()->CaretColumn()}; }
+  // Viewport point in the middle of the character at line/index.
+  QPoint PointOf(int line, int index) const {
+    const long pos = Sci()->positionFromLineIndex(line, index);
+    const int x = int(Sci()->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0UL, pos));
+    const int x2 = int(Sci()->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0UL, pos + 1));
+    const int y = int(Sci()->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0UL, pos));
+    return {(x + x2) / 2 + 1, y + 4};
+  }
+  // Rests the mouse on a character and lets the hint appear.
+  QString HoverHint(int line, int index, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    const QPoint p = PointOf(line, index);
+    QTest::mouseMove(Sci()->viewport(), p + QPoint(1, 0));
+    QTest::mouseMove(Sci()->viewport(), p);
+    QHelpEvent help(QEvent::ToolTip, p, Sci()->viewport()->mapToGlobal(p));
+    QApplication::sendEvent(Sci()->viewport(), &help);
+    (void)mods;
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  }
+
+  std::unique_ptr<TfrmEditChild> ed;
+  TfrmEditChild* cur = nullptr;
+  QTemporaryDir FWork;
+};
+
+TEST_F(EditChildTest, ControlsAndActionsAsTheUserSeesThem) {
+  EXPECT_EQ(Sci()->tabWidth(), 6);
+  EXPECT_TRUE(Sci()->indentationsUseTabs());
+  EXPECT_FALSE(ed->lstbxErrors->isVisible());
+  EXPECT_FALSE(ed->StatusBar->isVisible());
+  EXPECT_EQ(ed->Splitter->handleWidth(), 3);
+  EXPECT_EQ(
+      Sci()->SendScintilla(QsciScintilla::SCI_GETVIRTUALSPACEOPTIONS) & QsciScintilla::SCVS_USERACCESSIBLE,
+      QsciScintilla::SCVS_USERACCESSIBLE);
+  struct Row {
+    QAction* action;
+    const char* caption;
+    const char* hint;
+    QKeySequence key;
+  };
+  const Row rows[] = {
+      {ed->actnShowErrors, "Show compile errors", "", QKeySequence(Qt::Key_F12)},
+      {ed->actnCopy, "&Copy", "Copy", QKeySequence(Qt::CTRL | Qt::Key_C)},
+      {ed->actnCut, "Cu&t", "Cut", QKeySequence(Qt::CTRL | Qt::Key_X)},
+      {ed->actnDelete, "&Delete", "", QKeySequence()},
+      {ed->actnPaste, "&Paste", "Paste", QKeySequence(Qt::CTRL | Qt::Key_V)},
+      {ed->actnSelectAll, "Select &All", "", QKeySequence(Qt::CTRL | Qt::Key_A)},
+      {ed->actnInsertTemplate, "Insert template", "Try to insert the template of the last word typed...",
+       QKeySequence(Qt::CTRL | Qt::Key_J)},
+      {ed->actnUndo, "Undo", "Undo|Undo last changes...", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+      {ed->actnRedo, "Redo", "Redo|Redo last undo...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.caption);
+    EXPECT_EQ(r.action->text(), r.caption);
+    EXPECT_EQ(r.action->statusTip(), r.hint);
+    EXPECT_EQ(r.action->shortcut(), r.key);
+  }
+  // Undo and redo follow the editor's history.
+  EXPECT_FALSE(ed->actnUndo->isEnabled());
+  Type("ld");
+  QApplication::processEvents();  // actions follow once the keys are handled
+  EXPECT_TRUE(ed->actnUndo->isEnabled());
+  EXPECT_FALSE(ed->actnRedo->isEnabled());
+  ed->actnUndo->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(ed->actnRedo->isEnabled());
+  EXPECT_EQ(Sci()->text(), "");
+  // Alt+Shift+Backspace redoes.
+  Key(Qt::Key_Backspace, Qt::AltModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Sci()->text(), "ld");
+}
+
+TEST_F(EditChildTest, EnterIndentsAndContinuesDefines) {
+  struct Case {
+    QString line;
+    QString expected;
+  };
+  const Case cases[] = {
+      {"\t\tld a,b", "\t\tld a,b\r\n\t\t"},
+      {"#define FOO(a) x", "#define FOO(a) x\r\n#defcont \\ "},
+      {"#DEFINE\t\tBAR x", "#DEFINE\t\tBAR x\r\n#defcont\t\t\\ "},
+      {"#define    FOO x", "#define    FOO x\r\n#defcont  \\ "},
+      {"#defcont\t\\ ld a,(a)", "#defcont\t\\ ld a,(a)\r\n#defcont\t\\ "},
+      {"#defcont ld a", "#defcont ld a\r\n#defcont\t\\ "},
+      {"label: nop", "label: nop\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line.toStdString());
+    SetText(c.line);
+    CaretToEnd();
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Sci()->text(), c.expected);
+  }
+  // The first column, or auto-indent off: a plain line break.
+  SetText("\t\tnop");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Sci()->text(), "\r\n\t\tnop");
+  KVNSettings().AutoIndent = false;
+  SetText("\t\tnop");
+  CaretToEnd();
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Sci()->text(), "\t\tnop\r\n");
+}
+
+TEST_F(EditChildTest, TabInsertsATabAndCaretKeepsItsScreenColumn) {
+  SetText("ld a,b\r\n\t\tnop\r\nx\r\nab\r\ncd");
+  Sci()->selectAll();
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(Sci()->text(), "\t");
+
+  SetText("ld a,b\r\n\t\tnop\r\nx\r\nab\r\ncd", 0, 6);
+  Key(Qt::Key_Down);  // screen column 7 lands right after the first tab
+  EXPECT_EQ(Caret(), std::make_pair(1, 1));
+  Key(Qt::Key_Up);
+  EXPECT_EQ(Caret(), std::make_pair(0, 6));
+  // With Shift the selection grows to the new caret.
+  Key(Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(Sci()->selectedText(), "\r\n\t");
+  // Left at the first column goes to the end of the line above.
+  Sci()->setCursorPosition(4, 0);
+  Key(Qt::Key_Left);
+  EXPECT_EQ(Caret(), std::make_pair(3, 2));
+  EXPECT_FALSE(Sci()->hasSelectedText());
+  Sci()->setCursorPosition(0, 0);
+  Key(Qt::Key_Left);
+  EXPECT_EQ(Caret(), std::make_pair(0, 0));
+}
+
+TEST_F(EditChildTest, KeyTableBookmarksLinesAndWords) {
+  SetText("one two\r\nline2\r\nline3", 0, 0);
+  Key(Qt::Key_T, Qt::ControlModifier);  // deletes a word
+  EXPECT_EQ(Sci()->text(0), "two\r\n");
+  Sci()->setCursorPosition(2, 2);
+  Key(Qt::Key_3, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_TRUE(Sci()->markersAtLine(2) & (1 << 3));
+  Sci()->setCursorPosition(0, 0);
+  Key(Qt::Key_3, Qt::ControlModifier);
+  EXPECT_EQ(Caret().first, 2);
+  Sci()->setCursorPosition(1, 0);
+  Key(Qt::Key_Y, Qt::ControlModifier);  // deletes the line
+  EXPECT_EQ(Sci()->text(), "two\r\nline3");
+  Sci()->setCursorPosition(0, 1);
+  Key(Qt::Key_Y, Qt::ControlModifier | Qt::ShiftModifier);  // to the end of the line
+  EXPECT_EQ(Sci()->text(), "t\r\nline3");
+  SetText("(a (b) c)", 0, 0);
+  Key(Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Caret().second, 8);
+  SetText("nop\r\nnop", 0, 0);
+  Sci()->selectAll();
+  Key(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Sci()->text(), "\tnop\r\n\tnop");
+  Key(Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Sci()->text(), "nop\r\nnop");
+  Key(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Sci()->SendScintilla(QsciScintilla::SCI_GETSELECTIONMODE), QsciScintilla::SC_SEL_RECTANGLE);
+  Key(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Sci()->SendScintilla(QsciScintilla::SCI_GETSELECTIONMODE), QsciScintilla::SC_SEL_STREAM);
+  // Insert toggles overwrite on release.
+  Key(Qt::Key_Insert);
+  EXPECT_TRUE(ed->FOverwrite);
+  Key(Qt::Key_Insert);
+  EXPECT_FALSE(ed->FOverwrite);
+}
+
+TEST_F(EditChildTest, CompletionListMatchesAndReplacesTheWord) {
+  SetText("#define WAIT(n) ld b,n\r\nlooper:\tnop\r\nloop1:\tnop\r\n\tlo");
+  CaretToEnd();
+  Key(Qt::Key_Space, Qt::ControlModifier);
+  TfrmCompletionList* list = ed->CompletionList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->size(), QSize(300, 98));
+  EXPECT_FALSE(list->hasFocus());
+  ASSERT_EQ(list->count(), 3);
+  EXPECT_TRUE(list->item(0)->text().startsWith("WAIT(n)"));  // macros first
+  EXPECT_EQ(list->currentItem()->text(), "loop1 <Label: 3>");
+  EXPECT_EQ(Sci()->text(3), "\tlo");  // the Ctrl+Space blank is not typed
+  Type("ope");
+  EXPECT_EQ(list->currentItem()->text(), "looper <Label: 2>");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(ed->CompletionList(), nullptr);
+  EXPECT_EQ(Sci()->text(3), "\tlooper");
+  EXPECT_EQ(Caret(), std::make_pair(3, 7));
+
+  // Enter with the caret inside a word replaces the whole word.
+  SetText("loop1:\tnop\r\n\tjr lo", 1, 6);
+  Sci()->insert("op");  // "\tjr lo|op"
+  Key(Qt::Key_Space, Qt::ControlModifier);
+  ASSERT_NE(ed->CompletionList(), nullptr);
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Sci()->text(1), "\tjr loop1");
+
+  // Escape closes and is swallowed; a blank closes and is typed; Down on the last line
+  // moves the selection.
+  SetText("aa:\r\nab:\r\n\ta", 2, 2);
+  Key(Qt::Key_Space, Qt::ControlModifier);
+  ASSERT_NE(ed->CompletionList(), nullptr);
+  EXPECT_EQ(ed->CompletionList()->currentRow(), 0);
+  Key(Qt::Key_Down);
+  EXPECT_EQ(ed->CompletionList()->currentRow(), 1);
+  EXPECT_EQ(Caret(), std::make_pair(2, 2));
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(ed->CompletionList(), nullptr);
+  EXPECT_EQ(Sci()->text(2), "\ta");
+  Key(Qt::Key_Space, Qt::ControlModifier);
+  Key(Qt::Key_Space);
+  EXPECT_EQ(ed->CompletionList(), nullptr);
+  EXPECT_EQ(Sci()->text(2), "\ta ");
+
+  // No labels: an empty list, Enter only closes it.
+  SetText("\tnop");
+  CaretToEnd();
+  Key(Qt::Key_Space, Qt::ControlModifier);
+  ASSERT_NE(ed->CompletionList(), nullptr);
+  EXPECT_EQ(ed->CompletionList()->count(), 0);
+  Key(Qt::Key_Return);
+  EXPECT_EQ(ed->CompletionList(), nullptr);
+  EXPECT_EQ(Sci()->text(), "\tnop");
+}
+
+TEST_F(EditChildTest, CodeTooltipBoxAtTheCaret) {
+  KVNCore().CodeTips.Lines = {"CMND LD", "any", ".", "CMND LD A,", "b, c, d", "(hl)", "."};
+  SetText("\tld  a,");
+  CaretToEnd();
+  Key(Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
+  TCodeTipBox* box = ed->CodeTipBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_EQ(box->Tip(), "b, c, d\r(hl)");
+  EXPECT_EQ(Sci()->text(), "\tld  a,");
+  Key(Qt::Key_B);  // the next key closes it
+  EXPECT_EQ(ed->CodeTipBox(), nullptr);
+}
+
+TEST_F(EditChildTest, CtrlJInsertsTheTemplateAtTheCaretMarker) {
+  KVNCore().Templates.AddTemplate("pushall", "Push all", "\tpush af\r\n\tpush b|c\r\n");
+  SetText("nop\r\n\tpushall");
+  CaretToEnd();
+  Key(Qt::Key_J, Qt::ControlModifier);
+  // The tab before the word goes too, since the line starts with a tab.
+  EXPECT_EQ(Sci()->text(), "nop\r\n\tpush af\r\n\tpush bc\r\n");
+  EXPECT_EQ(Caret(), std::make_pair(2, 7));
+  ed->actnUndo->trigger();
+  EXPECT_EQ(Sci()->text(), "nop\r\n\tpushall");
+
+  // Inside a word early in a long line: nothing.
+  SetText("pushall and a long line after it", 0, 2);
+  Key(Qt::Key_J, Qt::ControlModifier);
+  EXPECT_EQ(Sci()->text(), "pushall and a long line after it");
+  // An unknown word: nothing.
+  SetText("popall");
+  CaretToEnd();
+  Key(Qt::Key_J, Qt::ControlModifier);
+  EXPECT_EQ(Sci()->text(), "popall");
+}
+
+TEST_F(EditChildTest, TemplatesMenuInsertsIntoTheGivenEditor) {
+  QMenu menu;
+  QAction* edit = menu.addAction("&Edit code templates");
+  TfrmEditChild::FillTemplatesMenu(&menu, [this] { return ed.get(); });
+  ASSERT_EQ(menu.actions().size(), 2);
+  EXPECT_EQ(menu.actions()[1]->text(), "(No templates available)");
+  EXPECT_FALSE(menu.actions()[1]->isEnabled());
+
+  KVNCore().Templates.AddTemplate("ldir", "Block copy", "ld bc,|\r\nldir\r\n");
+  KVNCore().Templates.AddTemplate("djnzlp", "Loop", "djnz $\r\n");
+  TfrmEditChild::FillTemplatesMenu(&menu, [this] { return ed.get(); });
+  ASSERT_EQ(menu.actions().size(), 3);
+  EXPECT_EQ(menu.actions()[0], edit);
+  EXPECT_EQ(menu.actions()[1]->text(), "(ldir)\t\tBlock copy");
+  EXPECT_EQ(menu.actions()[2]->text(), "(djnzlp)\tLoop");
+  SetText("\t");
+  CaretToEnd();
+  menu.actions()[1]->trigger();
+  EXPECT_EQ(Sci()->text(), "ld bc,\r\nldir\r\n");
+  EXPECT_EQ(Caret(), std::make_pair(0, 6));
+  // Without an editor the items are disabled.
+  TfrmEditChild::FillTemplatesMenu(&menu, [] { return nullptr; });
+  EXPECT_FALSE(menu.actions()[1]->isEnabled());
+}
+
+TEST_F(EditChildTest, HoverHintsForLiteralsExpressionsAndLabels) {
+  SetText("loop1:\tnop\r\n\tld a,$FF\r\n\tld hl,2*3\r\n\tjr loop1\r\n\tld a,10");
+  EXPECT_EQ(HoverHint(1, 7),
+            "<pre style=\"font-family:'Courier New',monospace; font-size:8pt; margin:0\">"
+            "$FF   Hex  8 bit = #255 = %11111111</pre>");
+  EXPECT_EQ(ed->FHoverText, "$FF");
+  HoverHint(2, 8);
+  EXPECT_EQ(ed->FHoverText, "2*3");
+  EXPECT_EQ(ed->EvaluateEditorHint(), "2*3 = #6 = $06");
+  EXPECT_EQ(ed->FLabelJumpLine, -1);
+  EXPECT_TRUE(HoverHint(3, 6).contains("loop1 = Label\nLine: 1"));
+  EXPECT_EQ(ed->FLabelJumpLine, 1);
+  // A plain number shows nothing.
+  HoverHint(4, 7);
+  EXPECT_EQ(ed->FHoverText, "10");
+  EXPECT_EQ(ed->EvaluateEditorHint(), "");
+  EXPECT_EQ(ed->FLabelJumpLine, -1);
+}
+
+TEST_F(EditChildTest, CtrlClickOnALabelJumpsAndReturns) {
+  SetText("start:\tnop\r\n\tnop\r\n\tnop\r\n\tjr start", 1, 0);
+  ASSERT_TRUE(HoverHint(3, 6).contains("start = Label"));
+  QTest::mouseClick(Sci()->viewport(), Qt::LeftButton, Qt::ControlModifier, PointOf(3, 6));
+  EXPECT_EQ(Sci()->selectedText(), "start:\tnop");
+  EXPECT_EQ(Caret(), std::make_pair(0, 0));
+  ASSERT_TRUE(ed->CanReturnToLastPosition());
+  EXPECT_EQ(ed->FReturnPos.Line, 3);
+  ed->ReturnToLastPosition();
+  EXPECT_EQ(Caret().first, 3);
+  // Alt+Backspace in the editor returns as well; the position stays set.
+  Sci()->setCursorPosition(1, 0);
+  Key(Qt::Key_Backspace, Qt::AltModifier);
+  EXPECT_EQ(Caret().first, 3);
+  EXPECT_TRUE(ed->CanReturnToLastPosition());
+}
+
+TEST_F(EditChildTest, ControlCharactersAreShownEachOnTheirOwn) {
+  SetText("a b\tc d\r\nx\ty");
+  auto shot = [this] {
+    Sci()->viewport()->repaint();
+    return Sci()->viewport()->grab().toImage();
+  };
+  const QImage none = shot();
+  ed->SetShowSpaces(true);
+  const QImage spaces = shot();
+  ed->SetShowSpaces(false);
+  ed->SetShowTabs(true);
+  const QImage tabs = shot();
+  ed->SetShowSpaces(true);
+  const QImage both = shot();
+  EXPECT_NE(none, spaces);
+  EXPECT_NE(none, tabs);
+  EXPECT_NE(spaces, tabs);
+  EXPECT_NE(both, tabs);
+  EXPECT_FALSE(Sci()->eolVisibility());
+  ed->SetShowEOL(true);
+  EXPECT_TRUE(Sci()->eolVisibility());
+  EXPECT_TRUE(ed->AnyControlCharsShown());
+  ed->SetAllControlChars(false);
+  EXPECT_FALSE(ed->FShowSpaces || ed->FShowTabs || ed->FShowEOL);
+  EXPECT_EQ(shot(), none);
+  // New windows start as the settings say.
+  KVNSettings().ShowTabs = true;
+  TfrmEditChild other;
+  EXPECT_TRUE(other.FShowTabs);
+  EXPECT_FALSE(other.FShowSpaces);
+}
+
+TEST_F(EditChildTest, ErrorPaneFillsFromTheCompilerOutputAndJumps) {
+  const QString src = FWork.path() + "/prog.asm";
+  ed->SetFileName(src);
+  SetText("\tnop\r\n\tld a,(x)\r\n\tnop\r\n\tjp y\r\n");
+  ed->RefreshErrorPane();
+  EXPECT_FALSE(ed->ErrorPaneVisible());
+  ed->actnShowErrors->trigger();
+  ASSERT_TRUE(ed->ErrorPaneVisible());
+  EXPECT_EQ(ed->actnShowErrors->text(), "Hide compile errors");
+  ASSERT_EQ(ed->lstbxErrors->count(), 1);
+  EXPECT_EQ(ed->lstbxErrors->item(0)->text(), "[No compilation done yet]");
+  ed->ToggleErrorPane();
+  EXPECT_FALSE(ed->ErrorPaneVisible());
+  EXPECT_EQ(ed->actnShowErrors->text(), "Show compile errors");
+
+  TOutputFile r;
+  r.Source = src;
+  r.ShortName = "PROG.ASM";
+  r.Output =
+      "TASM Z80 Assembler.\r\nbanner\r\nPROG.ASM line 0002: Label not found: (x)\r\n"
+      "PROG.ASM line 0004: Label not found: (y)\r\nPROG.ASM line 0004: again\r\ntasm: Number of errors = "
+      "3\r\n";
+  r.ErrorCount = 3;
+  KVNCore().CompilerOutput.Files.push_back(r);
+  ed->RefreshErrorPane();
+  ASSERT_TRUE(ed->ErrorPaneVisible());
+  EXPECT_EQ(ed->lstbxErrors->item(0)->text(), "Line 0002: Label not found: (x)");
+  EXPECT_EQ(ed->lstbxErrors->item(ed->lstbxErrors->count() - 1)->text(), "Total number of errors: 3");
+  EXPECT_TRUE(Sci()->markersAtLine(1) & (1 << TfrmEditChild::kErrorMarker));
+  EXPECT_TRUE(Sci()->markersAtLine(3) & (1 << TfrmEditChild::kErrorMarker));
+  EXPECT_FALSE(Sci()->markersAtLine(0) & (1 << TfrmEditChild::kErrorMarker));
+  EXPECT_EQ(Sci()->SendScintilla(QsciScintilla::SCI_MARKERNEXT, 0UL, long(1 << TfrmEditChild::kErrorMarker)),
+            1);
+
+  QListWidget* pane = ed->lstbxErrors;
+  QApplication::processEvents();
+  const QPoint at = pane->visualItemRect(pane->item(1)).center();
+  // A double-click is the second click on the same item.
+  QTest::mouseClick(pane->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseDClick(pane->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  EXPECT_EQ(Caret(), std::make_pair(3, 5));
+  EXPECT_FALSE(Sci()->hasSelectedText());
+  // A malformed line number is ignored.
+  pane->addItem("Line 00x9: nothing");
+  Sci()->setCursorPosition(0, 0);
+  const QPoint bad = pane->visualItemRect(pane->item(pane->count() - 1)).center();
+  pane->scrollToItem(pane->item(pane->count() - 1));
+  QTest::mouseClick(pane->viewport(), Qt::LeftButton, Qt::NoModifier, bad);
+  QTest::mouseDClick(pane->viewport(), Qt::LeftButton, Qt::NoModifier, bad);
+  EXPECT_EQ(Caret(), std::make_pair(0, 0));
+
+  // A successful compile clears the marks; the pane keeps its place until asked.
+  KVNCore().CompilerOutput.Files[0].ErrorCount = 0;
+  ed->RefreshErrorPane();
+  EXPECT_EQ(pane->item(0)->text(), "Source file successfully compiled!");
+  EXPECT_FALSE(Sci()->markersAtLine(1) & (1 << TfrmEditChild::kErrorMarker));
+}
+
+TEST_F(EditChildTest, DefaultHeaderAndPositionText) {
+  KVNSettings().AutoInsertDefaultHeader = true;
+  KVNSettings().DefaultHeader = "; header\r\n\t|\r\nend\r\n";
+  QStringList positions;
+  QObject::connect(ed.get(), &TfrmEditChild::PositionChanged, [&](const QString& s) { positions << s; });
+  ed->InsertDefaultHeader();
+  EXPECT_EQ(Sci()->text(), "; header\r\n\t\r\nend\r\n");
+  EXPECT_EQ(Caret(), std::make_pair(1, 1));
+  EXPECT_FALSE(ed->Modified());
+  EXPECT_EQ(ed->PositionText(), "Position: 2, 2\t\t(13)");
+  ASSERT_FALSE(positions.isEmpty());
+  EXPECT_EQ(positions.last(), ed->PositionText());
+
+  KVNSettings().DefaultHeader = "ld a,b\r\n";
+  ed->InsertDefaultHeader();
+  EXPECT_EQ(ed->PositionText(), "Position: 1, 1\t\t(108)");
+  CaretToEnd();
+  EXPECT_EQ(ed->PositionText(), "Position: 1, 2\t\t(48)");
+
+  KVNSettings().AutoInsertDefaultHeader = false;
+  ed->InsertDefaultHeader();
+  EXPECT_EQ(Sci()->text(), "");
+}
+
+TEST_F(EditChildTest, FilesRoundTripByteForByte) {
+  const QByteArray latin = "; caf\xE9 \xA9 2001\r\n\tld a,\"\xFC\"\r\n";
+  const QByteArray utf8 = "; caf\xC3\xA9 \xE2\x82\xAC\n\tnop\n";
+  struct Case {
+    QByteArray bytes;
+    TfrmEditChild::TTextEncoding encoding;
+  };
+  for (const Case& c :
+       {Case{latin, TfrmEditChild::TTextEncoding::Latin1}, Case{utf8, TfrmEditChild::TTextEncoding::Utf8}}) {
+    const QString in = FWork.path() + "/in.asm", out = FWork.path() + "/out.asm";
+    writeFile(in, c.bytes);
+    ASSERT_TRUE(ed->LoadFromFile(in));
+    EXPECT_EQ(ed->FEncoding, c.encoding);
+    ASSERT_TRUE(ed->SaveToFile(out));
+    EXPECT_EQ(readFile(out), c.bytes);
+    // Typing keeps the encoding of the rest.
+    Sci()->setCursorPosition(0, 0);
+    Type("x");
+    EXPECT_TRUE(ed->Modified());
+    ASSERT_TRUE(ed->SaveToFile(out));
+    EXPECT_EQ(readFile(out), "x" + c.bytes);
+    EXPECT_FALSE(ed->Modified());
+  }
+}
+
+TEST_F(EditChildTest, WorkspaceSelectionCountsLineBreaksAsTwo) {
+  SetText("ab\r\ncd\r\nef");
+  ed->ApplySelection(5, 4);  // c is character 5, counted from 1
+  EXPECT_EQ(Sci()->selectedText(), "cd\r\n");
+  TEditorWindowPlacement p = ed->Placement();
+  EXPECT_EQ(p.SelStart, 5);
+  EXPECT_EQ(p.SelLength, 4);
+
+  SetText("ab\ncd\nef");
+  Sci()->setEolMode(QsciScintilla::EolUnix);
+  ed->ApplySelection(9, 2);  // "ef" starts at 9 with two-character line breaks
+  EXPECT_EQ(Sci()->selectedText(), "ef");
+  p = ed->Placement();
+  EXPECT_EQ(p.SelStart, 9);
+  EXPECT_EQ(p.SelLength, 2);
+}
+
+class FramedEditChildTest : public EditChildTest {
+ protected:
+  void SetUp() override {
+    EditChildTest::SetUp();
+    ed.reset();
+    KVNSettings().FirstRun = false;
+    KVNSettings().ShowTipsOnStartup = false;
+    frame = std::make_unique<TfrmMain>();
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    // The frame takes input once its start-up has finished.
+    ASSERT_TRUE(WaitFor([this] { return frame->isEnabled(); }));
+  }
+  void TearDown() override {
+    for (TfrmEditChild* e : frame->EditChildren()) e->SetModified(false);
+    frame.reset();
+    EditChildTest::TearDown();
+  }
+  std::unique_ptr<TfrmMain> frame;
+};
+
+TEST_F(FramedEditChildTest, NormalBoundsFollowTheNormalState) {
+  TfrmEditChild* c = frame->NewDocument();
+  QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(c->parentWidget());
+  ASSERT_NE(sub, nullptr);
+  sub->setGeometry(10, 20, 300, 200);
+  EXPECT_TRUE(WaitFor([&] { return c->FNormalBounds == QRect(10, 20, 300, 200); }));
+  sub->showMaximized();
+  QTest::qWait(20);
+  EXPECT_EQ(c->FNormalBounds, QRect(10, 20, 300, 200));
+  EXPECT_EQ(c->Placement().WindowState, 2);
+  sub->showNormal();
+  sub->move(30, 40);
+  EXPECT_TRUE(WaitFor([&] { return c->FNormalBounds.topLeft() == QPoint(30, 40); }));
+}
+
+TEST_F(FramedEditChildTest, CloseQueryAnswers) {
+  const QString path = FWork.path() + "/close.asm";
+  writeFile(path, "\tnop\r\n");
+  TfrmEditChild* c = frame->OpenFile(path);
+  ASSERT_NE(c, nullptr);
+  QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(c->parentWidget());
+  // Unchanged: nothing asked.
+  {
+    MessageBoxAnswerer answers;
+    EXPECT_TRUE(sub->close());
+    EXPECT_TRUE(answers.Texts.isEmpty());
+  }
+  QApplication::processEvents();
+  c = frame->OpenFile(path);
+  sub = qobject_cast<QMdiSubWindow*>(c->parentWidget());
+  c->SynEdit->setCursorPosition(0, 0);
+  QTest::keyClicks(c->SynEdit, "x");
+  ASSERT_FALSE(c->SynEdit->isReadOnly());
+  ASSERT_EQ(c->SynEdit->text(), "x\tnop\r\n");
+  {
+    MessageBoxAnswerer answers({QMessageBox::Cancel});
+    EXPECT_FALSE(sub->close());
+    ASSERT_EQ(answers.Texts.size(), 1);
+    EXPECT_EQ(answers.Captions[0], "Confirmation");
+    EXPECT_EQ(answers.Texts[0], "close.asm has been modified...\nSave changes?");
+  }
+  {
+    MessageBoxAnswerer answers({QMessageBox::Yes});
+    EXPECT_TRUE(sub->close());
+    EXPECT_EQ(readFile(path), "x\tnop\r\n");
+  }
+  QApplication::processEvents();
+  c = frame->OpenFile(path);
+  sub = qobject_cast<QMdiSubWindow*>(c->parentWidget());
+  QTest::keyClicks(c->SynEdit, "y");
+  {
+    MessageBoxAnswerer answers({QMessageBox::No});
+    EXPECT_TRUE(sub->close());
+    EXPECT_EQ(readFile(path), "x\tnop\r\n");
+  }
+}
+
+TEST_F(FramedEditChildTest, ClosingANeverSavedWindowRemovesItsProjectEntry) {
+  TfrmEditChild* c = frame->NewDocument();
+  KVNCore().Project.AddProjectFile(c->FFileName);
+  KVNCore().Project.AddProjectFile(FWork.path() + "/other.asm");
+  ASSERT_EQ(KVNCore().Project.Count(), 2);
+  qobject_cast<QMdiSubWindow*>(c->parentWidget())->close();
+  ASSERT_EQ(KVNCore().Project.Count(), 1);
+  EXPECT_EQ(KVNCore().Project.Files[0].Source, FWork.path() + "/other.asm");
+
+  // Save As renames the project entry, keeping destination and build flag.
+  TfrmEditChild* d = frame->NewDocument();
+  KVNCore().Project.AddProjectFileWith(d->FFileName, "/tmp/x.bin", false);
+  d->SetFileName(FWork.path() + "/named.asm");
+  const int i = KVNCore().Project.FindProjectFile(FWork.path() + "/named.asm");
+  ASSERT_GE(i, 0);
+  EXPECT_EQ(KVNCore().Project.Files[size_t(i)].Destination, "/tmp/x.bin");
+  EXPECT_FALSE(KVNCore().Project.Files[size_t(i)].Build);
+  EXPECT_EQ(d->windowTitle(), "named.asm");
+  KVNCore().Project.RemoveAllProjectFiles();
+}
+
+TEST_F(FramedEditChildTest, ReadOnlyFilesOpenReadOnly) {
+  const QString path = FWork.path() + "/ro.asm";
+  writeFile(path, "\tnop\r\n");
+  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+  TfrmEditChild* c = frame->OpenFile(path);
+  ASSERT_NE(c, nullptr);
+  c->Activate();
+  EXPECT_TRUE(c->SynEdit->isReadOnly());
+  QTest::keyClicks(c->SynEdit, "x");
+  EXPECT_EQ(c->SynEdit->text(), "\tnop\r\n");
+  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+TEST_F(FramedEditChildTest, CtrlClickOnAnIncludeNameOpensTheFile) {
+  const QString inc = FWork.path() + "/macros.inc";
+  writeFile(inc, "wait:\tnop\r\n");
+  const QString src = FWork.path() + "/main.asm";
+  writeFile(src, "#include \"macros.inc\"\r\n");
+  cur = frame->OpenFile(src);
+  ASSERT_NE(cur, nullptr);
+  const QPoint p = PointOf(0, 12);
+  QTest::mouseMove(Sci()->viewport(), p + QPoint(1, 0));
+  QTest::mouseMove(Sci()->viewport(), p);
+  QTest::mouseMove(Sci()->viewport(), p + QPoint(1, 0));
+  EXPECT_EQ(cur->FHoverText, "\"macros.inc\"");
+  EXPECT_TRUE(cur->FHoverFileExists);
+  // The hint tells about the file.
+  EXPECT_TRUE(cur->EvaluateEditorHint().startsWith(inc + "\r\rSize          : 11 bytes\r"));
+  QTest::mouseClick(Sci()->viewport(), Qt::LeftButton, Qt::ControlModifier, p);
+  ASSERT_EQ(frame->EditChildren().size(), 2);
+  EXPECT_EQ(frame->ActiveEditChild()->FFileName, inc);
+  // A second Ctrl+click brings the open window to the front instead of opening another.
+  frame->mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(cur->parentWidget()));
+  QTest::mouseMove(Sci()->viewport(), p);
+  QTest::mouseClick(Sci()->viewport(), Qt::LeftButton, Qt::ControlModifier, p);
+  EXPECT_EQ(frame->EditChildren().size(), 2);
+  EXPECT_EQ(frame->ActiveEditChild()->FFileName, inc);
+}
+
+}  // namespace
