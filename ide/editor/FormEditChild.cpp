@@ -1501,7 +1501,10 @@ void TfrmEditChild::changeEvent(QEvent* event) {
 bool TfrmEditChild::eventFilter(QObject* watched, QEvent* event) {
   if (watched == FWatchedSubWindow && FWatchedSubWindow) {
     if (event->type() == QEvent::Resize) {
-      StoreNormalBounds(true);
+      // Looked at once the sub-window has handled the resize: while the MDI area resizes a
+      // maximised child, Qt drops the maximised state until the child's own resize handler
+      // puts it back, so a filter that looks now would take the maximised size as normal.
+      QMetaObject::invokeMethod(this, [this] { StoreNormalBounds(true); }, Qt::QueuedConnection);
     } else if (event->type() == QEvent::Move) {
       if (FMoveTimerCreated)
         FMoveTimer->start();
