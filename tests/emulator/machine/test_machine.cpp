@@ -236,6 +236,51 @@ TEST(Machine, IllegalPortsIgnoreOrHalt) {
   EXPECT_EQ(known.LastIllegalPort(), 0x98);
 }
 
+// Every port of the map, both directions: a device, a known port that is ignored (reads give the
+// port's low byte) or an unused one that goes to the "Illegal IO-addresses" rule. The video chip
+// and the disk controller are not bound here, so their ports count as unused.
+TEST(Machine, EveryPortIsADeviceAKnownIgnoredPortOrIllegal) {
+  enum TKind { Illegal, Ignored, Device };
+  auto classify = [](bool out, int port) {
+    auto in = [port](std::initializer_list<int> list) {
+      for (int p : list)
+        if (p == port) return true;
+      return false;
+    };
+    const bool ignoredBoth = in({0x81, 0xB8, 0xB9, 0xBA, 0xBB, 0xC0, 0xC1, 0xF7, 0xF8, 0xF9, 0xFA, 0xFB}) ||
+                             (port >= 0xC8 && port <= 0xCF);
+    if (port >= 0xFC) return Device;  // memory mapper
+    if (out) {
+      if (ignoredBoth || port == 0xF5) return Ignored;
+      if (in({0x90, 0x91, 0xA0, 0xA1, 0xA8, 0xAA, 0xAB, 0xB4, 0xB5, 0xD8, 0xD9, 0xDA, 0xDB})) return Device;
+    } else {
+      if (ignoredBoth || port == 0xAB) return Ignored;
+      if (in({0x90, 0xA2, 0xA8, 0xA9, 0xAA, 0xB5, 0xD9, 0xDB})) return Device;
+    }
+    return Illegal;
+  };
+  TMSXMachine m;
+  TMachineConfig c = Config(TRamSize::K256);
+  c.IllegalIO = TIllegalIO::Halt;
+  m.SetConfig(c);
+  m.ResetMachine();
+  for (int out = 0; out < 2; ++out)
+    for (int port = 0; port < 256; ++port) {
+      SCOPED_TRACE(testing::Message() << (out ? "out " : "in ") << std::hex << port);
+      m.ResetMachine();
+      m.CPU.StopRequest = 0;
+      const TKind kind = classify(out, port);
+      uint8_t read = 0;
+      if (out)
+        Out(m, uint8_t(port), port == 0xA8 ? 0xF0 : 0x00);
+      else
+        read = In(m, uint8_t(port));
+      EXPECT_EQ(m.LastIllegalPort(), kind == Illegal ? port : -1);
+      EXPECT_EQ(m.CPU.StopRequest, kind == Illegal ? 1 : 0);
+      if (!out && kind != Device) EXPECT_EQ(read, port);
+    }
+}
+
 TEST(Machine, CartridgeProgramSwitchesBanksAndWritesItsResultToRam) {
   QString log;
   const QByteArray code = Assemble(testsupport::sourceDir() + "/tests/emulator/machine/bankswitch.asm", &log);
