@@ -357,6 +357,36 @@ TEST(Machine, ResetRestoresThePowerUpState) {
   EXPECT_EQ(m.Cartridge.Type(), TMapperType::None);
 }
 
+// The cartridge part of the reset: the type goes back to what the size says, the seen addresses
+// are forgotten and banks 0-3 are at 4000-BFFF again, whatever the program had switched.
+TEST(Machine, ResetReinitialisesTheCartridge) {
+  struct Case {
+    size_t Size;
+    TMapperType AfterReset;
+  } cases[] = {{0x4000, TMapperType::Raw},
+               {0xE000, TMapperType::Raw},
+               {0x10000, TMapperType::Undetermined},
+               {0x20000, TMapperType::Undetermined}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Size);
+    TMSXMachine m;
+    std::vector<uint8_t> image(k.Size);
+    for (size_t i = 0; i < image.size(); ++i) image[i] = uint8_t(i / 0x2000);  // bank number everywhere
+    ASSERT_TRUE(m.LoadCartridgeImage(image, nullptr));
+    EXPECT_EQ(m.Cartridge.Type(), k.AfterReset);
+    Out(m, 0xA8, 0xF4);                                     // slot 1 at 4000-7FFF
+    m.CPU.Hooks.BankSwitch(m.CPU.Hooks.Ctx, 0x6800, 5, 0);  // fixes Ascii 8K on a mapped cartridge
+    m.ResetMachine();
+    EXPECT_EQ(m.Cartridge.Type(), k.AfterReset);
+    EXPECT_EQ(m.Cartridge.SeenAddresses(), 0);
+    for (int p = 2; p < 6; ++p) EXPECT_EQ(m.Cartridge.Bank(p), p - 2);
+    Out(m, 0xA8, 0xD4);  // slot 1 at 4000-BFFF
+    const size_t banks = k.Size / 0x2000;
+    for (int p = 2; p < 6; ++p)
+      EXPECT_EQ(m.Peek(uint16_t(p * 0x2000)), size_t(p - 2) < banks ? p - 2 : 0xFF) << p;
+  }
+}
+
 TEST(Machine, SoundChunksFollowTheCpuClock) {
   TMSXMachine m;
   m.PSG.SetMasterVolume(15);
