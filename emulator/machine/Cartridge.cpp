@@ -32,11 +32,12 @@ bool TCartridgeState::LoadFile(const std::string& path, std::string* error) {
     if (error) *error = "Cannot open " + path + ": " + f.errorString().toStdString();
     return false;
   }
-  if (f.size() > qint64(kMaxImageSize)) {
+  // Bounded even where the size is unknown beforehand (a pipe or a device reports 0).
+  const QByteArray data = f.read(qint64(kMaxImageSize) + 1);
+  if (data.size() > qint64(kMaxImageSize)) {
     if (error) *error = "The cartridge image is larger than 4 MB";
     return false;
   }
-  const QByteArray data = f.readAll();
   if (!LoadImage(std::vector<uint8_t>(data.begin(), data.end()), error)) return false;
   FFileName = path;
   return true;

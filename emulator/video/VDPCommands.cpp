@@ -134,7 +134,10 @@ void TVDP::CommandCpuWrite(uint8_t value) {
   TCommand& c = FCmd;
   const int dy = (c.DY + c.Y * c.TY) & 1023;
   const int dx = c.DX + c.X * c.TX;
-  if (c.Cmd == 0xB) {
+  if (dx < 0 || dx >= c.Width) {
+    // Past the line's edge (a start beyond it): the byte is taken and dropped, as the fills and
+    // copies write nothing there.
+  } else if (c.Cmd == 0xB) {
     WritePixel(dx, dy, value, c.Lop);
   } else {
     uint8_t& cell = FVram[ByteAddress(dx, dy)];

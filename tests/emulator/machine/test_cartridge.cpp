@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "TestSupport.h"
@@ -68,6 +69,11 @@ TEST(Cartridge, LoadFileRefusesBadFiles) {
   EXPECT_FALSE(c.LoadFile(dir.filePath("empty.rom").toStdString(), &error));
   testsupport::writeFile(dir.filePath("huge.rom"), QByteArray(int(TCartridgeState::kMaxImageSize) + 10, 'x'));
   EXPECT_FALSE(c.LoadFile(dir.filePath("huge.rom").toStdString(), &error));
+  // A device reports no size: reading stops after the largest image instead of never ending.
+  if (QFile::exists("/dev/zero")) {
+    EXPECT_FALSE(c.LoadFile("/dev/zero", &error));
+    EXPECT_NE(error.find("larger than 4 MB"), std::string::npos) << error;
+  }
   testsupport::writeFile(dir.filePath("ok.rom"), QByteArray(0x4000 * 8, 'x'));
   EXPECT_TRUE(c.LoadFile(dir.filePath("ok.rom").toStdString(), &error));
   EXPECT_EQ(c.Type(), TMapperType::Undetermined);

@@ -236,6 +236,51 @@ TEST(Machine, IllegalPortsIgnoreOrHalt) {
   EXPECT_EQ(known.LastIllegalPort(), 0x98);
 }
 
+// Every port of the map, both directions: a device, a known port that is ignored (reads give the
+// port's low byte) or an unused one that goes to the "Illegal IO-addresses" rule. The video chip
+// and the disk controller are not bound here, so their ports count as unused.
+TEST(Machine, EveryPortIsADeviceAKnownIgnoredPortOrIllegal) {
+  enum TKind { Illegal, Ignored, Device };
+  auto classify = [](bool out, int port) {
+    auto in = [port](std::initializer_list<int> list) {
+      for (int p : list)
+        if (p == port) return true;
+      return false;
+    };
+    const bool ignoredBoth = in({0x81, 0xB8, 0xB9, 0xBA, 0xBB, 0xC0, 0xC1, 0xF7, 0xF8, 0xF9, 0xFA, 0xFB}) ||
+                             (port >= 0xC8 && port <= 0xCF);
+    if (port >= 0xFC) return Device;  // memory mapper
+    if (out) {
+      if (ignoredBoth || port == 0xF5) return Ignored;
+      if (in({0x90, 0x91, 0xA0, 0xA1, 0xA8, 0xAA, 0xAB, 0xB4, 0xB5, 0xD8, 0xD9, 0xDA, 0xDB})) return Device;
+    } else {
+      if (ignoredBoth || port == 0xAB) return Ignored;
+      if (in({0x90, 0xA2, 0xA8, 0xA9, 0xAA, 0xB5, 0xD9, 0xDB})) return Device;
+    }
+    return Illegal;
+  };
+  TMSXMachine m;
+  TMachineConfig c = Config(TRamSize::K256);
+  c.IllegalIO = TIllegalIO::Halt;
+  m.SetConfig(c);
+  m.ResetMachine();
+  for (int out = 0; out < 2; ++out)
+    for (int port = 0; port < 256; ++port) {
+      SCOPED_TRACE(testing::Message() << (out ? "out " : "in ") << std::hex << port);
+      m.ResetMachine();
+      m.CPU.StopRequest = 0;
+      const TKind kind = classify(out, port);
+      uint8_t read = 0;
+      if (out)
+        Out(m, uint8_t(port), port == 0xA8 ? 0xF0 : 0x00);
+      else
+        read = In(m, uint8_t(port));
+      EXPECT_EQ(m.LastIllegalPort(), kind == Illegal ? port : -1);
+      EXPECT_EQ(m.CPU.StopRequest, kind == Illegal ? 1 : 0);
+      if (!out && kind != Device) EXPECT_EQ(read, port);
+    }
+}
+
 TEST(Machine, CartridgeProgramSwitchesBanksAndWritesItsResultToRam) {
   QString log;
   const QByteArray code = Assemble(testsupport::sourceDir() + "/tests/emulator/machine/bankswitch.asm", &log);
@@ -310,6 +355,36 @@ TEST(Machine, ResetRestoresThePowerUpState) {
   EXPECT_EQ(m.CPU.Regs.PC, 0);
   EXPECT_EQ(m.CPU.IFF, 0);
   EXPECT_EQ(m.Cartridge.Type(), TMapperType::None);
+}
+
+// The cartridge part of the reset: the type goes back to what the size says, the seen addresses
+// are forgotten and banks 0-3 are at 4000-BFFF again, whatever the program had switched.
+TEST(Machine, ResetReinitialisesTheCartridge) {
+  struct Case {
+    size_t Size;
+    TMapperType AfterReset;
+  } cases[] = {{0x4000, TMapperType::Raw},
+               {0xE000, TMapperType::Raw},
+               {0x10000, TMapperType::Undetermined},
+               {0x20000, TMapperType::Undetermined}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.Size);
+    TMSXMachine m;
+    std::vector<uint8_t> image(k.Size);
+    for (size_t i = 0; i < image.size(); ++i) image[i] = uint8_t(i / 0x2000);  // bank number everywhere
+    ASSERT_TRUE(m.LoadCartridgeImage(image, nullptr));
+    EXPECT_EQ(m.Cartridge.Type(), k.AfterReset);
+    Out(m, 0xA8, 0xF4);                                     // slot 1 at 4000-7FFF
+    m.CPU.Hooks.BankSwitch(m.CPU.Hooks.Ctx, 0x6800, 5, 0);  // fixes Ascii 8K on a mapped cartridge
+    m.ResetMachine();
+    EXPECT_EQ(m.Cartridge.Type(), k.AfterReset);
+    EXPECT_EQ(m.Cartridge.SeenAddresses(), 0);
+    for (int p = 2; p < 6; ++p) EXPECT_EQ(m.Cartridge.Bank(p), p - 2);
+    Out(m, 0xA8, 0xD4);  // slot 1 at 4000-BFFF
+    const size_t banks = k.Size / 0x2000;
+    for (int p = 2; p < 6; ++p)
+      EXPECT_EQ(m.Peek(uint16_t(p * 0x2000)), size_t(p - 2) < banks ? p - 2 : 0xFF) << p;
+  }
 }
 
 TEST(Machine, SoundChunksFollowTheCpuClock) {

@@ -200,3 +200,19 @@ TEST(WavWriter, WritesHeaderAndSamples) {
   EXPECT_FALSE(bad.Open(dir.filePath("missing/dir/out.wav"), 44100));
   EXPECT_FALSE(bad.ErrorText().isEmpty());
 }
+
+// Each register keeps only the bits the chip has (tone periods 12 bits, noise 5, volumes 5,
+// envelope shape 4); register 14 reads the joystick instead.
+TEST(PSG, RegistersKeepOnlyTheirBits) {
+  static constexpr uint8_t kKept[16] = {0xFF, 0x0F, 0xFF, 0x0F, 0xFF, 0x0F, 0x1F, 0xFF,
+                                        0x1F, 0x1F, 0x1F, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF};
+  TPSG psg;
+  psg.ReadJoystick = [](int) { return uint8_t(0x3F); };
+  for (int reg = 0; reg < 16; ++reg) {
+    SCOPED_TRACE(reg);
+    Write(psg, reg, 0xFF);
+    EXPECT_EQ(psg.Register(reg), kKept[reg]);
+    psg.WriteIndex(uint8_t(reg | 0xF0));  // the index keeps its low 4 bits
+    EXPECT_EQ(psg.ReadData(), reg == 14 ? 0x3F : kKept[reg]);
+  }
+}

@@ -140,6 +140,17 @@ TEST_F(VDPCommands, ByteCommandsStartingPastTheEdgeDoNothing) {
   RunCommand(vdp, 511, 511, 511, 100, 4, 1, 0, 0x04, kHmmm);
   RunCommand(vdp, 0, 511, 300, 100, 0, 1, 0, 0x00, kYmmm);
   for (uint32_t a : {0x1FFFFu, 0x000FFu, 0x0u, 100u * 256 + 255}) EXPECT_EQ(vdp.PeekVram(a), 0) << a;
+
+  // The CPU transfers likewise: bytes fed for positions past the edge are dropped (neither
+  // wrapped into this line nor carried into the next), and the transfer still ends.
+  for (uint8_t cmd : {kHmmc, kLmmc}) {
+    SCOPED_TRACE(int(cmd));
+    RunCommand(vdp, 0, 0, 300, 20, 2, 2, 0x55, 0x00, cmd);
+    for (int i = 0; i < 3; ++i) SetReg(vdp, 44, 0x66);
+    EXPECT_EQ(S(2) & 0x01, 0);
+    for (uint32_t a : {20u * 256 + 44, 21u * 256 + 44, 21u * 256 + 45, 22u * 256 + 44})
+      EXPECT_EQ(vdp.PeekVram(a), 0) << a;
+  }
 }
 
 TEST_F(VDPCommands, LineDrawsBothEndsAlongTheMajorAxis) {
