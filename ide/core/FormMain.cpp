@@ -890,6 +890,16 @@ bool TfrmMain::SaveEditChild(TfrmEditChild* child, bool forced) {
     for (int i = 0; i < recent.size(); ++i)
       if (recent[i].compare(child->FFileName, Qt::CaseInsensitive) == 0) recent.removeAt(i--);
     NoteRecent(recent, chosen);
+    // A project entry follows its window to the new name; otherwise a build would look
+    // for a source that does not exist ("Untitled 1").
+    TProject& project = KVNCore().Project;
+    const int entry = project.FindProjectFile(child->FFileName);
+    if (entry >= 0 && project.FindProjectFile(chosen) < 0) {
+      const TProjectFile old = project.Files[size_t(entry)];
+      const QString destination =
+          old.Destination == DefaultDestination(old.Source) ? DefaultDestination(chosen) : old.Destination;
+      project.ChangeProjectFile(old.Source, chosen, destination, old.Build);
+    }
     child->SetFileName(chosen);
   }
   if (!child->SaveToFile(child->FFileName)) {
