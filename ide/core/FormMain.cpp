@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -238,6 +239,9 @@ void TfrmMain::CreateActions() {
   addAction(hidden);
   connect(hidden, &QAction::triggered, Action("acnAddCurrentToProject"), &QAction::trigger);
   FActions.insert(hidden->objectName(), hidden);
+  for (QAction* a : std::as_const(FActions))
+    if (!a->shortcut().isEmpty() && a->shortcutContext() == Qt::WindowShortcut)
+      FKeyActions.insert(a->shortcut()[0].toCombined(), a);
 
   QStyle* st = style();
   acnNew->setIcon(PageIcon(0, 0, Qt::white));
@@ -249,8 +253,18 @@ void TfrmMain::CreateActions() {
     p.drawPixmap(0, 0, save);
     p.drawPixmap(4, 4, save);
   }));
-  acnCompileFile->setIcon(GlyphIcon(QStringLiteral("\u25B6"), QColor(0, 130, 0)));
-  acnBuildProject->setIcon(GlyphIcon(QStringLiteral("\u23E9"), QColor(0, 100, 0)));
+  auto play = [](int arrows, QColor color) {
+    return DrawnIcon([=](QPainter& p) {
+      p.setPen(Qt::NoPen);
+      p.setBrush(color);
+      const qreal w = 12.0 / arrows;
+      for (int i = 0; i < arrows; ++i)
+        p.drawPolygon(
+            QPolygonF({QPointF(2 + i * w, 3), QPointF(2 + (i + 1) * w, 8), QPointF(2 + i * w, 13)}));
+    });
+  };
+  acnCompileFile->setIcon(play(1, QColor(0, 140, 0)));
+  acnBuildProject->setIcon(play(2, QColor(0, 110, 0)));
   Action("actnUndo")->setIcon(GlyphIcon(QStringLiteral("\u21B6"), QColor(20, 60, 160), 12));
   Action("actnRedo")->setIcon(GlyphIcon(QStringLiteral("\u21B7"), QColor(20, 60, 160), 12));
   Action("acnCopy")->setIcon(PageIcon(-1, -1, Qt::white));
@@ -342,7 +356,7 @@ void TfrmMain::CreateMenus() {
   // The left end of the caption bar, coloured by the result of the last compile.
   lblCaptionColor = new QLabel(this);
   lblCaptionColor->setObjectName(QStringLiteral("lblCaptionColor"));
-  lblCaptionColor->setFixedWidth(10);
+  lblCaptionColor->setFixedWidth(48);
   menuBar()->setCornerWidget(lblCaptionColor, Qt::TopLeftCorner);
   lblCaptionColor->hide();
 }
@@ -581,6 +595,23 @@ void TfrmMain::ConnectActions() {
 // --- update pass ---
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* e) {
+  // The commands' keys go before the keys of the focused control (the editor's own Ctrl+Up,
+  // the child window's Ctrl+F4, the menu bar's Alt+F mnemonic), as long as the command is
+  // enabled; a disabled command leaves the key to the control.
+  if ((e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) && isActiveWindow() &&
+      !QApplication::activeModalWidget()) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w && w->window() == this) {
+      auto* key = static_cast<QKeyEvent*>(e);
+      int code = key->key() == Qt::Key_Enter ? int(Qt::Key_Return) : key->key();
+      const int combined = int(key->modifiers() & ~Qt::KeypadModifier) | code;
+      if (QAction* a = FKeyActions.value(combined); a && a->isEnabled()) {
+        e->accept();
+        if (e->type() == QEvent::KeyPress) a->trigger();
+        return true;
+      }
+    }
+  }
   switch (e->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:

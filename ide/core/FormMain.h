@@ -223,6 +223,7 @@ class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHo
   QString FDialogFolder;
   QString FProjectDialogFolder;
   QHash<QString, QAction*> FActions;
+  QHash<int, QAction*> FKeyActions;  // window-wide commands by their key
   QList<QAction*> FReopenItems;
   QList<QAction*> FTemplateItems;
   QList<QPair<TfrmEditChild*, int>> FPendingStates;

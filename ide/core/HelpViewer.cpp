@@ -82,6 +82,7 @@ TfrmHelp::TfrmHelp(const QString& collectionFile, QWidget* parent) : QMainWindow
   setCentralWidget(splitter);
 
   connect(contents, &QHelpContentWidget::linkActivated, this, &TfrmHelp::ShowPage);
+  connect(Engine->contentModel(), &QHelpContentModel::contentsCreated, contents, &QTreeView::expandAll);
   connect(index, &QHelpIndexWidget::documentActivated, this,
           [this](const QHelpLink& link, const QString&) { ShowPage(link.url); });
   connect(index, &QHelpIndexWidget::documentsActivated, this,

@@ -9,6 +9,7 @@
 #include <QTextBrowser>
 #include <QStatusBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -485,4 +486,25 @@ TEST_F(MainCommandsTest, BuildWithF9AssemblesTheProjectAndCopiesTheBinaries) {
   EXPECT_TRUE(waitedForOk);
   EXPECT_EQ(frm->statusBar()->currentMessage(), "There were errors during compile process...");
   EXPECT_EQ(readFile(Work("out/deep/one.rom")), QByteArray("\x3e\x01\xc9", 3));
+}
+
+TEST_F(MainCommandsTest, KeysReachTheirCommandsFromInsideAnEditor) {
+  writeFile(Work("k.asm"), "\tnop\r\n");
+  TfrmEditChild* c = frm->OpenFile(Work("k.asm"));
+  frm->OpenFile(Work("k.asm"));
+  c = frm->ActiveEditChild();
+  c->SynEdit->setFocus();
+  QCoreApplication::processEvents();
+  // Alt+F is "Arrange to fit" while a child is open, not the File menu's mnemonic.
+  QSignalSpy arrange(frm->Action("acnWindowArrangeToFit"), &QAction::triggered);
+  QTest::keyClick(c->SynEdit, Qt::Key_F, Qt::AltModifier);
+  EXPECT_EQ(arrange.count(), 1);
+  EXPECT_EQ(c->Text(), "\tnop\r\n");
+  QSignalSpy maximize(frm->Action("actnMaximize"), &QAction::triggered);
+  QTest::keyClick(c->SynEdit, Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_EQ(maximize.count(), 1);
+  EXPECT_TRUE(frm->SubWindowOf(c)->isMaximized());
+  QTest::keyClick(c->SynEdit, Qt::Key_F4, Qt::ControlModifier);
+  QTest::qWait(20);
+  EXPECT_EQ(frm->EditChildren().size(), 1);
 }
