@@ -595,6 +595,18 @@ void TfrmMain::ConnectActions() {
 // --- update pass ---
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* e) {
+  // Hints: "EDITCHILD" marks a control whose hints the editor shows itself; a "LISTBOX"
+  // hint is a list line's tooltip that stays up long enough to be read.
+  if (e->type() == QEvent::ToolTip) {
+    if (auto* w = qobject_cast<QWidget*>(watched)) {
+      const QString tip = w->toolTip();
+      if (tip.compare(QLatin1String("EDITCHILD"), Qt::CaseInsensitive) == 0) return true;
+      if (tip.startsWith(QLatin1String("LISTBOX"))) {
+        QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), tip.mid(7), w, QRect(), 50000);
+        return true;
+      }
+    }
+  }
   // The commands' keys go before the keys of the focused control (the editor's own Ctrl+Up,
   // the child window's Ctrl+F4, the menu bar's Alt+F mnemonic), as long as the command is
   // enabled; a disabled command leaves the key to the control.
