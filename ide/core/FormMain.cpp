@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
@@ -25,6 +26,7 @@
 
 #include "ide/core/FormAbout.h"
 #include "ide/core/FormSplash.h"
+#include "ide/core/FormTips.h"
 #include "ide/core/HelpViewer.h"
 #include "ide/core/KVNCommandLine.h"
 #include "ide/core/KVNCore.h"
@@ -1430,7 +1432,12 @@ void TfrmMain::OpenKorvaneUpdates() {
 
 void TfrmMain::OpenSettingsDialog() {}
 void TfrmMain::RegisterFileAssociations() {}
-void TfrmMain::ShowTipsDialog() {}
+void TfrmMain::ShowTipsDialog() {
+  TfrmTips tips(this);
+  tips.chkbxShowOnStartup->setChecked(KVNSettings().ShowTipsOnStartup);
+  tips.exec();
+  KVNSettings().ShowTipsOnStartup = tips.chkbxShowOnStartup->isChecked();
+}
 
 void TfrmMain::closeEvent(QCloseEvent* e) {
   if (FClosing) {

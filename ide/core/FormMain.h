@@ -158,7 +158,7 @@ class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHo
   // Where the ".asm" and ".cap" file types are registered with the desktop; the desktop
   // entries are not written yet.
   void RegisterFileAssociations();
-  // Where the tips dialog shows; it is not part of the IDE yet.
+  // The modal tips dialog; its check box decides whether it shows at start-up.
   void ShowTipsDialog();
 
   // IProjectWorkspace

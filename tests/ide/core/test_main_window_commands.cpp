@@ -1,16 +1,17 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTextBrowser>
-#include <QStatusBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -21,6 +22,7 @@
 #include "WaitFor.h"
 #include "ide/build/FormCompile.h"
 #include "ide/core/FormMain.h"
+#include "ide/core/FormTips.h"
 #include "ide/core/HelpViewer.h"
 #include "ide/core/MainActions.h"
 #include "ide/editor/FormEditChild.h"
@@ -507,4 +509,29 @@ TEST_F(MainCommandsTest, KeysReachTheirCommandsFromInsideAnEditor) {
   QTest::keyClick(c->SynEdit, Qt::Key_F4, Qt::ControlModifier);
   QTest::qWait(20);
   EXPECT_EQ(frm->EditChildren().size(), 1);
+}
+
+TEST_F(MainCommandsTest, TipsDialogKeepsItsStartupChoice) {
+  KVNSettings().ShowTipsOnStartup = true;
+  QString title, header;
+  int first = -1, wrapped = -1;
+  QTimer::singleShot(50, [&] {
+    auto* tips = qobject_cast<TfrmTips*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(tips);
+    title = tips->windowTitle();
+    header = tips->lblHeader->text();
+    EXPECT_EQ(TfrmTips::Tips().size(), 18);
+    tips->ShowTip(17);
+    first = tips->CurrentTip();
+    tips->btnNext->click();
+    wrapped = tips->CurrentTip();
+    tips->chkbxShowOnStartup->setChecked(false);
+    tips->btnClose->click();
+  });
+  Trigger("mntmDidUKnow");
+  EXPECT_EQ(title, "Tips & Tricks");
+  EXPECT_EQ(header, "Did you know...");
+  EXPECT_EQ(first, 17);
+  EXPECT_EQ(wrapped, 0);
+  EXPECT_FALSE(KVNSettings().ShowTipsOnStartup);
 }
