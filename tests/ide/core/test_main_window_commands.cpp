@@ -535,3 +535,44 @@ TEST_F(MainCommandsTest, TipsDialogKeepsItsStartupChoice) {
   EXPECT_EQ(wrapped, 0);
   EXPECT_FALSE(KVNSettings().ShowTipsOnStartup);
 }
+
+TEST_F(MainCommandsTest, ProjectRoundTripRestoresTheEditorWindows) {
+  writeFile(Work("a.asm"), "\tld a,1\r\n\tret\r\n");
+  writeFile(Work("b.asm"), "\tnop\r\n");
+  TfrmEditChild* a = frm->OpenFile(Work("a.asm"));
+  TfrmEditChild* b = frm->OpenFile(Work("b.asm"));
+  KVNCore().Project.AddProjectFile(Work("a.asm"));
+  KVNCore().Project.AddProjectFile(Work("b.asm"));
+  a->SynEdit->setSelection(1, 1, 1, 4);  // "ret" on the second line
+  frm->SubWindowOf(a)->setGeometry(10, 20, 300, 200);
+  frm->mdiArea->setActiveSubWindow(frm->SubWindowOf(b));
+  {
+    FileDialogAnswerer answers({"game.cap"});
+    Trigger("acnSaveProjectAs");
+    EXPECT_EQ(answers.Titles, QStringList({"Save project as..."}));
+  }
+  EXPECT_EQ(KVNCore().RecentProjects.value(0), Work("game.cap"));
+  EXPECT_FALSE(KVNCore().Project.Modified);
+
+  Trigger("actnCloseAllIP");
+  QTest::qWait(20);
+  EXPECT_TRUE(frm->EditChildren().isEmpty());
+  EXPECT_EQ(KVNCore().Project.Count(), 0);
+
+  const QStringList recentBefore = KVNCore().RecentFiles;
+  {
+    FileDialogAnswerer answers({"game.cap"});
+    Trigger("acnOpenProject");
+    EXPECT_EQ(answers.Titles, QStringList({"Open project..."}));
+  }
+  ASSERT_EQ(KVNCore().Project.Count(), 2);
+  EXPECT_EQ(KVNCore().Project.FileName, Work("game.cap"));
+  ASSERT_EQ(frm->EditChildren().size(), 2);
+  TfrmEditChild* restored = nullptr;
+  for (TfrmEditChild* c : frm->EditChildren())
+    if (c->FFileName == Work("a.asm")) restored = c;
+  ASSERT_TRUE(restored);
+  EXPECT_EQ(restored->SynEdit->selectedText(), "ret");
+  EXPECT_EQ(frm->SubWindowOf(restored)->geometry(), QRect(10, 20, 300, 200));
+  EXPECT_EQ(KVNCore().RecentFiles, recentBefore) << "opening a project's windows notes no files";
+}
