@@ -1,32 +1,134 @@
 #include "ide/core/FormMain.h"
 
+#include <Qsci/qsciscintilla.h>
+
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPainter>
+#include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+#include <QUrl>
 
 #include "ide/core/ChildWindows.h"
 #include "ide/core/DockPanels.h"
 #include "ide/core/FileAssociations.h"
 #include "ide/core/FileDrops.h"
+#include "ide/core/FormAbout.h"
 #include "ide/core/FormSplash.h"
+#include "ide/core/FormTips.h"
+#include "ide/core/HelpViewer.h"
 #include "ide/core/KVNCommandLine.h"
 #include "ide/core/KVNCore.h"
 #include "ide/core/KVNDialogs.h"
+#include "ide/core/MainActions.h"
+#include "ide/core/SideBarMenu.h"
 #include "ide/core/TellTail.h"
 #include "ide/editor/FormEditChild.h"
+#include "ide/editor/Templates.h"
+
+namespace {
+
+QColor FromWinColor(uint32_t c) {
+  return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+QFont VerdanaFont(int points, bool bold = false) {
+  QFont f(QStringLiteral("Verdana"), points);
+  f.setBold(bold);
+  return f;
+}
+
+// Toolbar pictures: the style's own where it has one, small drawings otherwise.
+QIcon DrawnIcon(const std::function<void(QPainter&)>& draw) {
+  QPixmap pm(16, 16);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  draw(p);
+  return QIcon(pm);
+}
+
+QIcon PageIcon(int dx, int dy, QColor fill) {
+  return DrawnIcon([=](QPainter& p) {
+    p.setPen(QColor(40, 40, 40));
+    p.setBrush(fill);
+    p.drawRect(QRectF(1.5 + dx, 1.5 + dy, 9, 11));
+    if (dx || dy) p.drawRect(QRectF(5.5, 3.5, 9, 11));
+  });
+}
+
+QIcon GlyphIcon(const QString& glyph, QColor color, int points = 11, bool bold = true) {
+  return DrawnIcon([=](QPainter& p) {
+    QFont f(QStringLiteral("DejaVu Sans"), points);
+    f.setBold(bold);
+    p.setFont(f);
+    p.setPen(color);
+    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, glyph);
+  });
+}
+
+QIcon WindowsIcon(const QList<QRectF>& rects) {
+  return DrawnIcon([=](QPainter& p) {
+    p.setPen(QColor(30, 30, 90));
+    for (const QRectF& r : rects) {
+      p.setBrush(Qt::white);
+      p.drawRect(r);
+      p.fillRect(QRectF(r.left(), r.top(), r.width(), 2.5), QColor(40, 70, 160));
+    }
+  });
+}
+
+// The lock-key lamps the kernel exposes; a desktop session without them shows no lamps.
+QStringList LockLeds(const QString& suffix) {
+  QStringList paths;
+  const QDir leds(QStringLiteral("/sys/class/leds"));
+  for (const QString& name : leds.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    if (name.endsWith(suffix)) paths << leds.filePath(name) + QStringLiteral("/brightness");
+  return paths;
+}
+
+bool AnyLedOn(const QStringList& paths) {
+  for (const QString& path : paths) {
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly) && f.read(8).trimmed().toInt() > 0) return true;
+  }
+  return false;
+}
+
+void SetTextIfChanged(QAction* a, const QString& text) {
+  if (a->text() != text) a->setText(text);
+}
+
+void SetHint(QAction* a, const QString& hint) {
+  const TSplitHint h = SplitHint(hint);
+  if (a->toolTip() != h.Short) a->setToolTip(h.Short);
+  if (a->statusTip() != h.Long) a->setStatusTip(h.Long);
+}
+
+}  // namespace
 
 TfrmMain::TfrmMain(TTellTail* tellTail, QWidget* parent) : QMainWindow(parent), FTellTail(tellTail) {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QStringLiteral("Korvane"));
   KVNCore().MainWindow = this;
   ProcessArguments = QCoreApplication::arguments();
+  OnOpenProject = [this](const QString& path) { OpenProjectFile(path); };
+  QToolTip::setFont(VerdanaFont(8));
 
   mdiArea = new QMdiArea(this);
   mdiArea->setObjectName(QStringLiteral("mdiArea"));
@@ -34,6 +136,10 @@ TfrmMain::TfrmMain(TTellTail* tellTail, QWidget* parent) : QMainWindow(parent), 
   mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(mdiArea);
   CreateActions();
+  CreateMenus();
+  CreateToolBars();
+  CreateStatusBar();
+  ConnectActions();
 
   tmrStartup = new QTimer(this);
   tmrStartup->setObjectName(QStringLiteral("tmrStartup"));
@@ -53,20 +159,34 @@ TfrmMain::TfrmMain(TTellTail* tellTail, QWidget* parent) : QMainWindow(parent), 
   connect(tmrPoll, &QTimer::timeout, this, &TfrmMain::tmrPollTimer);
   tmrPoll->start();
 
-  // Creation steps. The help viewer, the dock panels, the print header and footer and
-  // the drop target are set up by the window's own later parts.
+  // Enable rules follow input at once (see eventFilter); the timer catches what changes
+  // without input, such as a lock key toggled in another window.
+  tmrUpdate = new QTimer(this);
+  tmrUpdate->setObjectName(QStringLiteral("tmrUpdate"));
+  tmrUpdate->setInterval(250);
+  connect(tmrUpdate, &QTimer::timeout, this, &TfrmMain::UpdateActions);
+  tmrUpdate->start();
+  qApp->installEventFilter(this);
+  connect(mdiArea, &QMdiArea::subWindowActivated, this, &TfrmMain::ScheduleUpdate);
+
+  // Creation steps. The dock panels, the print header and footer and the drop target
+  // are set up by the window's own later parts.
   PluginScanFolder = ProgramFolder() + QStringLiteral("Plug-Ins/");
   // Left-overs of the report component's temporary files.
   const QDir folder(ProgramFolder());
   for (const QString& name : folder.entryList({QStringLiteral("qr*.tmp")}, QDir::Files))
     QFile::remove(folder.filePath(name));
   PluginManagerFolder = ProgramFolder() + QStringLiteral("Modules/");
+  FLockLeds[0] = LockLeds(QStringLiteral("::numlock"));
+  FLockLeds[1] = LockLeds(QStringLiteral("::capslock"));
+  FLockLeds[2] = LockLeds(QStringLiteral("::scrolllock"));
 
   // Child windows, tab strip, dock panels (left and right closed) and the drop target.
   ChildWindows = InstallChildWindows(this, mdiArea);
   DockPanels = TDockPanels::OfWindow(this);
   FileDrops = new TFileDrops(this);
 
+  UpdateActions();
   // Visible, but closed to input until the start-up timer's second tick.
   setEnabled(false);
   resize(800, 600);
@@ -75,85 +195,569 @@ TfrmMain::TfrmMain(TTellTail* tellTail, QWidget* parent) : QMainWindow(parent), 
 }
 
 TfrmMain::~TfrmMain() {
+  qApp->removeEventFilter(this);
+  if (FHelp) delete FHelp.data();
   if (KVNCore().MainWindow == this) KVNCore().MainWindow = nullptr;
 }
 
+QAction* TfrmMain::Action(const QString& name) const {
+  return FActions.value(name);
+}
+
 void TfrmMain::CreateActions() {
-  acnNew = new QAction(QStringLiteral("New document"), this);
-  acnNew->setObjectName(QStringLiteral("acnNew"));
-  acnNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-  acnNew->setStatusTip(QStringLiteral("Create a new file"));
-  acnNew->setToolTip(QStringLiteral("New"));
-  connect(acnNew, &QAction::triggered, this, [this] { NewDocument(); });
+  for (const TActionDef& def : MainActionTable()) {
+    auto* a = new QAction(QString::fromUtf8(def.Caption), this);
+    a->setObjectName(QString::fromUtf8(def.Name));
+    if (!def.Shortcut.isEmpty()) a->setShortcut(def.Shortcut);
+    SetHint(a, QString::fromUtf8(def.Hint));
+    addAction(a);  // shortcuts work while toolbars and menus are hidden
+    FActions.insert(a->objectName(), a);
+  }
+  acnNew = Action("acnNew");
+  acnNewAndAdd = Action("acnNewAndAdd");
+  acnOpen = Action("acnOpen");
+  acnOpenProject = Action("acnOpenProject");
+  acnSave = Action("acnSave");
+  acnSaveAs = Action("acnSaveAs");
+  acnSaveProjectAs = Action("acnSaveProjectAs");
+  acnSaveAll = Action("acnSaveAll");
+  acnCloseAll = Action("acnCloseAll");
+  actnCloseAllIP = Action("actnCloseAllIP");
+  acnExit = Action("acnExit");
+  actnControlChars = Action("actnControlChars");
+  acnCompileFile = Action("acnCompileFile");
+  acnBuildProject = Action("acnBuildProject");
+  actnHelpOn = Action("actnHelpOn");
+  acnStatusUpdate = Action("acnStatusUpdate");
+  mntmNextWindow = Action("mntmNextWindow");
+  mntmPreviousWindow = Action("mntmPreviousWindow");
 
-  acnOpen = new QAction(QStringLiteral("Open..."), this);
-  acnOpen->setObjectName(QStringLiteral("acnOpen"));
-  acnOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-  acnOpen->setStatusTip(QStringLiteral("Open a file"));
-  acnOpen->setToolTip(QStringLiteral("Open"));
-  connect(acnOpen, &QAction::triggered, this, &TfrmMain::OpenDialog);
+  for (const char* name : {"acntlbrStandard", "acntlbrEdit", "acntlbrWindow", "acnShowProjectManager",
+                           "actnShowSpaces", "actnShowTabs", "actnShowEOL"})
+    Action(name)->setCheckable(true);
+  // Ctrl+F1 is shown by three entries; the hidden entry of the Project menu receives it.
+  Action("acnAddCurrentToProject")->setShortcutContext(Qt::WidgetShortcut);
+  Action("mntmIndex")->setShortcutContext(Qt::WidgetShortcut);
+  // Child windows take Ctrl+Tab and Ctrl+Shift+Tab themselves and run these two commands;
+  // the menu only shows the keys.
+  mntmNextWindow->setShortcutContext(Qt::WidgetShortcut);
+  mntmPreviousWindow->setShortcutContext(Qt::WidgetShortcut);
+  auto* hidden = new QAction(this);
+  hidden->setObjectName(QStringLiteral("N1"));
+  hidden->setSeparator(true);
+  hidden->setVisible(false);
+  hidden->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
+  addAction(hidden);
+  connect(hidden, &QAction::triggered, Action("acnAddCurrentToProject"), &QAction::trigger);
+  FActions.insert(hidden->objectName(), hidden);
+  for (QAction* a : std::as_const(FActions))
+    if (!a->shortcut().isEmpty() && a->shortcutContext() == Qt::WindowShortcut)
+      FKeyActions.insert(a->shortcut()[0].toCombined(), a);
 
-  acnSave = new QAction(QStringLiteral("Save"), this);
-  acnSave->setObjectName(QStringLiteral("acnSave"));
-  acnSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-  acnSave->setStatusTip(QStringLiteral("Save current file"));
-  connect(acnSave, &QAction::triggered, this, [this] {
+  QStyle* st = style();
+  acnNew->setIcon(PageIcon(0, 0, Qt::white));
+  acnNewAndAdd->setIcon(PageIcon(0, 0, QColor(255, 250, 200)));
+  acnOpen->setIcon(st->standardIcon(QStyle::SP_DialogOpenButton));
+  acnSave->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
+  acnSaveAll->setIcon(DrawnIcon([st](QPainter& p) {
+    const QPixmap save = st->standardIcon(QStyle::SP_DialogSaveButton).pixmap(12, 12);
+    p.drawPixmap(0, 0, save);
+    p.drawPixmap(4, 4, save);
+  }));
+  auto play = [](int arrows, QColor color) {
+    return DrawnIcon([=](QPainter& p) {
+      p.setPen(Qt::NoPen);
+      p.setBrush(color);
+      const qreal w = 12.0 / arrows;
+      for (int i = 0; i < arrows; ++i)
+        p.drawPolygon(
+            QPolygonF({QPointF(2 + i * w, 3), QPointF(2 + (i + 1) * w, 8), QPointF(2 + i * w, 13)}));
+    });
+  };
+  acnCompileFile->setIcon(play(1, QColor(0, 140, 0)));
+  acnBuildProject->setIcon(play(2, QColor(0, 110, 0)));
+  Action("actnUndo")->setIcon(GlyphIcon(QStringLiteral("\u21B6"), QColor(20, 60, 160), 12));
+  Action("actnRedo")->setIcon(GlyphIcon(QStringLiteral("\u21B7"), QColor(20, 60, 160), 12));
+  Action("acnCopy")->setIcon(PageIcon(-1, -1, Qt::white));
+  Action("acnPaste")->setIcon(DrawnIcon([](QPainter& p) {
+    p.setPen(QColor(60, 40, 10));
+    p.setBrush(QColor(200, 150, 80));
+    p.drawRect(QRectF(1.5, 2.5, 11, 12));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(6.5, 6.5, 8, 8));
+  }));
+  Action("acnCut")->setIcon(GlyphIcon(QStringLiteral("\u2702"), QColor(40, 40, 40), 12, false));
+  Action("actnDelete")->setIcon(GlyphIcon(QStringLiteral("\u2715"), QColor(190, 20, 20)));
+  actnControlChars->setIcon(GlyphIcon(QStringLiteral("\u00B6"), QColor(30, 30, 30), 12));
+  Action("acnWindowCascade")->setIcon(WindowsIcon({{1.5, 1.5, 9, 8}, {5.5, 6.5, 9, 8}}));
+  Action("acnWindowTileHorizontal")->setIcon(WindowsIcon({{1.5, 1.5, 13, 6}, {1.5, 8.5, 13, 6}}));
+  Action("acnWindowTileVertical")->setIcon(WindowsIcon({{1.5, 1.5, 6, 13}, {8.5, 1.5, 6, 13}}));
+  Action("actnMaximize")->setIcon(st->standardIcon(QStyle::SP_TitleBarMaxButton));
+  Action("actnMinimize")->setIcon(st->standardIcon(QStyle::SP_TitleBarMinButton));
+  Action("actnNormalize")->setIcon(st->standardIcon(QStyle::SP_TitleBarNormalButton));
+  Action("acnHelpAbout")->setIcon(st->standardIcon(QStyle::SP_MessageBoxInformation));
+}
+
+void TfrmMain::CreateMenus() {
+  auto menu = [this](const char* objectName, const QString& title, const QString& hint) {
+    auto* m = new TSideBarMenu(title, this);
+    m->setObjectName(QString::fromUtf8(objectName));
+    m->setToolTipsVisible(false);
+    m->menuAction()->setStatusTip(hint);
+    menuBar()->addMenu(m);
+    connect(m, &QMenu::aboutToShow, this, &TfrmMain::UpdateActions);
+    return m;
+  };
+  auto add = [this](QMenu* m, std::initializer_list<const char*> names) {
+    for (const char* n : names) {
+      if (!std::strcmp(n, "-"))
+        m->addSeparator();
+      else
+        m->addAction(Action(n));
+    }
+  };
+
+  mnFile = menu("mnFile", QStringLiteral("&File"), QStringLiteral("File related commands"));
+  add(mnFile, {"-", "acnNew", "acnNewAndAdd", "-", "acnOpen", "acnOpenProject"});
+  mnReopen = mnFile->addMenu(QStringLiteral("&Reopen"));
+  mnReopen->setObjectName(QStringLiteral("mnReopen"));
+  add(mnFile, {"-", "acnSave", "acnSaveAs", "acnSaveProjectAs", "acnSaveAll", "-", "acnPrint", "-",
+               "acnClose", "acnCloseAll", "actnCloseAllIP", "-", "acnExit"});
+  connect(mnFile, &QMenu::aboutToShow, this, [this] { BuildReopenMenu(mnReopen); });
+
+  mnEdit = menu("mnEdit", QStringLiteral("&Edit"), QStringLiteral("Edit commands..."));
+  add(mnEdit, {"actnUndo", "actnRedo", "acnCut", "acnCopy", "acnPaste", "-", "acnReturn"});
+
+  mnView = menu("mnView", QStringLiteral("&View"), QStringLiteral("View related commands..."));
+  QMenu* toolbars = mnView->addMenu(QStringLiteral("&Toolbars"));
+  toolbars->setObjectName(QStringLiteral("mnToolbars"));
+  add(toolbars, {"acntlbrStandard", "acntlbrEdit", "acntlbrWindow"});
+  add(mnView, {"acnShowProjectManager", "-", "acnLastCmpOut", "acnViewErrors", "actnShowObjectFile",
+               "acnViewListFile", "-", "actnControlChars", "actnShowSpaces", "actnShowTabs", "actnShowEOL",
+               "-", "MACROSASM1", "-", "Korvaneupdates1"});
+
+  mnSearch = menu("mnSearch", QStringLiteral("Search"), QStringLiteral("Search related commands..."));
+  add(mnSearch, {"acnFind", "acnFindInFiles", "acnReplace", "acnFindNext", "acnFindPrev",
+                 "acnIncrementalSearch", "-", "acnFindLine"});
+
+  mnProject = menu("mnProject", QStringLiteral("&Project"), QStringLiteral("Project related commands..."));
+  add(mnProject, {"acnAddToProject", "N1", "acnAddCurrentToProject", "acnRemoveFromProject",
+                  "acnAddAllToProject", "-", "acnCompileFile", "acnBuildProject"});
+
+  mnTemplates = menu("mnTemplates", QStringLiteral("&Templates"), QStringLiteral("Code templates..."));
+  add(mnTemplates, {"mntmEditTemplates", "-"});
+  connect(mnTemplates, &QMenu::aboutToShow, this, &TfrmMain::RebuildTemplatesMenu);
+
+  mnExtra = menu("mnExtra", QStringLiteral("&Extra"), QStringLiteral("Extra features of Korvane..."));
+  add(mnExtra, {"mntmHexEdit", "mntmSpriteEdit", "mntmIMGView", "mnShowTWL", "-", "mnSettings"});
+
+  mnPlugins = menu("mnPlugins", QStringLiteral("&Plug-Ins"), QStringLiteral("Plug-ins loaded by Korvane..."));
+  add(mnPlugins, {"mntmPluginInformation", "-"});
+
+  mnWindow = menu("mnWindow", QStringLiteral("&Window"), QStringLiteral("Window related commands"));
+  add(mnWindow, {"acnWindowCascade", "acnWindowTileHorizontal", "acnWindowTileVertical", "acnWindowArrage",
+                 "acnWindowMinimizeall", "-", "mntmNextWindow", "mntmPreviousWindow", "-",
+                 "acnWindowArrangeToFit", "actnMinimize", "actnNormalize", "actnMaximize"});
+
+  mnHelp = menu("mnHelp", QStringLiteral("&Help"), QStringLiteral("Help topics"));
+  add(mnHelp, {"H1", "mntmIndex", "actnHelpOn", "mntmDidUKnow", "-", "mntmKVNPage", "mntmMailBKW", "-",
+               "acnHelpAbout"});
+  connect(mnHelp, &QMenu::aboutToShow, this, &TfrmMain::PrepareHelpOn);
+
+  // The left end of the caption bar, coloured by the result of the last compile.
+  lblCaptionColor = new QLabel(this);
+  lblCaptionColor->setObjectName(QStringLiteral("lblCaptionColor"));
+  lblCaptionColor->setFixedWidth(48);
+  menuBar()->setCornerWidget(lblCaptionColor, Qt::TopLeftCorner);
+  lblCaptionColor->hide();
+}
+
+void TfrmMain::CreateToolBars() {
+  auto bar = [this](const char* name, const QString& title, std::initializer_list<const char*> names) {
+    auto* tb = new QToolBar(title, this);
+    tb->setObjectName(QString::fromUtf8(name));
+    tb->setMovable(true);
+    tb->setFloatable(true);
+    tb->setAllowedAreas(Qt::TopToolBarArea);
+    tb->setIconSize(QSize(16, 16));
+    for (const char* n : names) {
+      if (!std::strcmp(n, "-"))
+        tb->addSeparator();
+      else
+        tb->addAction(Action(n));
+    }
+    addToolBar(Qt::TopToolBarArea, tb);
+    return tb;
+  };
+  tlbrStandard =
+      bar("tlbrStandard", QStringLiteral("Standard"), {"acnNew", "acnOpen", "acnSave", "acnSaveAll"});
+  tlbrEdit = bar("tlbrEdit", QStringLiteral("Edit"),
+                 {"acnCompileFile", "acnBuildProject", "-", "actnUndo", "actnRedo", "acnCopy", "acnPaste",
+                  "acnCut", "actnDelete", "actnControlChars"});
+  tlbrWindow = bar("tlbrWindow", QStringLiteral("Window"),
+                   {"acnWindowCascade", "acnWindowTileHorizontal", "acnWindowTileVertical", "actnMaximize",
+                    "actnMinimize", "actnNormalize"});
+
+  auto dropDown = [](QToolBar* tb, QAction* a, QMenu* m) {
+    if (auto* button = qobject_cast<QToolButton*>(tb->widgetForAction(a))) {
+      button->setMenu(m);
+      button->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+  };
+  pmnNew = new QMenu(this);
+  pmnNew->setObjectName(QStringLiteral("pmnNew"));
+  pmnNew->addAction(acnNew);
+  pmnNew->addAction(acnNewAndAdd);
+  pmnNew->addSeparator();
+  dropDown(tlbrStandard, acnNew, pmnNew);
+
+  pmnOpen = new QMenu(this);
+  pmnOpen->setObjectName(QStringLiteral("pmnOpen"));
+  pmnOpen->addAction(acnOpen);
+  pmnOpen->addAction(acnOpenProject);
+  pmnOpen->addSeparator();
+  connect(pmnOpen, &QMenu::aboutToShow, this, [this] { BuildReopenMenu(pmnOpen); });
+  dropDown(tlbrStandard, acnOpen, pmnOpen);
+
+  pmnControlChars = new QMenu(this);
+  pmnControlChars->setObjectName(QStringLiteral("pmnControlChars"));
+  pmnControlChars->addAction(Action("actnShowSpaces"));
+  pmnControlChars->addAction(Action("actnShowTabs"));
+  pmnControlChars->addAction(Action("actnShowEOL"));
+  dropDown(tlbrEdit, actnControlChars, pmnControlChars);
+
+  const std::pair<const char*, QToolBar*> toggles[] = {
+      {"acntlbrStandard", tlbrStandard}, {"acntlbrEdit", tlbrEdit}, {"acntlbrWindow", tlbrWindow}};
+  for (const auto& [name, tb] : toggles) {
+    QAction* a = Action(name);
+    a->setChecked(true);
+    connect(a, &QAction::triggered, tb, &QToolBar::setVisible);
+    connect(tb, &QToolBar::visibilityChanged, a, &QAction::setChecked);
+  }
+}
+
+void TfrmMain::CreateStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("stsbrMain"));
+  FStatusFont = VerdanaFont(8);
+  bar->setFont(FStatusFont);
+  const int widths[5] = {150, 50, 50, 50, 50};
+  for (int i = 0; i < 5; ++i) {
+    auto* panel = new QLabel(bar);
+    panel->setObjectName(QStringLiteral("pnlStatus%1").arg(i));
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    panel->setFont(FStatusFont);
+    if (i < 4)
+      panel->setFixedWidth(widths[i]);
+    else
+      panel->setMinimumWidth(widths[i]);
+    if (i >= 1 && i <= 3) panel->setAlignment(Qt::AlignCenter);
+    // Normal (not permanent) widgets: a message, such as a hint, replaces all of them.
+    bar->addWidget(panel, i == 4 ? 1 : 0);
+    StatusPanels[size_t(i)] = panel;
+  }
+  // A hint's message ends: back to the panels in their own font.
+  connect(bar, &QStatusBar::messageChanged, this, [this, bar](const QString& text) {
+    if (text.isEmpty() || text != bar->property("simpleText").toString()) {
+      bar->setFont(FStatusFont);
+      bar->setPalette(QPalette());
+      bar->setProperty("simpleText", QString());
+    }
+  });
+}
+
+void TfrmMain::ShowSimpleStatus(const QString& text, bool bold, uint32_t color, int points) {
+  QStatusBar* bar = statusBar();
+  bar->setProperty("simpleText", text);
+  bar->setFont(VerdanaFont(points, bold));
+  QPalette pal;
+  pal.setColor(QPalette::WindowText, FromWinColor(color));
+  bar->setPalette(pal);
+  bar->showMessage(text);
+}
+
+void TfrmMain::ConnectActions() {
+  auto on = [this](const char* name, auto&& handler) {
+    connect(Action(name), &QAction::triggered, this, std::forward<decltype(handler)>(handler));
+  };
+  on("acnNew", [this] { NewDocument(); });
+  on("acnNewAndAdd", [this] {
+    if (TfrmEditChild* c = NewDocument()) AddProject(c->FFileName);
+  });
+  on("acnOpen", [this] { OpenDialog(); });
+  on("acnOpenProject", [this] { OpenProjectFile(); });
+  on("acnSave", [this] {
     if (TfrmEditChild* c = ActiveEditChild()) SaveEditChild(c, false);
   });
-
-  acnSaveAs = new QAction(QStringLiteral("Save &As..."), this);
-  acnSaveAs->setObjectName(QStringLiteral("acnSaveAs"));
-  acnSaveAs->setStatusTip(QStringLiteral("Save current file with different name"));
-  connect(acnSaveAs, &QAction::triggered, this, [this] {
+  on("acnSaveAs", [this] {
     if (TfrmEditChild* c = ActiveEditChild()) SaveEditChild(c, true);
   });
+  on("acnSaveProjectAs", [this] { SaveProjectAsDialog(); });
+  on("acnSaveAll", [this] { SaveAll(); });
+  on("acnClose", [this] { mdiArea->closeActiveSubWindow(); });
+  on("acnCloseAll", [this] { CloseAllOpenFiles(); });
+  on("actnCloseAllIP", [this] {
+    if (CloseAllOpenFiles()) KVNCore().Project.RemoveAllProjectFiles();
+  });
+  on("acnExit", [this] { close(); });
 
-  acnCloseAll = new QAction(QStringLiteral("Close all open files"), this);
-  acnCloseAll->setObjectName(QStringLiteral("acnCloseAll"));
-  acnCloseAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F12));
-  acnCloseAll->setStatusTip(QStringLiteral("Close all the files currently open..."));
-  connect(acnCloseAll, &QAction::triggered, this, [this] { CloseAllOpenFiles(); });
-
-  acnExit = new QAction(QStringLiteral("E&xit"), this);
-  acnExit->setObjectName(QStringLiteral("acnExit"));
-  acnExit->setStatusTip(QStringLiteral("Exit Korvane"));
-  connect(acnExit, &QAction::triggered, this, &QWidget::close);
-
-  mntmNextWindow = new QAction(QStringLiteral("Next window"), this);
-  mntmNextWindow->setObjectName(QStringLiteral("mntmNextWindow"));
-  connect(mntmNextWindow, &QAction::triggered, this, [this] { mdiArea->activateNextSubWindow(); });
-  mntmPreviousWindow = new QAction(QStringLiteral("Previous window"), this);
-  mntmPreviousWindow->setObjectName(QStringLiteral("mntmPreviousWindow"));
-  connect(mntmPreviousWindow, &QAction::triggered, this, [this] { mdiArea->activatePreviousSubWindow(); });
-
-  mnFile = menuBar()->addMenu(QStringLiteral("&File"));
-  mnFile->setObjectName(QStringLiteral("mnFile"));
-  mnFile->addAction(acnNew);
-  mnFile->addSeparator();
-  mnFile->addAction(acnOpen);
-  mnFile->addSeparator();
-  mnFile->addAction(acnSave);
-  mnFile->addAction(acnSaveAs);
-  mnFile->addSeparator();
-  mnFile->addAction(acnCloseAll);
-  mnFile->addSeparator();
-  mnFile->addAction(acnExit);
-
-  mnWindow = menuBar()->addMenu(QStringLiteral("&Window"));
-  mnWindow->setObjectName(QStringLiteral("mnWindow"));
-  mnWindow->addAction(mntmNextWindow);
-  mnWindow->addAction(mntmPreviousWindow);
-
-  // Enable rules, refreshed whenever the menus open.
-  auto update = [this] {
-    TfrmEditChild* active = ActiveEditChild();
-    acnSave->setEnabled(active && active->Modified());
-    acnSaveAs->setEnabled(active != nullptr);
-    acnCloseAll->setEnabled(!EditChildren().isEmpty());
+  auto editor = [this] {
+    TfrmEditChild* c = ActiveEditChild();
+    return c ? c->SynEdit : nullptr;
   };
-  connect(mnFile, &QMenu::aboutToShow, this, update);
-  connect(mdiArea, &QMdiArea::subWindowActivated, this, update);
+  on("actnUndo", [editor] {
+    if (QsciScintilla* e = editor()) e->undo();
+  });
+  on("actnRedo", [editor] {
+    if (QsciScintilla* e = editor()) e->redo();
+  });
+  on("actnDelete", [editor] {
+    if (QsciScintilla* e = editor()) e->removeSelectedText();
+  });
+  // The clipboard commands act on whichever control has the focus, as the platform's do.
+  for (const auto& [name, slot] : {std::pair{"acnCut", "cut"}, {"acnCopy", "copy"}, {"acnPaste", "paste"}}) {
+    const char* method = slot;
+    on(name, [this, method] {
+      QWidget* w = QApplication::focusWidget();
+      if (!w || !QMetaObject::invokeMethod(w, method))
+        if (TfrmEditChild* c = ActiveEditChild()) QMetaObject::invokeMethod(c->SynEdit, method);
+    });
+  }
+  on("acnSelectAll", [this] {
+    QWidget* w = QApplication::focusWidget();
+    if (auto* e = qobject_cast<QsciScintilla*>(w))
+      e->selectAll(true);
+    else if (!w || !QMetaObject::invokeMethod(w, "selectAll"))
+      if (TfrmEditChild* c = ActiveEditChild()) c->SynEdit->selectAll(true);
+  });
+
+  on("actnControlChars", [this] {
+    TfrmEditChild* c = ActiveEditChild();
+    if (!c) return;
+    const bool show = !(c->FShowSpaces && c->FShowTabs && c->FShowEOL);
+    c->FShowSpaces = c->FShowTabs = c->FShowEOL = show;
+    c->ApplyControlChars();
+    UpdateActions();
+  });
+  const std::pair<const char*, bool TfrmEditChild::*> shows[] = {
+      {"actnShowSpaces", &TfrmEditChild::FShowSpaces},
+      {"actnShowTabs", &TfrmEditChild::FShowTabs},
+      {"actnShowEOL", &TfrmEditChild::FShowEOL}};
+  for (const auto& [name, flag] : shows) {
+    auto member = flag;
+    on(name, [this, member] {
+      if (TfrmEditChild* c = ActiveEditChild()) {
+        c->*member = !(c->*member);
+        c->ApplyControlChars();
+      }
+      UpdateActions();
+    });
+  }
+
+  on("acnAddToProject", [this] { AddExternalFiles(); });
+  on("acnAddCurrentToProject", [this] {
+    if (TfrmEditChild* c = ActiveEditChild()) AddProject(c->FFileName);
+  });
+  on("acnRemoveFromProject", [this] {
+    if (TfrmEditChild* c = ActiveEditChild()) KVNCore().Project.RemoveProjectFile(c->FFileName);
+  });
+  on("acnAddAllToProject", [this] {
+    TProject& project = KVNCore().Project;
+    for (TfrmEditChild* c : EditChildren())
+      if (project.FindProjectFile(c->FFileName) < 0) project.AddProjectFile(c->FFileName);
+  });
+  on("acnCompileFile", [this] { CompileActive(); });
+  on("acnBuildProject", [this] { BuildActiveProject(); });
+
+  on("acnWindowCascade", [this] { mdiArea->cascadeSubWindows(); });
+  on("acnWindowTileHorizontal", [this] { TileWindows(Qt::Horizontal); });
+  on("acnWindowTileVertical", [this] { TileWindows(Qt::Vertical); });
+  on("acnWindowMinimizeall", [this] {
+    for (QMdiSubWindow* sub : mdiArea->subWindowList()) sub->showMinimized();
+  });
+  on("acnWindowArrage", [this] { ArrangeIcons(); });
+  on("actnMaximize", [this] {
+    if (QMdiSubWindow* s = mdiArea->currentSubWindow()) s->showMaximized();
+  });
+  on("actnMinimize", [this] {
+    if (QMdiSubWindow* s = mdiArea->currentSubWindow()) s->showMinimized();
+  });
+  on("actnNormalize", [this] {
+    if (QMdiSubWindow* s = mdiArea->currentSubWindow()) s->showNormal();
+  });
+  on("mntmNextWindow", [this] { mdiArea->activateNextSubWindow(); });
+  on("mntmPreviousWindow", [this] { mdiArea->activatePreviousSubWindow(); });
+
+  on("H1", [this] { ShowHelpContents(); });
+  on("mntmIndex", [this] { ShowHelpIndex(); });
+  on("actnHelpOn", [this] { ShowHelpOn(); });
+  on("mntmDidUKnow", [this] { ShowTipsDialog(); });
+  on("mntmKVNPage", [] { QDesktopServices::openUrl(SpawnLinkUrl(QStringLiteral("HTTPKVN"))); });
+  on("mntmMailBKW", [] {
+    QDesktopServices::openUrl(KVNFeedbackMailUrl(QStringLiteral("Got some KVN feedback for you guys!")));
+  });
+  on("acnHelpAbout", [this] { ShowAbout(); });
+  on("MACROSASM1", [this] { OpenMacrosFile(); });
+  on("Korvaneupdates1", [this] { OpenKorvaneUpdates(); });
+  on("mnSettings", [this] { OpenSettingsDialog(); });
 }
+
+// --- update pass ---
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* e) {
+  // Hints: "EDITCHILD" marks a control whose hints the editor shows itself; a "LISTBOX"
+  // hint is a list line's tooltip that stays up long enough to be read.
+  if (e->type() == QEvent::ToolTip) {
+    if (auto* w = qobject_cast<QWidget*>(watched)) {
+      const QString tip = w->toolTip();
+      if (tip.compare(QLatin1String("EDITCHILD"), Qt::CaseInsensitive) == 0) return true;
+      if (tip.startsWith(QLatin1String("LISTBOX"))) {
+        QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), tip.mid(7), w, QRect(), 50000);
+        return true;
+      }
+    }
+  }
+  // The commands' keys go before the keys of the focused control (the editor's own Ctrl+Up,
+  // the child window's Ctrl+F4, the menu bar's Alt+F mnemonic), as long as the command is
+  // enabled; a disabled command leaves the key to the control.
+  if ((e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) && isActiveWindow() &&
+      !QApplication::activeModalWidget()) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w && w->window() == this) {
+      auto* key = static_cast<QKeyEvent*>(e);
+      int code = key->key() == Qt::Key_Enter ? int(Qt::Key_Return) : key->key();
+      const int combined = int(key->modifiers() & ~Qt::KeypadModifier) | code;
+      if (QAction* a = FKeyActions.value(combined); a && a->isEnabled()) {
+        e->accept();
+        if (e->type() == QEvent::KeyPress) a->trigger();
+        return true;
+      }
+    }
+  }
+  switch (e->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonRelease:
+    case QEvent::FocusIn:
+      ScheduleUpdate();
+      break;
+    default:
+      break;
+  }
+  return QMainWindow::eventFilter(watched, e);
+}
+
+void TfrmMain::ScheduleUpdate() {
+  if (FUpdateScheduled) return;
+  FUpdateScheduled = true;
+  QTimer::singleShot(0, this, [this] {
+    FUpdateScheduled = false;
+    UpdateActions();
+  });
+}
+
+void TfrmMain::UpdateActions() {
+  TfrmEditChild* ed = ActiveEditChild();
+  QsciScintilla* e = ed ? ed->SynEdit : nullptr;
+  QMdiSubWindow* sub = mdiArea->currentSubWindow();
+  const QList<TfrmEditChild*> editors = EditChildren();
+  bool anyModified = false;
+  for (TfrmEditChild* c : editors) anyModified = anyModified || c->Modified();
+  const TProject& project = KVNCore().Project;
+  const TCompilerOutput& output = KVNCore().CompilerOutput;
+  const bool selection = e && e->hasSelectedText();
+  const bool anyChild = !mdiArea->subWindowList().isEmpty();
+
+  auto enable = [this](const char* name, bool on) {
+    QAction* a = Action(name);
+    if (a->isEnabled() != on) a->setEnabled(on);
+  };
+  enable("acnSave", ed && ed->Modified());
+  enable("acnSaveAs", ed);
+  enable("acnSaveProjectAs", project.Count() > 0);
+  enable("acnSaveAll", anyModified || project.Modified);
+  enable("acnPrint", e && e->length() > 0);
+  enable("acnClose", sub);
+  enable("acnCloseAll", !editors.isEmpty());
+  enable("actnCloseAllIP", !editors.isEmpty() || project.Count() > 0);
+  enable("actnUndo", e && e->isUndoAvailable());
+  enable("actnRedo", e && e->isRedoAvailable());
+  enable("acnCut", selection && !e->isReadOnly());
+  enable("acnCopy", selection);
+  enable("acnPaste", e && !e->isReadOnly());
+  enable("acnSelectAll", e);
+  enable("actnDelete", selection && !e->isReadOnly());
+  // The editor keeps no jump history yet, so there is no position to return to.
+  enable("acnReturn", false);
+
+  const TOutputFile* record = ed ? output.FindSource(ed->FFileName) : nullptr;
+  enable("acnLastCmpOut", output.Count() > 0);
+  enable("acnViewErrors", output.Count() > 0);
+  enable("actnShowObjectFile", record);
+  enable("acnViewListFile", record && !ed->FListingPath.isEmpty() && QFileInfo(ed->FListingPath).isFile());
+
+  const int state = ed ? (ed->FShowSpaces && ed->FShowTabs && ed->FShowEOL ? 1 : 0) : -1;
+  SetTextIfChanged(actnControlChars, ControlCharsCaption(state));
+  SetHint(actnControlChars, ControlCharsHint(state));
+  enable("actnControlChars", ed);
+  const std::pair<const char*, bool> shows[] = {{"actnShowSpaces", ed && ed->FShowSpaces},
+                                                {"actnShowTabs", ed && ed->FShowTabs},
+                                                {"actnShowEOL", ed && ed->FShowEOL}};
+  for (const auto& [name, checked] : shows) {
+    enable(name, ed);
+    if (Action(name)->isChecked() != checked) Action(name)->setChecked(checked);
+  }
+
+  for (const char* name :
+       {"acnFind", "acnFindNext", "acnFindPrev", "acnReplace", "acnIncrementalSearch", "acnFindLine"})
+    enable(name, ed);
+  enable("acnAddCurrentToProject", ed);
+  enable("N1", ed);
+  enable("acnRemoveFromProject", ed);
+  enable("acnAddAllToProject", !editors.isEmpty());
+
+  SetTextIfChanged(acnCompileFile, CompileCaption(ed, ed ? ed->windowTitle() : QString()));
+  enable("acnCompileFile", ed);
+  SetTextIfChanged(acnBuildProject, BuildCaption(project));
+  enable("acnBuildProject", !project.BuildList().isEmpty());
+
+  for (const char* name :
+       {"acnWindowCascade", "acnWindowTileHorizontal", "acnWindowTileVertical", "acnWindowMinimizeall",
+        "acnWindowArrage", "acnWindowArrangeToFit", "mntmNextWindow", "mntmPreviousWindow"})
+    enable(name, anyChild);
+  enable("actnMaximize", sub && !sub->isMaximized());
+  enable("actnMinimize", sub && !sub->isMinimized());
+  enable("actnNormalize", sub && (sub->isMaximized() || sub->isMinimized()));
+  enable("mntmEditTemplates", true);
+
+  UpdateStatusBar();
+}
+
+void TfrmMain::UpdateStatusBar() {
+  static const char* locks[3] = {"NUM", "CAPS", "SCRL"};
+  for (int i = 0; i < 3; ++i) {
+    const QString text = AnyLedOn(FLockLeds[i]) ? QString::fromLatin1(locks[i]) : QString();
+    if (StatusPanels[size_t(i + 1)]->text() != text) StatusPanels[size_t(i + 1)]->setText(text);
+  }
+  TfrmEditChild* ed = ActiveEditChild();
+  QString state;
+  if (!ed) {
+    if (!StatusPanels[0]->text().isEmpty()) StatusPanels[0]->clear();
+  } else if (ed->SynEdit->hasSelectedText()) {
+    state = QStringLiteral("Selection size: ") + QString::number(ed->SynEdit->selectedText().size()) +
+            QStringLiteral(" characters...");
+  } else {
+    state = ed->SynEdit->overwriteMode() ? QStringLiteral("Overwrite") : QStringLiteral("Insert");
+    if (ed->SynEdit->isReadOnly())
+      state += QStringLiteral(" (READ ONLY)");
+    else if (ed->Modified())
+      state += QStringLiteral(" (Modified)");
+  }
+  if (StatusPanels[4]->text() != state) StatusPanels[4]->setText(state);
+}
+
+// --- activation and timers ---
 
 bool TfrmMain::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate && !FFirstActivationDone) FirstActivation();
@@ -187,6 +791,7 @@ void TfrmMain::FirstActivation() {
   tmrStartup->start();
   setWindowTitle(QStringLiteral("Korvane - v1.5"));
   FDialogFolder = s.DefaultProjectLocation;
+  FProjectDialogFolder = s.DefaultProjectLocation;
 
   if (s.FirstRun) {
     RegisterFileAssociations();
@@ -236,6 +841,8 @@ void TfrmMain::tmrPollTimer() {
   }
 }
 
+// --- files ---
+
 void TfrmMain::OpenCommandLine(const QString& text, const QString& baseFolder) {
   ::OpenCommandLine(text,
                     [this, &baseFolder](const QString& path) { OpenCommandLinePath(path, baseFolder); });
@@ -249,10 +856,7 @@ void TfrmMain::OpenCommandLinePath(const QString& path, const QString& baseFolde
   if (!fi.isFile()) return;
   const QString ext = fi.suffix().toUpper();
   if (ext == QLatin1String("CAP")) {
-    if (OnOpenProject)
-      OnOpenProject(fi.absoluteFilePath());
-    else
-      WriteLog(QStringLiteral("Projects cannot be opened by this build: ") + fi.absoluteFilePath());
+    if (OnOpenProject) OnOpenProject(fi.absoluteFilePath());
   } else if (ext == QLatin1String("ASM")) {
     OpenFile(fi.absoluteFilePath());
   }
@@ -264,7 +868,14 @@ QMdiSubWindow* TfrmMain::AddChild(QWidget* child) {
   sub->resize(child->size());
   sub->show();
   mdiArea->setActiveSubWindow(sub);
+  ScheduleUpdate();
   return sub;
+}
+
+QMdiSubWindow* TfrmMain::SubWindowOf(QWidget* child) const {
+  for (QMdiSubWindow* sub : mdiArea->subWindowList())
+    if (sub->widget() == child) return sub;
+  return nullptr;
 }
 
 TfrmEditChild* TfrmMain::OpenFile(const QString& path) {
@@ -288,6 +899,20 @@ TfrmEditChild* TfrmMain::OpenFile(const QString& path) {
   return child;
 }
 
+TfrmEditChild* TfrmMain::ActivateOrOpenFile(const QString& path) {
+  for (TfrmEditChild* c : EditChildren()) {
+    if (c->FFileName.compare(path, Qt::CaseInsensitive) != 0) continue;
+    if (QMdiSubWindow* sub = SubWindowOf(c)) {
+      if (sub->isMinimized()) sub->showNormal();
+      mdiArea->setActiveSubWindow(sub);
+      sub->raise();
+    }
+    c->SynEdit->setFocus();
+    return c;
+  }
+  return OpenFile(path);
+}
+
 TfrmEditChild* TfrmMain::NewDocument() {
   const QString name = QStringLiteral("Untitled %1").arg(mdiArea->subWindowList().size() + 1);
   auto* child = new TfrmEditChild;
@@ -302,22 +927,35 @@ TfrmEditChild* TfrmMain::NewDocument() {
 bool TfrmMain::SaveEditChild(TfrmEditChild* child, bool forced) {
   if (!child) return false;
   if (forced || child->FUntitled) {
-    const QFileInfo current(child->FFileName);
-    const QString proposed = child->FFileName.contains(u'/')
-                                 ? child->FFileName
-                                 : KVNSettings().DefaultProjectLocation + u'/' + child->windowTitle();
+    const QString proposed =
+        ProposedSaveName(child->FFileName, child->windowTitle(), KVNSettings().DefaultProjectLocation);
     QFileDialog dialog(this, QStringLiteral("Save ") + child->FFileName + QStringLiteral(" as..."));
+    dialog.setObjectName(QStringLiteral("dlgSave"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters({QStringLiteral("Assembler Files (*.asm)"), QStringLiteral("Include Files (*.inc)"),
                            QStringLiteral("All files (*)")});
     dialog.setDefaultSuffix(QStringLiteral("asm"));
-    dialog.selectFile(proposed);
+    const QFileInfo proposal(proposed);
+    if (proposal.absoluteDir().exists()) dialog.setDirectory(proposal.absolutePath());
+    dialog.selectFile(proposal.fileName());
+    dialog.setProperty("proposedFile", proposed);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     const QString chosen = dialog.selectedFiles().first();
     QStringList& recent = KVNCore().RecentFiles;
     for (int i = 0; i < recent.size(); ++i)
       if (recent[i].compare(child->FFileName, Qt::CaseInsensitive) == 0) recent.removeAt(i--);
     NoteRecent(recent, chosen);
+    // A project entry follows its window to the new name; otherwise a build would look
+    // for a source that does not exist ("Untitled 1").
+    TProject& project = KVNCore().Project;
+    const int entry = project.FindProjectFile(child->FFileName);
+    if (entry >= 0 && project.FindProjectFile(chosen) < 0) {
+      const TProjectFile old = project.Files[size_t(entry)];
+      const QString destination =
+          old.Destination == DefaultDestination(old.Source) ? DefaultDestination(chosen) : old.Destination;
+      project.ChangeProjectFile(old.Source, chosen, destination, old.Build);
+    }
     child->SetFileName(chosen);
   }
   if (!child->SaveToFile(child->FFileName)) {
@@ -326,6 +964,21 @@ bool TfrmMain::SaveEditChild(TfrmEditChild* child, bool forced) {
   }
   child->FUntitled = false;
   KVNCore().Notify(kvnFileSaved, {child->FFileName});
+  ScheduleUpdate();
+  return true;
+}
+
+bool TfrmMain::SaveAll() {
+  if (mdiArea->subWindowList().isEmpty()) return true;
+  for (TfrmEditChild* c : EditChildren())
+    if (c->Modified() && !SaveEditChild(c, false)) return false;
+  TProject& project = KVNCore().Project;
+  if (project.Count() == 0) return true;
+  if (project.NeverSaved) return SaveProjectAsDialog();
+  if (!WriteProjectFile(project, project.FileName, this)) {
+    ShowError(ProjectSaveFailedMessage(project.FileName), this);
+    return false;
+  }
   return true;
 }
 
@@ -344,20 +997,19 @@ bool TfrmMain::CloseAllOpenFiles() {
               QMessageBox::Yes | QMessageBox::No, this) != QMessageBox::Yes)
         return false;
       closeModified = true;
-    } else {
-      // Save all: stops at the first window that does not save.
-      for (TfrmEditChild* c : children)
-        if (c->Modified() && !SaveEditChild(c, false)) return false;
+    } else if (!SaveAll()) {
+      return false;
     }
   }
   for (TfrmEditChild* c : EditChildren()) {
     if (c->Modified() && !closeModified) continue;
     c->FSkipCloseQuery = true;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(c->parentWidget()))
+    if (QMdiSubWindow* sub = SubWindowOf(c))
       sub->close();
     else
       c->close();
   }
+  ScheduleUpdate();
   return true;
 }
 
@@ -378,13 +1030,18 @@ TfrmEditChild* TfrmMain::ActiveEditChild() const {
 }
 
 void TfrmMain::OpenDialog() {
-  const QStringList files = QFileDialog::getOpenFileNames(
+  QFileDialog dialog(
       this, QStringLiteral("Open assembler file(s)..."), FDialogFolder,
-      QStringLiteral("Supported types (*.asm *.cap *.inc);;Assembler Files (*.asm);;Korvane Project Files "
-                     "(*.cap);;Include Files (*.inc);;All files (*)"));
+      QStringLiteral("Supported types (*.asm *.cap *.inc);;Assembler Files (*.asm);;Korvane Project "
+                     "Files (*.cap);;Include Files (*.inc);;All files (*)"));
+  dialog.setObjectName(QStringLiteral("dlgOpen"));
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  dialog.setDefaultSuffix(QStringLiteral("asm"));
+  if (dialog.exec() != QDialog::Accepted) return;
+  const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return;
   // Later dialogs open where this one ended.
-  FDialogFolder = QFileInfo(files.first()).absolutePath();
+  FDialogFolder = dialog.directory().absolutePath();
   if (files.size() == 1 &&
       QFileInfo(files.first()).suffix().compare(QLatin1String("cap"), Qt::CaseInsensitive) == 0) {
     if (OnOpenProject) OnOpenProject(files.first());
@@ -393,11 +1050,407 @@ void TfrmMain::OpenDialog() {
   for (const QString& f : files) OpenFile(f);
 }
 
+void TfrmMain::BuildReopenMenu(QMenu* menu) {
+  qDeleteAll(FReopenItems);
+  FReopenItems.clear();
+  const TKVNCore& core = KVNCore();
+  for (const TReopenItem& item :
+       ReopenItems(core.RecentProjects, core.RecentFiles, KVNSettings().MaxReopenFiles)) {
+    auto* a = new QAction(item.Caption, menu);
+    switch (item.Kind) {
+      case TReopenItem::Separator:
+        a->setSeparator(true);
+        break;
+      case TReopenItem::NoProjects:
+      case TReopenItem::NoFiles:
+        a->setEnabled(false);
+        break;
+      case TReopenItem::Project:
+        connect(a, &QAction::triggered, this, [this, path = item.Path] {
+          if (OnOpenProject) OnOpenProject(path);
+        });
+        break;
+      case TReopenItem::File:
+        connect(a, &QAction::triggered, this, [this, path = item.Path] { ActivateOrOpenFile(path); });
+        break;
+      case TReopenItem::More:
+        // Opens the recent-files overview once that window is part of the IDE.
+        a->setObjectName(QStringLiteral("mntmMore"));
+        break;
+    }
+    menu->addAction(a);
+    FReopenItems.append(a);
+  }
+}
+
+// --- projects ---
+
+void TfrmMain::AddProject(const QString& source) {
+  try {
+    KVNCore().Project.AddProjectFile(source);
+  } catch (const TProjectException& e) {
+    ShowError(e.Message(), this);
+  }
+  ScheduleUpdate();
+}
+
+void TfrmMain::AddExternalFiles() {
+  QFileDialog dialog(this, QStringLiteral("Add file(s) to project..."), FDialogFolder,
+                     QStringLiteral("Assembler Files (*.asm);;Include Files (*.inc);;All files (*)"));
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  if (dialog.exec() != QDialog::Accepted) return;
+  FDialogFolder = dialog.directory().absolutePath();
+  for (const QString& f : dialog.selectedFiles())
+    if (OpenFile(f)) AddProject(f);
+}
+
+bool TfrmMain::OpenProjectFile(const QString& chosen) {
+  QString path = chosen;
+  if (path.isEmpty()) {
+    QFileDialog dialog(this, QStringLiteral("Open project..."), FProjectDialogFolder,
+                       QStringLiteral("Korvane Project Files (*.cap);;All files (*)"));
+    dialog.setObjectName(QStringLiteral("dlgOpenProject"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(QStringLiteral("cap"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    path = dialog.selectedFiles().first();
+    FProjectDialogFolder = dialog.directory().absolutePath();
+  }
+  QString error;
+  const TOpenProjectResult result = OpenProject(KVNCore().Project, path, *this, &error);
+  if (result == TOpenProjectResult::Failed) ShowError(error, this);
+  ScheduleUpdate();
+  return result == TOpenProjectResult::Opened;
+}
+
+bool TfrmMain::SaveProjectAsDialog() {
+  TProject& project = KVNCore().Project;
+  if (project.Count() == 0) return false;
+  const QString proposed = SaveProjectAsInitialName(project, KVNSettings().DefaultProjectLocation);
+  QFileDialog dialog(this, QStringLiteral("Save project as..."));
+  dialog.setObjectName(QStringLiteral("dlgSaveProject"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilters({QStringLiteral("Korvane Project Files (*.cap)"), QStringLiteral("All files (*)")});
+  dialog.setDefaultSuffix(QStringLiteral("cap"));
+  const QFileInfo proposal(proposed);
+  if (proposal.absoluteDir().exists()) dialog.setDirectory(proposal.absolutePath());
+  dialog.selectFile(proposal.fileName());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  SaveProjectAs(project, dialog.selectedFiles().first(), this);
+  ScheduleUpdate();
+  return true;
+}
+
+// --- compile and build ---
+
+bool TfrmMain::PrepareCompile() {
+  const TProject& project = KVNCore().Project;
+  // Never-saved project windows must ask for their names through "Save all".
+  for (TfrmEditChild* c : EditChildren())
+    if (c->FUntitled && !c->Modified() && project.FindProjectFile(c->FFileName) >= 0) c->SetModified(true);
+  bool saveAllEnabled = project.Modified;
+  for (TfrmEditChild* c : EditChildren()) saveAllEnabled = saveAllEnabled || c->Modified();
+  if (saveAllEnabled && !KVNSettings().AutoSaveFilesOnCompile &&
+      AskConfirmation(SaveBeforeCompileQuestion(), QMessageBox::Yes | QMessageBox::No, this) !=
+          QMessageBox::Yes)
+    return false;
+  if (saveAllEnabled && !SaveAll()) return false;
+  QApplication::processEvents();
+  return true;
+}
+
+bool TfrmMain::CompileActive() {
+  TfrmEditChild* c = ActiveEditChild();
+  if (!c) return false;
+  QPointer<TfrmEditChild> guard(c);
+  if (!PrepareCompile() || !guard) return false;
+  const bool ok = RunCompile({c->FFileName}, this, this);
+  ScheduleUpdate();
+  return ok;
+}
+
+bool TfrmMain::BuildActiveProject() {
+  if (KVNCore().Project.BuildList().isEmpty()) return false;
+  if (!PrepareCompile()) return false;
+  const bool ok = RunBuild(this, this);
+  ScheduleUpdate();
+  return ok;
+}
+
+void TfrmMain::HideErrorPanes() {}
+
+void TfrmMain::FileCompiled(const QString& source, const QString& listingPath, bool) {
+  for (TfrmEditChild* c : EditChildren())
+    if (c->FFileName.compare(source, Qt::CaseInsensitive) == 0) c->FListingPath = listingPath;
+}
+
+// The list-file viewers, the error list and the output window join the frame with the
+// windows that show the compiler output; until then there is nothing to refresh.
+void TfrmMain::ReloadListFileViewers(const QString&) {}
+void TfrmMain::ShowListFile(const QString&) {}
+void TfrmMain::RefreshErrorList() {}
+void TfrmMain::RefreshLastOutput() {}
+
+void TfrmMain::ShowCompileResult(TCompileResult result) {
+  const TCompileResultStyle style = CompileResultStyle(result);
+  ShowSimpleStatus(style.Text, true, style.FontColor, 10);
+  CaptionColor = style.CaptionColor;
+  const QColor c = FromWinColor(style.CaptionColor);
+  lblCaptionColor->setStyleSheet(
+      QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, "
+                     "stop:1 transparent);")
+          .arg(c.name()));
+  lblCaptionColor->setToolTip(style.Text);
+  lblCaptionColor->show();
+}
+
+// --- workspace of project files ---
+
+std::optional<TProjectManagerPlacement> TfrmMain::ProjectManagerPlacement() const {
+  return std::nullopt;
+}
+TPlaylistState TfrmMain::PlaylistState() const {
+  return FPlaylist;
+}
+std::optional<QRect> TfrmMain::MediaPlayerBounds() const {
+  return std::nullopt;
+}
+
+QList<TEditorWindowPlacement> TfrmMain::EditorWindows() const {
+  QList<TEditorWindowPlacement> list;
+  const QList<QMdiSubWindow*> order = mdiArea->subWindowList(QMdiArea::StackingOrder);
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    auto* c = qobject_cast<TfrmEditChild*>((*it)->widget());
+    if (!c) continue;
+    TEditorWindowPlacement p;
+    p.FileName = c->FFileName;
+    p.WindowState = (*it)->isMinimized() ? 1 : (*it)->isMaximized() ? 2 : 0;
+    p.NormalBounds = p.WindowState == 0 || !c->FNormalBounds.isValid() ? (*it)->geometry() : c->FNormalBounds;
+    QsciScintilla* e = c->SynEdit;
+    const long start = e->SendScintilla(QsciScintilla::SCI_GETSELECTIONSTART);
+    const long end = e->SendScintilla(QsciScintilla::SCI_GETSELECTIONEND);
+    p.SelStart = int(e->SendScintilla(QsciScintilla::SCI_COUNTCHARACTERS, 0L, start)) + 1;
+    p.SelLength = int(e->SendScintilla(QsciScintilla::SCI_COUNTCHARACTERS, start, end));
+    list.append(p);
+  }
+  return list;
+}
+
+bool TfrmMain::CloseAllFiles() {
+  return CloseAllOpenFiles();
+}
+
+void TfrmMain::ClearWorkspace() {
+  FPlaylist = TPlaylistState();
+}
+
+// The project manager and the media player join the frame in their own windows; until
+// then their lines are kept so that saving the project keeps the playlist.
+void TfrmMain::ShowProjectManager(const TProjectManagerPlacement&) {}
+void TfrmMain::SetPlaylistIndex(int index) {
+  FPlaylist.CurrentIndex = index;
+}
+void TfrmMain::AddPlaylistTrack(const QString& path) {
+  FPlaylist.Tracks << path;
+}
+void TfrmMain::ShowMediaPlayer(const QRect&) {}
+void TfrmMain::StartPlaying() {}
+
+void TfrmMain::OpenEditorWindow(const TEditorWindowPlacement& placement) {
+  auto* child = new TfrmEditChild;
+  child->SetFileName(placement.FileName);
+  if (QFileInfo(placement.FileName).isFile() && child->LoadFromFile(placement.FileName)) {
+    child->FUntitled = false;
+  } else {
+    child->InsertDefaultHeader();
+    child->FUntitled = true;
+  }
+  child->SetModified(false);
+  QMdiSubWindow* sub = AddChild(child);
+  if (placement.NormalBounds.isValid()) sub->setGeometry(placement.NormalBounds);
+  child->FNormalBounds = sub->geometry();
+  QsciScintilla* e = child->SynEdit;
+  const long start = e->SendScintilla(QsciScintilla::SCI_POSITIONRELATIVE, 0L, long(placement.SelStart - 1));
+  const long end = e->SendScintilla(QsciScintilla::SCI_POSITIONRELATIVE, start, long(placement.SelLength));
+  e->SendScintilla(QsciScintilla::SCI_SETSEL, start, end);
+  FPendingStates.append({child, placement.WindowState});
+}
+
+void TfrmMain::ApplyEditorWindowStates() {
+  const auto pending = FPendingStates;
+  FPendingStates.clear();
+  for (const auto& [child, state] : pending) {
+    QApplication::processEvents();
+    QMdiSubWindow* sub = SubWindowOf(child);
+    if (!sub) continue;
+    if (state == 1)
+      sub->showMinimized();
+    else if (state == 2)
+      sub->showMaximized();
+    sub->repaint();
+    QApplication::processEvents();
+  }
+}
+
+// --- windows ---
+
+void TfrmMain::TileWindows(Qt::Orientation orientation) {
+  QList<QMdiSubWindow*> subs;
+  for (QMdiSubWindow* s : mdiArea->subWindowList())
+    if (!s->isMinimized()) subs << s;
+  if (subs.isEmpty()) return;
+  const QRect area = mdiArea->viewport()->rect();
+  const int n = int(subs.size());
+  for (int i = 0; i < n; ++i) {
+    subs[i]->showNormal();
+    if (orientation == Qt::Horizontal) {
+      const int h = area.height() / n;
+      subs[i]->setGeometry(0, i * h, area.width(), h);
+    } else {
+      const int w = area.width() / n;
+      subs[i]->setGeometry(i * w, 0, w, area.height());
+    }
+  }
+}
+
+void TfrmMain::ArrangeIcons() {
+  const QRect area = mdiArea->viewport()->rect();
+  int x = 0, y = area.bottom();
+  for (QMdiSubWindow* s : mdiArea->subWindowList()) {
+    if (!s->isMinimized()) continue;
+    const QSize size = s->size();
+    if (x + size.width() > area.width() && x > 0) {
+      x = 0;
+      y -= size.height();
+    }
+    s->move(x, y - size.height() + 1);
+    x += size.width();
+  }
+}
+
+// --- templates ---
+
+void TfrmMain::RebuildTemplatesMenu() {
+  qDeleteAll(FTemplateItems);
+  FTemplateItems.clear();
+  const TTemplates& templates = KVNCore().Templates;
+  const bool editor = ActiveEditChild() != nullptr;
+  if (templates.Count() == 0) {
+    auto* a = new QAction(QStringLiteral("(No templates available)"), mnTemplates);
+    a->setEnabled(false);
+    mnTemplates->addAction(a);
+    FTemplateItems << a;
+    return;
+  }
+  for (const TTemplate& t : templates.Items()) {
+    auto* a = new QAction(TemplateMenuCaption(t), mnTemplates);
+    a->setEnabled(editor);
+    connect(a, &QAction::triggered, this, [this, a] { InsertTemplate(a->text()); });
+    mnTemplates->addAction(a);
+    FTemplateItems << a;
+  }
+}
+
+void TfrmMain::InsertTemplate(const QString& caption) {
+  TfrmEditChild* c = ActiveEditChild();
+  const TTemplates& templates = KVNCore().Templates;
+  const int index = templates.FindTemplate(TemplateNameFromCaption(caption));
+  if (!c || index < 0) return;
+  int caret = 0;
+  const QString code = TemplateCodeWithoutCaret(templates.GetTemplate(index).Code, &caret);
+  QsciScintilla* e = c->SynEdit;
+  const auto bytes = [c](const QString& s) {
+    return c->FEncoding == TfrmEditChild::TTextEncoding::Utf8 ? s.toUtf8() : s.toLatin1();
+  };
+  e->SendScintilla(QsciScintilla::SCI_BEGINUNDOACTION);
+  int line = 0, column = 0;
+  e->getCursorPosition(&line, &column);
+  long pos = e->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+  long start = pos;
+  // A template typed after a line's leading tab replaces the character left of the caret.
+  if (e->text(line).startsWith(u'\t') && pos > 0)
+    start = e->SendScintilla(QsciScintilla::SCI_POSITIONBEFORE, pos);
+  e->SendScintilla(QsciScintilla::SCI_SETSEL, start, pos);
+  const QByteArray inserted = bytes(code);
+  e->SendScintilla(QsciScintilla::SCI_REPLACESEL, 0UL, inserted.constData());
+  const long caretPos = start + (caret > 0 ? bytes(code.left(caret)).size() : 0);
+  e->SendScintilla(QsciScintilla::SCI_GOTOPOS, caretPos);
+  e->SendScintilla(QsciScintilla::SCI_ENDUNDOACTION);
+  e->setFocus();
+}
+
+// --- help, about and the other entries ---
+
+TfrmHelp* TfrmMain::HelpWindow() {
+  if (!FHelp) {
+    FHelp = new TfrmHelp(HelpCollectionFile(), this);
+    FHelp->setWindowFlag(Qt::Window);
+  }
+  if (!FHelp->Valid()) {
+    ShowError(QStringLiteral("Unable to open the help file!\r(") + HelpCollectionFile() + u')', this);
+    delete FHelp.data();
+    return nullptr;
+  }
+  return FHelp;
+}
+
+void TfrmMain::ShowHelpContents() {
+  if (TfrmHelp* h = HelpWindow()) h->ShowContents();
+}
+
+void TfrmMain::ShowHelpIndex() {
+  if (TfrmHelp* h = HelpWindow()) h->ShowIndex();
+}
+
+void TfrmMain::PrepareHelpOn() {
+  TfrmEditChild* c = ActiveEditChild();
+  QString selection, word;
+  if (c) {
+    selection = c->SynEdit->selectedText();
+    if (selection.isEmpty()) {
+      int line = 0, column = 0;
+      c->SynEdit->getCursorPosition(&line, &column);
+      word = WordAtColumn(c->SynEdit->text(line).remove(u'\r').remove(u'\n'), column);
+    }
+  }
+  const QString caption = HelpOnCaption(c, selection, word);
+  SetTextIfChanged(actnHelpOn, caption);
+  actnHelpOn->setEnabled(!HelpOnKeyword(caption).isEmpty());
+}
+
+void TfrmMain::ShowHelpOn() {
+  // F1 without the menu opened first looks up what is at the caret now.
+  if (!mnHelp->isVisible()) PrepareHelpOn();
+  const QString keyword = HelpOnKeyword(actnHelpOn->text());
+  if (keyword.isEmpty()) return;
+  if (TfrmHelp* h = HelpWindow()) h->ShowKeyword(keyword);
+}
+
+void TfrmMain::ShowAbout() {
+  TfrmAbout about(this);
+  about.lblVersion->setText(QStringLiteral("Version 1.5"));
+  about.exec();
+}
+
+void TfrmMain::OpenMacrosFile() {
+  ActivateOrOpenFile(ProgramFolder() + QStringLiteral("Projects/Macro's.asm"));
+}
+
+void TfrmMain::OpenKorvaneUpdates() {
+  const QString news = ProgramFolder() + QStringLiteral("KVN_news.txt");
+  if (QFileInfo(news).isFile()) QDesktopServices::openUrl(QUrl::fromLocalFile(news));
+}
+
 void TfrmMain::OpenSettingsDialog() {}
 void TfrmMain::RegisterFileAssociations() {
   ::RegisterFileAssociations();
 }
-void TfrmMain::ShowTipsDialog() {}
+void TfrmMain::ShowTipsDialog() {
+  TfrmTips tips(this);
+  tips.chkbxShowOnStartup->setChecked(KVNSettings().ShowTipsOnStartup);
+  tips.exec();
+  KVNSettings().ShowTipsOnStartup = tips.chkbxShowOnStartup->isChecked();
+}
 
 void TfrmMain::closeEvent(QCloseEvent* e) {
   if (FClosing) {
@@ -418,5 +1471,9 @@ void TfrmMain::CloseSteps() {
   // The source scanner's file records, the window menu's extra items and the plug-in
   // menu are freed, and the plug-ins unloaded (last loaded first), here.
   tmrPoll->stop();
+  tmrUpdate->stop();
+  qDeleteAll(FReopenItems);
+  FReopenItems.clear();
+  if (FHelp) FHelp->close();
   SaveSettings(KVNSettings(), KVNCore().EditorColors);
 }

@@ -1,25 +1,35 @@
 #pragma once
-// The IDE's main window: the multi-document frame that holds every child window.
+// The IDE's main window: the multi-document frame that holds every child window, with
+// the command table, the main menu, the toolbars and the status bar.
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <array>
 #include <functional>
 
+#include "ide/build/CompileDriver.h"
+#include "ide/projects/ProjectWorkspace.h"
+
 class QAction;
+class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QTimer;
+class QToolBar;
+class QToolButton;
 class TfrmEditChild;
+class TfrmHelp;
 class TfrmSplash;
 class TTellTail;
 class TChildWindows;
 class TDockPanels;
 class TFileDrops;
 
-class TfrmMain : public QMainWindow {
+class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHost {
   Q_OBJECT
  public:
   // tellTail: the single-instance channel whose forwarded command lines this window
@@ -28,25 +38,65 @@ class TfrmMain : public QMainWindow {
   ~TfrmMain() override;
 
   QMdiArea* mdiArea = nullptr;
-  QMenu* mnFile = nullptr;
-  QMenu* mnWindow = nullptr;
+
+  // The commands, by the names of the command table; Action() finds any of them.
+  QAction* Action(const QString& name) const;
   QAction* acnNew = nullptr;
+  QAction* acnNewAndAdd = nullptr;
   QAction* acnOpen = nullptr;
+  QAction* acnOpenProject = nullptr;
   QAction* acnSave = nullptr;
   QAction* acnSaveAs = nullptr;
+  QAction* acnSaveProjectAs = nullptr;
+  QAction* acnSaveAll = nullptr;
   QAction* acnCloseAll = nullptr;
+  QAction* actnCloseAllIP = nullptr;
   QAction* acnExit = nullptr;
+  QAction* actnControlChars = nullptr;
+  QAction* acnCompileFile = nullptr;
+  QAction* acnBuildProject = nullptr;
+  QAction* actnHelpOn = nullptr;
+  QAction* acnStatusUpdate = nullptr;
   QAction* mntmNextWindow = nullptr;
   QAction* mntmPreviousWindow = nullptr;
+
+  QMenu* mnFile = nullptr;
+  QMenu* mnReopen = nullptr;
+  QMenu* mnEdit = nullptr;
+  QMenu* mnView = nullptr;
+  QMenu* mnSearch = nullptr;
+  QMenu* mnProject = nullptr;
+  QMenu* mnTemplates = nullptr;
+  QMenu* mnExtra = nullptr;
+  QMenu* mnPlugins = nullptr;
+  QMenu* mnWindow = nullptr;
+  QMenu* mnHelp = nullptr;
+  // Drop-downs of the toolbar buttons.
+  QMenu* pmnNew = nullptr;
+  QMenu* pmnOpen = nullptr;
+  QMenu* pmnControlChars = nullptr;
+
+  QToolBar* tlbrStandard = nullptr;
+  QToolBar* tlbrEdit = nullptr;
+  QToolBar* tlbrWindow = nullptr;
+  // The five status bar panels: editor, NUM, CAPS, SCRL, editor state and messages.
+  std::array<QLabel*, 5> StatusPanels{};
+  // The left end of the caption bar, coloured by the last compile.
+  QLabel* lblCaptionColor = nullptr;
+  uint32_t CaptionColor = 0;
+
   QTimer* tmrStartup = nullptr;
   QTimer* tmrProcess = nullptr;
   QTimer* tmrPoll = nullptr;
+  // Drives the update pass of every command's enable rule besides the input events.
+  QTimer* tmrUpdate = nullptr;
 
   // The splash window; closed and freed by the start-up timer's second tick.
   QPointer<TfrmSplash> Splash;
   // The process's arguments (program path first), opened once by tmrProcess.
   QStringList ProcessArguments;
-  // Opens a ".cap" project with the dialog skipped; set by the project subsystem.
+  // Opens a ".cap" project with the dialog skipped. By default the window's own
+  // "Open Project..." steps; callers may replace it.
   std::function<void(const QString& path)> OnOpenProject;
   // Where plug-in libraries are looked for, and the folder handed to the plug-in manager.
   QString PluginScanFolder;
@@ -70,43 +120,123 @@ class TfrmMain : public QMainWindow {
 
   // Opens a file in a new editor window ("File not found!" when it does not exist).
   TfrmEditChild* OpenFile(const QString& path);
+  // Brings the editor window of path (case-insensitive) to the front, or opens the file.
+  TfrmEditChild* ActivateOrOpenFile(const QString& path);
   // A new untitled editor window with the default header.
   TfrmEditChild* NewDocument();
   // Saves an editor window, asking for a name when forced or never saved.
   bool SaveEditChild(TfrmEditChild* child, bool forced);
+  // Every modified editor window, then the project; false when something did not save.
+  bool SaveAll();
   // Closes every editor window, asking once about modified ones; false when the user
   // cancelled (and whatever started it must stop).
   bool CloseAllOpenFiles();
+  // The project commands; path empty shows the dialog.
+  bool OpenProjectFile(const QString& path = QString());
+  bool SaveProjectAsDialog();
+  // "Compile" on the active window and "Build project", with the saving steps first.
+  bool CompileActive();
+  bool BuildActiveProject();
 
   QList<TfrmEditChild*> EditChildren() const;
   TfrmEditChild* ActiveEditChild() const;
+  QMdiSubWindow* SubWindowOf(QWidget* child) const;
+
+  // One pass over every command's enable rule, checked state and dynamic caption, and the
+  // status bar.
+  void UpdateActions();
+  void UpdateStatusBar();
+  // Builds the reopen entries into menu (after its fixed entries) and frees the previous
+  // build's entries.
+  void BuildReopenMenu(QMenu* menu);
+  QList<QAction*> ReopenActions() const { return FReopenItems; }
+  void PrepareHelpOn();
+  void RebuildTemplatesMenu();
+  // A message in the status bar's single simple panel (docking messages, compile result).
+  void ShowSimpleStatus(const QString& text, bool bold = false, uint32_t color = 0, int points = 8);
+
+  // Help window (created on first use).
+  TfrmHelp* HelpWindow();
+  void ShowHelpContents();
+  void ShowHelpIndex();
+  void ShowHelpOn();
+  void ShowAbout();
 
   // Where the settings dialog opens; it is not part of the IDE yet, so nothing opens.
   void OpenSettingsDialog();
   // Registers the ".asm" and ".cap" file types with the desktop (first run, settings).
   void RegisterFileAssociations();
-  // Where the tips dialog shows; it is not part of the IDE yet.
+  // The modal tips dialog; its check box decides whether it shows at start-up.
   void ShowTipsDialog();
+
+  // IProjectWorkspace
+  std::optional<TProjectManagerPlacement> ProjectManagerPlacement() const override;
+  TPlaylistState PlaylistState() const override;
+  std::optional<QRect> MediaPlayerBounds() const override;
+  QList<TEditorWindowPlacement> EditorWindows() const override;
+  bool CloseAllFiles() override;
+  void ClearWorkspace() override;
+  void ShowProjectManager(const TProjectManagerPlacement& placement) override;
+  void SetPlaylistIndex(int index) override;
+  void AddPlaylistTrack(const QString& path) override;
+  void ShowMediaPlayer(const QRect& bounds) override;
+  void OpenEditorWindow(const TEditorWindowPlacement& placement) override;
+  void ApplyEditorWindowStates() override;
+  void StartPlaying() override;
+
+  // ICompileHost
+  void HideErrorPanes() override;
+  void FileCompiled(const QString& source, const QString& listingPath, bool hasErrors) override;
+  void ReloadListFileViewers(const QString& listingPath) override;
+  void ShowListFile(const QString& listingPath) override;
+  void RefreshErrorList() override;
+  void RefreshLastOutput() override;
+  void ShowCompileResult(TCompileResult result) override;
 
  protected:
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void CreateActions();
+  void CreateMenus();
+  void CreateToolBars();
+  void CreateStatusBar();
+  void ConnectActions();
   void FirstActivation();
   void tmrStartupTimer();
   void tmrProcessTimer();
   void tmrPollTimer();
   void OpenDialog();
   void CloseSteps();
+  void ScheduleUpdate();
+  bool PrepareCompile();
+  void TileWindows(Qt::Orientation orientation);
+  void ArrangeIcons();
+  void InsertTemplate(const QString& caption);
+  void OpenMacrosFile();
+  void OpenKorvaneUpdates();
+  void AddExternalFiles();
+  void AddProject(const QString& source);
   QMdiSubWindow* AddChild(QWidget* child);
 
   TTellTail* FTellTail = nullptr;
   QElapsedTimer FStartTick;
   bool FFirstActivationDone = false;
   bool FClosing = false;
+  bool FUpdateScheduled = false;
   int FStartupTicks = 0;
   QString FDialogFolder;
+  QString FProjectDialogFolder;
+  QHash<QString, QAction*> FActions;
+  QHash<int, QAction*> FKeyActions;  // window-wide commands by their key
+  QList<QAction*> FReopenItems;
+  QList<QAction*> FTemplateItems;
+  QList<QPair<TfrmEditChild*, int>> FPendingStates;
+  TPlaylistState FPlaylist;
+  QPointer<TfrmHelp> FHelp;
+  QStringList FLockLeds[3];
+  QFont FStatusFont;
 };

@@ -310,8 +310,11 @@ TEST_F(ChildWindowsTest, ArrangeToFitFillsTheClientAreaAndMinimisesTheOthers) {
   auto* action = frm->findChild<QAction*>("acnWindowArrangeToFit");
   ASSERT_TRUE(action);
   {
+    // The command is disabled without child windows; its own guard still answers when run.
+    frm->UpdateActions();
+    EXPECT_FALSE(action->isEnabled());
     MessageBoxAnswerer answerer;
-    action->trigger();
+    frm->ChildWindows->ArrangeToFit();
     ASSERT_EQ(answerer.Texts, QStringList({"Cannot 'Arrange to fit', because no windows are open!"}));
     EXPECT_EQ(answerer.Captions, QStringList({"Information"}));
   }
@@ -321,6 +324,8 @@ TEST_F(ChildWindowsTest, ArrangeToFitFillsTheClientAreaAndMinimisesTheOthers) {
   Sub(one)->showMaximized();
   frm->mdiArea->setActiveSubWindow(Sub(two));
   Settle();
+  frm->UpdateActions();
+  ASSERT_TRUE(action->isEnabled());
   action->trigger();
   Settle();
   QMdiSubWindow* active = Sub(two);

@@ -1,0 +1,66 @@
+// Start-up of the main window: from creating the frame (actions, menus, toolbars, status
+// bar) until it has been activated; the update pass of every command with ten editors open;
+// and building the reopen menu with full recent lists.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <cstdlib>
+
+#include "ide/core/FormMain.h"
+#include "ide/core/KVNCore.h"
+#include "ide/editor/FormEditChild.h"
+
+namespace {
+
+void PrepareCore() {
+  static QTemporaryDir program;
+  KVNCore().ProgramFolder = program.path() + "/";
+  KVNSettings().FirstRun = false;
+  KVNSettings().ShowTipsOnStartup = false;
+}
+
+void BM_MainWindowUntilActivated(benchmark::State& state) {
+  PrepareCore();
+  for (auto _ : state) {
+    TfrmMain frm;
+    frm.ProcessArguments = {"korvane"};
+    while (!frm.FirstActivationDone()) QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(frm.mdiArea);
+  }
+}
+BENCHMARK(BM_MainWindowUntilActivated)->Unit(benchmark::kMillisecond);
+
+void BM_UpdatePassWithTenEditors(benchmark::State& state) {
+  PrepareCore();
+  TfrmMain frm;
+  frm.ProcessArguments = {"korvane"};
+  for (int i = 0; i < 10; ++i) frm.NewDocument();
+  for (auto _ : state) frm.UpdateActions();
+  for (TfrmEditChild* c : frm.EditChildren()) c->SetModified(false);
+}
+BENCHMARK(BM_UpdatePassWithTenEditors)->Unit(benchmark::kMicrosecond);
+
+void BM_BuildReopenMenu(benchmark::State& state) {
+  PrepareCore();
+  TfrmMain frm;
+  KVNSettings().MaxReopenFiles = 18;
+  for (int i = 0; i < 20; ++i) {
+    KVNCore().RecentProjects << QString("/home/user/msx/project%1.cap").arg(i);
+    KVNCore().RecentFiles << QString("/home/user/msx/source%1.asm").arg(i);
+  }
+  for (auto _ : state) frm.BuildReopenMenu(frm.mnReopen);
+}
+BENCHMARK(BM_BuildReopenMenu)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The About box: program name, version and makers, shown modally by "&About...".
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+class TfrmAbout : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TfrmAbout(QWidget* parent = nullptr);
+
+  QLabel* lblVersion = nullptr;
+  QPushButton* btnOK = nullptr;
+};

@@ -1,0 +1,42 @@
+#pragma once
+// The help window: contents, index and full-text search over the IDE's help collection,
+// with the pages shown beside them. The collection is built with the program.
+#include <QMainWindow>
+#include <QString>
+
+class QHelpEngine;
+class QLineEdit;
+class QTabWidget;
+class QTextBrowser;
+
+class TfrmHelp : public QMainWindow {
+  Q_OBJECT
+ public:
+  // collectionFile: the ".qhc" beside the program.
+  explicit TfrmHelp(const QString& collectionFile, QWidget* parent = nullptr);
+
+  // False when the collection could not be opened (missing or damaged files).
+  bool Valid() const { return FValid; }
+  QString ErrorText() const { return FError; }
+
+  void ShowContents();
+  void ShowIndex();
+  // Looks the keyword up in the index as a partial keyword and opens the first match; the
+  // index stays on the matches.
+  void ShowKeyword(const QString& keyword);
+  // The page currently shown.
+  QUrl CurrentPage() const;
+
+  QHelpEngine* Engine = nullptr;
+  QTabWidget* tabsNavigation = nullptr;
+  QLineEdit* edtIndexFilter = nullptr;
+  QTextBrowser* brwsrPage = nullptr;
+
+ private:
+  void ShowPage(const QUrl& url);
+  bool FValid = false;
+  QString FError;
+};
+
+// Where the help collection lives for this program folder.
+QString HelpCollectionFile();

@@ -1,0 +1,13 @@
+#pragma once
+// A menu with a vertical side bar captioned "Korvane", the main menu's decoration.
+#include <QMenu>
+
+class TSideBarMenu : public QMenu {
+  Q_OBJECT
+ public:
+  TSideBarMenu(const QString& title, QWidget* parent = nullptr);
+  static constexpr int kBarWidth = 30;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};

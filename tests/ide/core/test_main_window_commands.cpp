@@ -1,0 +1,578 @@
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "CoreFixture.h"
+#include "FileDialogAnswerer.h"
+#include "MessageBoxAnswerer.h"
+#include "TestSupport.h"
+#include "WaitFor.h"
+#include "ide/build/FormCompile.h"
+#include "ide/core/FormMain.h"
+#include "ide/core/FormTips.h"
+#include "ide/core/HelpViewer.h"
+#include "ide/core/MainActions.h"
+#include "ide/editor/FormEditChild.h"
+
+using testsupport::readFile;
+using testsupport::writeFile;
+
+class MainCommandsTest : public CoreFixture {
+ protected:
+  void SetUp() override {
+    CoreFixture::SetUp();
+    KVNSettings().FirstRun = false;
+    KVNSettings().ShowTipsOnStartup = false;
+    KVNSettings().DefaultHeader = BuiltinDefaultHeaderLines().join("\r\n") + "\r\n";
+    KVNSettings().DefaultProjectLocation = FWork.path();
+    KVNCore().Project = TProject();
+    KVNCore().CompilerOutput = TCompilerOutput();
+    frm = std::make_unique<TfrmMain>();
+    frm->ProcessArguments = {"korvane"};
+    ASSERT_TRUE(WaitFor([&] { return frm->isEnabled(); }));
+    frm->activateWindow();
+  }
+  void TearDown() override {
+    // Nothing modified may hold the window open.
+    for (TfrmEditChild* c : frm->EditChildren()) c->SetModified(false);
+    frm.reset();
+    KVNCore().Project = TProject();
+    CoreFixture::TearDown();
+  }
+  QString Work(const QString& name) const { return FWork.path() + "/" + name; }
+  // Runs a command as a click does: after the update pass the last input started.
+  void Trigger(const char* name) {
+    QCoreApplication::processEvents();
+    frm->Action(name)->trigger();
+  }
+  bool Enabled(const char* name) {
+    frm->UpdateActions();
+    return frm->Action(name)->isEnabled();
+  }
+  QStringList MenuTexts(QMenu* menu) {
+    QStringList texts;
+    for (QAction* a : menu->actions()) texts << (a->isSeparator() ? "-" : a->text());
+    return texts;
+  }
+  // Opens a menu the way a click does, so that its opening steps run.
+  void OpenMenu(QMenu* menu) {
+    menu->popup(frm->mapToGlobal(QPoint(10, 10)));
+    QTest::qWait(20);
+    menu->hide();
+  }
+
+  QTemporaryDir FWork;
+  std::unique_ptr<TfrmMain> frm;
+};
+
+TEST_F(MainCommandsTest, ReopenMenusNumberAcrossBothLists) {
+  struct Case {
+    int projects, files, maximum;
+    QStringList expected;  // leading characters of each entry
+  };
+  const Case cases[] = {
+      {10, 3, 8, {"0.", "1.", "2.", "3.", "4.", "5.", "6.", "7.", "-", "8.", "9.", "A.", "-", "More..."}},
+      {0, 2, 8, {"(No projects available)", "-", "1.", "2.", "-", "More..."}},
+      {2, 0, 8, {"0.", "1.", "-", "(No files available)", "-", "More..."}},
+      {0, 0, 8, {"(No projects available)", "-", "(No files available)"}},
+      // 36 numbers at most: entries past "Z" are left out.
+      {30, 30, 30, {}},
+  };
+  for (const Case& c : cases) {
+    KVNCore().RecentProjects.clear();
+    KVNCore().RecentFiles.clear();
+    for (int i = 0; i < c.projects; ++i) KVNCore().RecentProjects << QString("/p/project%1.cap").arg(i);
+    for (int i = 0; i < c.files; ++i) KVNCore().RecentFiles << QString("/f/file%1.asm").arg(i);
+    KVNSettings().MaxReopenFiles = c.maximum;
+    OpenMenu(frm->mnFile);
+    const QStringList texts = MenuTexts(frm->mnReopen);
+    if (c.expected.isEmpty()) {
+      EXPECT_EQ(texts.filter(QRegularExpression("^[0-9A-Z]\\. ")).size(), 36);
+      EXPECT_TRUE(texts.contains("Z. /f/file5.asm"));
+      continue;
+    }
+    ASSERT_EQ(texts.size(), c.expected.size()) << texts.join(" | ").toStdString();
+    for (int i = 0; i < texts.size(); ++i)
+      EXPECT_TRUE(texts[i].startsWith(c.expected[i])) << texts[i].toStdString();
+  }
+  EXPECT_EQ(MenuTexts(frm->mnReopen)[0], "0. /p/project0.cap");
+  EXPECT_FALSE(frm->mnReopen->actions()[0]->text().isEmpty());
+
+  // One item array serves both menus: building the Open drop-down frees the File menu's.
+  OpenMenu(frm->pmnOpen);
+  EXPECT_TRUE(frm->mnReopen->actions().isEmpty());
+  const QStringList open = MenuTexts(frm->pmnOpen);
+  EXPECT_EQ(open.mid(0, 3), QStringList({"Open...", "Open Project...", "-"}));
+  EXPECT_EQ(open.size(), 3 + frm->ReopenActions().size());
+}
+
+TEST_F(MainCommandsTest, ReopenFileItemActivatesAnOpenWindowOrOpensTheFile) {
+  writeFile(Work("a.asm"), "\tnop\r\n");
+  writeFile(Work("b.asm"), "\tret\r\n");
+  TfrmEditChild* a = frm->OpenFile(Work("a.asm"));
+  frm->OpenFile(Work("b.asm"));
+  frm->mdiArea->subWindowList().first()->showMinimized();
+  KVNCore().RecentFiles = {Work("A.ASM"), Work("b.asm")};
+  KVNCore().RecentProjects.clear();
+  OpenMenu(frm->mnFile);
+  QAction* item = frm->mnReopen->actions()[2];
+  ASSERT_EQ(item->text(), "1. " + Work("A.ASM"));
+  item->trigger();
+  EXPECT_EQ(frm->EditChildren().size(), 2) << "compared case-insensitively, no second window";
+  EXPECT_EQ(frm->ActiveEditChild(), a);
+  EXPECT_FALSE(frm->SubWindowOf(a)->isMinimized());
+}
+
+TEST_F(MainCommandsTest, OpenWithOneProjectOpensItAndWithASourceOpensBothAsText) {
+  writeFile(Work("game.cap"),
+            "[KVN PROJECT]\r\n[PROJECT MANAGER]\r\n[TWL LIST]\r\n0\r\n0\r\n[TWL FORM]\r\n[CHILD FORMS]\r\n");
+  writeFile(Work("main.asm"), "\tnop\r\n");
+  QStringList projects;
+  frm->OnOpenProject = [&](const QString& p) { projects << p; };
+  {
+    FileDialogAnswerer answers({"\"game.cap\""});
+    Trigger("acnOpen");
+    ASSERT_EQ(answers.Titles.size(), 1);
+    EXPECT_EQ(answers.Titles[0], "Open assembler file(s)...");
+    EXPECT_EQ(answers.Folders[0], FWork.path());
+  }
+  EXPECT_EQ(projects, QStringList({Work("game.cap")}));
+  EXPECT_TRUE(frm->EditChildren().isEmpty());
+  {
+    FileDialogAnswerer answers({"\"game.cap\" \"main.asm\""});
+    Trigger("acnOpen");
+  }
+  EXPECT_EQ(projects.size(), 1);
+  ASSERT_EQ(frm->EditChildren().size(), 2);
+  EXPECT_EQ(frm->EditChildren()[0]->FFileName, Work("game.cap"));
+  EXPECT_EQ(frm->EditChildren()[1]->FFileName, Work("main.asm"));
+}
+
+TEST_F(MainCommandsTest, SaveAsProposesTheDefaultLocationForANameWithoutFolder) {
+  TfrmEditChild* c = frm->NewDocument();
+  ASSERT_EQ(c->FFileName, "Untitled 1");
+  c->SynEdit->append("\tnop\r\n");
+  FileDialogAnswerer answers({"first.asm"});
+  Trigger("acnSaveAs");
+  ASSERT_EQ(answers.Titles.size(), 1);
+  EXPECT_EQ(answers.Titles[0], "Save Untitled 1 as...");
+  EXPECT_EQ(answers.Folders[0], FWork.path());
+  EXPECT_EQ(answers.Proposals[0], "Untitled 1");
+  EXPECT_EQ(c->FFileName, Work("first.asm"));
+  EXPECT_FALSE(c->Modified());
+  EXPECT_EQ(readFile(Work("first.asm")), c->RawText());
+  EXPECT_EQ(KVNCore().RecentFiles, QStringList({Work("first.asm")}));
+  EXPECT_EQ(ProposedSaveName("/x/y.asm", "y.asm", "/d"), "/x/y.asm");
+}
+
+TEST_F(MainCommandsTest, CloseQuestionsNoThenYesCloseEditorsWithoutSavingAndKeepOtherWindows) {
+  writeFile(Work("keep.asm"), "\tnop\r\n");
+  TfrmEditChild* modified = frm->OpenFile(Work("keep.asm"));
+  frm->OpenFile(Work("keep.asm"));
+  modified->SynEdit->append("; changed");
+  QMdiSubWindow* other = frm->mdiArea->addSubWindow(new QLabel("viewer"));
+  other->show();
+  {
+    // Cancel, and No then No, leave everything open.
+    MessageBoxAnswerer answers({QMessageBox::Cancel, QMessageBox::No, QMessageBox::No});
+    Trigger("acnCloseAll");
+    Trigger("acnCloseAll");
+    EXPECT_EQ(answers.Texts.size(), 3);
+    EXPECT_EQ(frm->EditChildren().size(), 2);
+  }
+  MessageBoxAnswerer answers({QMessageBox::No, QMessageBox::Yes});
+  Trigger("acnCloseAll");
+  ASSERT_EQ(answers.Texts.size(), 2);
+  EXPECT_EQ(answers.Captions[0], "Confirmation");
+  EXPECT_EQ(answers.Texts[0], "Save changes?");
+  EXPECT_EQ(answers.Texts[1], "You are about to close all files WITHOUT saving *ANY* changes! Are you sure?");
+  QTest::qWait(20);
+  EXPECT_TRUE(frm->EditChildren().isEmpty());
+  EXPECT_EQ(frm->mdiArea->subWindowList(), QList<QMdiSubWindow*>({other}));
+  EXPECT_EQ(readFile(Work("keep.asm")), "\tnop\r\n");
+}
+
+TEST_F(MainCommandsTest, CloseQuestionYesSavesThenCloses) {
+  writeFile(Work("s.asm"), "\tnop\r\n");
+  TfrmEditChild* c = frm->OpenFile(Work("s.asm"));
+  c->SynEdit->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+  c->SynEdit->insert("\tret\r\n");
+  MessageBoxAnswerer answers({QMessageBox::Yes});
+  Trigger("actnCloseAllIP");
+  QTest::qWait(20);
+  EXPECT_TRUE(frm->EditChildren().isEmpty());
+  EXPECT_EQ(readFile(Work("s.asm")), "\tnop\r\n\tret\r\n");
+}
+
+TEST_F(MainCommandsTest, EnableRulesAndCaptionsFollowTheWindows) {
+  EXPECT_TRUE(Enabled("acnNew"));
+  EXPECT_FALSE(Enabled("acnSave"));
+  EXPECT_FALSE(Enabled("acnSaveAs"));
+  EXPECT_FALSE(Enabled("acnCloseAll"));
+  EXPECT_FALSE(Enabled("actnCloseAllIP"));
+  EXPECT_FALSE(Enabled("acnCompileFile"));
+  EXPECT_FALSE(Enabled("actnMaximize"));
+  EXPECT_FALSE(Enabled("acnLastCmpOut"));
+  EXPECT_EQ(frm->acnCompileFile->text(), "(Can't compile this window)");
+  EXPECT_EQ(frm->acnBuildProject->text(), "(No project available)");
+  EXPECT_EQ(frm->actnControlChars->text(), "Control characters");
+  EXPECT_EQ(frm->StatusPanels[4]->text(), "");
+
+  writeFile(Work("e.asm"), "\tnop\r\n");
+  TfrmEditChild* c = frm->OpenFile(Work("e.asm"));
+  EXPECT_TRUE(Enabled("acnSaveAs"));
+  EXPECT_FALSE(Enabled("acnSave"));
+  EXPECT_FALSE(Enabled("acnSaveAll"));
+  EXPECT_TRUE(Enabled("acnCloseAll"));
+  EXPECT_TRUE(Enabled("actnMaximize"));
+  EXPECT_FALSE(Enabled("actnNormalize"));
+  EXPECT_FALSE(Enabled("actnUndo"));
+  EXPECT_EQ(frm->acnCompileFile->text(), "Compile 'e.asm'...");
+  EXPECT_EQ(frm->StatusPanels[4]->text(), "Insert");
+
+  // Typing runs the update pass through the input events, without a direct call.
+  c->SynEdit->setFocus();
+  QTest::keyClick(c->SynEdit, Qt::Key_X);
+  ASSERT_TRUE(WaitFor([&] { return frm->acnSave->isEnabled(); }));
+  EXPECT_TRUE(frm->Action("actnUndo")->isEnabled());
+  EXPECT_TRUE(frm->acnSaveAll->isEnabled());
+  EXPECT_EQ(frm->StatusPanels[4]->text(), "Insert (Modified)");
+  c->SynEdit->selectAll(true);
+  frm->UpdateActions();
+  EXPECT_TRUE(frm->StatusPanels[4]->text().startsWith("Selection size: "));
+  EXPECT_TRUE(Enabled("actnDelete"));
+
+  // The control-characters command flips all three and its caption.
+  EXPECT_EQ(frm->actnControlChars->text(), "Show all control characters");
+  Trigger("actnControlChars");
+  EXPECT_TRUE(c->FShowSpaces && c->FShowTabs && c->FShowEOL);
+  EXPECT_EQ(frm->actnControlChars->text(), "Hide all control characters");
+  EXPECT_EQ(frm->actnControlChars->toolTip(), "Hide all control characters");
+  EXPECT_TRUE(frm->Action("actnShowTabs")->isChecked());
+
+  frm->SubWindowOf(c)->showMaximized();
+  EXPECT_FALSE(Enabled("actnMaximize"));
+  EXPECT_TRUE(Enabled("actnNormalize"));
+
+  // Projects: the build caption follows the file list and its build flags.
+  KVNCore().Project.AddProjectFile(Work("e.asm"));
+  frm->UpdateActions();
+  EXPECT_EQ(frm->acnBuildProject->text(), "Build 'Project 1'...");
+  EXPECT_TRUE(Enabled("acnSaveProjectAs"));
+  KVNCore().Project.ChangeProjectFile(Work("e.asm"), Work("e.asm"), Work("e.bin"), false);
+  frm->UpdateActions();
+  EXPECT_EQ(frm->acnBuildProject->text(), "Can't Build 'Project 1' (No files to compile!)");
+  EXPECT_FALSE(frm->acnBuildProject->isEnabled());
+
+  c->SetModified(false);
+  frm->mdiArea->closeAllSubWindows();
+  QTest::qWait(20);
+  EXPECT_FALSE(Enabled("acnSaveAs"));
+  EXPECT_FALSE(Enabled("acnCloseAll"));
+  EXPECT_TRUE(Enabled("actnCloseAllIP")) << "the project still has files";
+  EXPECT_EQ(frm->actnControlChars->text(), "Control characters");
+}
+
+TEST_F(MainCommandsTest, MenusToolbarsAndHintsAreInPlace) {
+  QStringList titles;
+  for (QAction* a : frm->menuBar()->actions()) titles << a->text();
+  EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&View", "Search", "&Project", "&Templates", "&Extra",
+                                 "&Plug-Ins", "&Window", "&Help"}));
+  EXPECT_EQ(MenuTexts(frm->mnFile), QStringList({"-",
+                                                 "New document",
+                                                 "New document (and add to project)",
+                                                 "-",
+                                                 "Open...",
+                                                 "Open Project...",
+                                                 "&Reopen",
+                                                 "-",
+                                                 "Save",
+                                                 "Save &As...",
+                                                 "Save Project As...",
+                                                 "Save all",
+                                                 "-",
+                                                 "&Print...",
+                                                 "-",
+                                                 "Close",
+                                                 "Close all open files",
+                                                 "Close all (including project)...",
+                                                 "-",
+                                                 "E&xit"}));
+  EXPECT_EQ(frm->Action("acnOpen")->toolTip(), "Open");
+  EXPECT_EQ(frm->Action("acnOpen")->statusTip(), "Open a file");
+  EXPECT_EQ(frm->Action("acnBuildProject")->shortcut(), QKeySequence(Qt::Key_F9));
+  EXPECT_EQ(frm->Action("acnCompileFile")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F9));
+  EXPECT_EQ(frm->Action("actnNormalize")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Equal));
+  EXPECT_EQ(frm->Action("acnPrint")->toolTip(), "Prints the current file (will show a preview first)...");
+
+  auto button = [&](QToolBar* bar, const char* action) {
+    return qobject_cast<QToolButton*>(bar->widgetForAction(frm->Action(action)));
+  };
+  ASSERT_TRUE(button(frm->tlbrStandard, "acnNew"));
+  EXPECT_EQ(button(frm->tlbrStandard, "acnNew")->menu(), frm->pmnNew);
+  EXPECT_EQ(button(frm->tlbrStandard, "acnOpen")->menu(), frm->pmnOpen);
+  EXPECT_EQ(button(frm->tlbrEdit, "actnControlChars")->menu(), frm->pmnControlChars);
+  EXPECT_EQ(frm->tlbrWindow->actions().size(), 6);
+
+  // The toolbar commands are checked while their toolbar shows.
+  QAction* edit = frm->Action("acntlbrEdit");
+  EXPECT_TRUE(edit->isChecked());
+  edit->trigger();
+  EXPECT_FALSE(frm->tlbrEdit->isVisible());
+  EXPECT_FALSE(edit->isChecked());
+  edit->trigger();
+  EXPECT_TRUE(frm->tlbrEdit->isVisible());
+
+  // Hint mode: the long hint replaces the panels until it goes away.
+  QStatusTipEvent tip(frm->Action("acnSaveAll")->statusTip());
+  QApplication::sendEvent(frm.get(), &tip);
+  EXPECT_EQ(frm->statusBar()->currentMessage(), "Save all files in the project and the project...");
+  EXPECT_FALSE(frm->StatusPanels[4]->isVisible());
+  QStatusTipEvent gone{QString()};
+  QApplication::sendEvent(frm.get(), &gone);
+  EXPECT_TRUE(frm->StatusPanels[4]->isVisible());
+}
+
+TEST_F(MainCommandsTest, TemplatesMenuInsertsTheChosenTemplate) {
+  KVNCore().Templates.Clear();
+  OpenMenu(frm->mnTemplates);
+  EXPECT_EQ(MenuTexts(frm->mnTemplates).mid(2), QStringList({"(No templates available)"}));
+  KVNCore().Templates.AddTemplate("loop", "a counted loop", "\tld b,|10\r\nlp:\tdjnz lp");
+  TfrmEditChild* c = frm->NewDocument();
+  c->SynEdit->clear();
+  OpenMenu(frm->mnTemplates);
+  const QList<QAction*> items = frm->mnTemplates->actions().mid(2);
+  ASSERT_EQ(items.size(), 1);
+  EXPECT_EQ(items[0]->text(), "(loop)\t\ta counted loop");
+  items[0]->trigger();
+  EXPECT_EQ(c->Text(), "\tld b,10\r\nlp:\tdjnz lp");
+  int line = -1, col = -1;
+  c->SynEdit->getCursorPosition(&line, &col);
+  EXPECT_EQ(line, 0);
+  EXPECT_EQ(col, 6);
+  KVNCore().Templates.Clear();
+}
+
+TEST_F(MainCommandsTest, HelpOnTakesTheSelectionOrTheWordAtTheCaret) {
+  EXPECT_EQ(HelpOnKeyword("Help on 'ld'"), "ld");
+  EXPECT_EQ(HelpOnKeyword("Help on (no text found at cursor)"), "");
+  frm->PrepareHelpOn();
+  EXPECT_EQ(frm->actnHelpOn->text(), "Help on (no source file active)");
+  EXPECT_FALSE(frm->actnHelpOn->isEnabled());
+  TfrmEditChild* c = frm->NewDocument();
+  c->SynEdit->setText("\tcall\tCHPUT,x\r\n\r\n");
+  c->SynEdit->setCursorPosition(0, 8);
+  frm->PrepareHelpOn();
+  EXPECT_EQ(frm->actnHelpOn->text(), "Help on 'CHPUT'");
+  c->SynEdit->setCursorPosition(1, 0);
+  frm->PrepareHelpOn();
+  EXPECT_EQ(frm->actnHelpOn->text(), "Help on (no text found at cursor)");
+  c->SynEdit->setSelection(0, 1, 0, 5);
+  frm->PrepareHelpOn();
+  EXPECT_EQ(frm->actnHelpOn->text(), "Help on call");
+}
+
+TEST_F(MainCommandsTest, HelpWindowShowsContentsIndexAndKeywords) {
+  // The collection the build made beside the programs.
+  const QString built = testsupport::binDir() + "/help";
+  ASSERT_TRUE(QFileInfo(built + "/korvane.qhc").isFile());
+  QDir().mkpath(ProgramPath("help"));
+  for (const QString& f : {QString("korvane.qhc"), QString("korvane.qch")})
+    ASSERT_TRUE(QFile::copy(built + "/" + f, ProgramPath("help/" + f)));
+
+  Trigger("H1");
+  TfrmHelp* help = frm->HelpWindow();
+  ASSERT_TRUE(help);
+  EXPECT_TRUE(help->isVisible());
+  EXPECT_TRUE(help->CurrentPage().toString().endsWith("/index.html"));
+  EXPECT_TRUE(help->brwsrPage->toPlainText().contains("Getting started with Korvane"));
+
+  TfrmEditChild* c = frm->NewDocument();
+  c->SynEdit->setText("\tcall\tCHPUT\r\n\t.org $8000\r\n");
+  c->SynEdit->setCursorPosition(1, 3);
+  Trigger("actnHelpOn");
+  EXPECT_EQ(help->tabsNavigation->currentIndex(), 1);
+  EXPECT_EQ(help->edtIndexFilter->text(), ".org");
+  EXPECT_TRUE(help->CurrentPage().toString().endsWith("/building.html"));
+}
+
+TEST_F(MainCommandsTest, AboutShowsTheVersionModally) {
+  QString version;
+  QTimer::singleShot(50, [&] {
+    auto* about = QApplication::activeModalWidget();
+    ASSERT_TRUE(about);
+    version = about->findChild<QLabel*>("lblVersion")->text();
+    about->close();
+  });
+  Trigger("acnHelpAbout");
+  EXPECT_EQ(version, "Version 1.5");
+}
+
+TEST_F(MainCommandsTest, MacrosEntryOpensTheLibraryOnce) {
+  QDir().mkpath(ProgramPath("Projects"));
+  writeFile(ProgramPath("Projects/Macro's.asm"), "; macros\r\n");
+  Trigger("MACROSASM1");
+  frm->NewDocument();
+  Trigger("MACROSASM1");
+  ASSERT_EQ(frm->EditChildren().size(), 2);
+  EXPECT_EQ(frm->ActiveEditChild()->FFileName, ProgramPath("Projects/Macro's.asm"));
+}
+
+// A new project with two sources, built with F9 by the bundled assembler.
+TEST_F(MainCommandsTest, BuildWithF9AssemblesTheProjectAndCopiesTheBinaries) {
+  KVNSettings().TASMLocation = testsupport::binPath("tasm");
+  KVNSettings().AutoInsertDefaultHeader = false;
+  ASSERT_TRUE(QFileInfo(KVNSettings().TASMLocation).isFile());
+  TfrmEditChild* one = frm->NewDocument();
+  Trigger("acnAddCurrentToProject");
+  one->SynEdit->setText("\t.org $4000\r\n\tld a,1\r\n\tret\r\n\t.end\r\n");
+  Trigger("acnNewAndAdd");
+  TfrmEditChild* two = frm->ActiveEditChild();
+  two->SynEdit->setText("\t.org $8000\r\n\tld hl,$1234\r\n\t.end\r\n");
+  ASSERT_EQ(KVNCore().Project.Count(), 2);
+  frm->UpdateActions();
+  EXPECT_EQ(frm->acnBuildProject->text(), "Build 'Project 1'...");
+
+  // F9 saves both windows and the project (each asks for its name), then builds.
+  FileDialogAnswerer answers({"one.asm", "two.asm", "game.cap"});
+  two->SynEdit->setFocus();
+  QTest::keyClick(two->SynEdit, Qt::Key_F9);
+  ASSERT_TRUE(
+      WaitFor([&] { return frm->statusBar()->currentMessage() == "Compilation successful!"; }, 20000));
+  EXPECT_EQ(answers.Titles,
+            QStringList({"Save Untitled 1 as...", "Save Untitled 2 as...", "Save project as..."}));
+  EXPECT_EQ(frm->CaptionColor, 0x008000u);
+  EXPECT_TRUE(frm->lblCaptionColor->isVisible());
+
+  const TProject& project = KVNCore().Project;
+  EXPECT_EQ(project.FileName, Work("game.cap"));
+  EXPECT_EQ(project.Files[0].Source, Work("one.asm"));
+  EXPECT_EQ(readFile(Work("one.bin")), QByteArray("\x3e\x01\xc9", 3));
+  EXPECT_EQ(readFile(Work("two.bin")), QByteArray("\x21\x34\x12", 3));
+  EXPECT_FALSE(QFileInfo::exists(Work("one.obj")));
+  EXPECT_TRUE(QFileInfo(Work("game.cap")).isFile());
+  EXPECT_EQ(KVNCore().CompilerOutput.Count(), 2);
+  EXPECT_TRUE(Enabled("acnViewErrors"));
+
+  // A destination in a folder that does not exist yet; an error turns the caption red.
+  KVNCore().Project.ChangeProjectFile(Work("one.asm"), Work("one.asm"), Work("out/deep/one.rom"), true);
+  two->SynEdit->setText("\tld hl,\r\n");
+  frm->activateWindow();
+  ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == frm.get(); }));
+  // Two files with errors keep the compile window open until OK is pressed.
+  bool waitedForOk = false;
+  QTimer okPresser;
+  QObject::connect(&okPresser, &QTimer::timeout, [&] {
+    auto* compile = qobject_cast<TfrmCompile*>(QApplication::activeModalWidget());
+    if (compile && !compile->Busy() && compile->btnCancel->text() == "&OK") {
+      waitedForOk = true;
+      compile->btnCancel->click();
+    }
+  });
+  okPresser.start(50);
+  QTest::keyClick(two->SynEdit, Qt::Key_F9);
+  ASSERT_TRUE(WaitFor([&] { return frm->CaptionColor == 0x0000FFu; }, 20000));
+  EXPECT_TRUE(waitedForOk);
+  EXPECT_EQ(frm->statusBar()->currentMessage(), "There were errors during compile process...");
+  EXPECT_EQ(readFile(Work("out/deep/one.rom")), QByteArray("\x3e\x01\xc9", 3));
+}
+
+TEST_F(MainCommandsTest, KeysReachTheirCommandsFromInsideAnEditor) {
+  writeFile(Work("k.asm"), "\tnop\r\n");
+  TfrmEditChild* c = frm->OpenFile(Work("k.asm"));
+  frm->OpenFile(Work("k.asm"));
+  c = frm->ActiveEditChild();
+  c->SynEdit->setFocus();
+  QCoreApplication::processEvents();
+  // Alt+F is "Arrange to fit" while a child is open, not the File menu's mnemonic.
+  QSignalSpy arrange(frm->Action("acnWindowArrangeToFit"), &QAction::triggered);
+  QTest::keyClick(c->SynEdit, Qt::Key_F, Qt::AltModifier);
+  EXPECT_EQ(arrange.count(), 1);
+  EXPECT_EQ(c->Text(), "\tnop\r\n");
+  QSignalSpy maximize(frm->Action("actnMaximize"), &QAction::triggered);
+  QTest::keyClick(c->SynEdit, Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_EQ(maximize.count(), 1);
+  EXPECT_TRUE(frm->SubWindowOf(c)->isMaximized());
+  QTest::keyClick(c->SynEdit, Qt::Key_F4, Qt::ControlModifier);
+  QTest::qWait(20);
+  EXPECT_EQ(frm->EditChildren().size(), 1);
+}
+
+TEST_F(MainCommandsTest, TipsDialogKeepsItsStartupChoice) {
+  KVNSettings().ShowTipsOnStartup = true;
+  QString title, header;
+  int first = -1, wrapped = -1;
+  QTimer::singleShot(50, [&] {
+    auto* tips = qobject_cast<TfrmTips*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(tips);
+    title = tips->windowTitle();
+    header = tips->lblHeader->text();
+    EXPECT_EQ(TfrmTips::Tips().size(), 18);
+    tips->ShowTip(17);
+    first = tips->CurrentTip();
+    tips->btnNext->click();
+    wrapped = tips->CurrentTip();
+    tips->chkbxShowOnStartup->setChecked(false);
+    tips->btnClose->click();
+  });
+  Trigger("mntmDidUKnow");
+  EXPECT_EQ(title, "Tips & Tricks");
+  EXPECT_EQ(header, "Did you know...");
+  EXPECT_EQ(first, 17);
+  EXPECT_EQ(wrapped, 0);
+  EXPECT_FALSE(KVNSettings().ShowTipsOnStartup);
+}
+
+TEST_F(MainCommandsTest, ProjectRoundTripRestoresTheEditorWindows) {
+  writeFile(Work("a.asm"), "\tld a,1\r\n\tret\r\n");
+  writeFile(Work("b.asm"), "\tnop\r\n");
+  TfrmEditChild* a = frm->OpenFile(Work("a.asm"));
+  TfrmEditChild* b = frm->OpenFile(Work("b.asm"));
+  KVNCore().Project.AddProjectFile(Work("a.asm"));
+  KVNCore().Project.AddProjectFile(Work("b.asm"));
+  a->SynEdit->setSelection(1, 1, 1, 4);  // "ret" on the second line
+  frm->SubWindowOf(a)->setGeometry(10, 20, 300, 200);
+  frm->mdiArea->setActiveSubWindow(frm->SubWindowOf(b));
+  {
+    FileDialogAnswerer answers({"game.cap"});
+    Trigger("acnSaveProjectAs");
+    EXPECT_EQ(answers.Titles, QStringList({"Save project as..."}));
+  }
+  EXPECT_EQ(KVNCore().RecentProjects.value(0), Work("game.cap"));
+  EXPECT_FALSE(KVNCore().Project.Modified);
+
+  Trigger("actnCloseAllIP");
+  QTest::qWait(20);
+  EXPECT_TRUE(frm->EditChildren().isEmpty());
+  EXPECT_EQ(KVNCore().Project.Count(), 0);
+
+  const QStringList recentBefore = KVNCore().RecentFiles;
+  {
+    FileDialogAnswerer answers({"game.cap"});
+    Trigger("acnOpenProject");
+    EXPECT_EQ(answers.Titles, QStringList({"Open project..."}));
+  }
+  ASSERT_EQ(KVNCore().Project.Count(), 2);
+  EXPECT_EQ(KVNCore().Project.FileName, Work("game.cap"));
+  ASSERT_EQ(frm->EditChildren().size(), 2);
+  TfrmEditChild* restored = nullptr;
+  for (TfrmEditChild* c : frm->EditChildren())
+    if (c->FFileName == Work("a.asm")) restored = c;
+  ASSERT_TRUE(restored);
+  EXPECT_EQ(restored->SynEdit->selectedText(), "ret");
+  EXPECT_EQ(frm->SubWindowOf(restored)->geometry(), QRect(10, 20, 300, 200));
+  EXPECT_EQ(KVNCore().RecentFiles, recentBefore) << "opening a project's windows notes no files";
+}
