@@ -120,6 +120,9 @@ void SplitOperands(std::string_view s, F&& f) {
 bool LoadFileFromDisk(const std::string& name, const std::string& includer, std::string& text,
                       std::string& resolved) {
   auto tryRead = [&](const std::string& path) {
+    // Only regular files: a folder opens as a stream on Linux and reports a huge size.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     in.seekg(0, std::ios::end);

@@ -304,8 +304,10 @@ TEST(TasmListing, PagingHexDumpAndSymbolFiles) {
   auto r = Assemble(src, o);
   EXPECT_EQ(r.errors, 0) << r.out;
   EXPECT_EQ(r.listing.find("tasm Z80 assembler (Korvane)   main.asm   page 1\n"), 0u) << r.listing;
-  EXPECT_NE(r.listing.find("\ftasm Z80 assembler (Korvane)   main.asm   page 2\nDemo\n\n"), std::string::npos);
-  EXPECT_NE(r.listing.find("\n0100  00 00 00 00 00 00 00 00 01 02 00 00 00 00 00 00\n"), std::string::npos) << r.listing;
+  EXPECT_NE(r.listing.find("\ftasm Z80 assembler (Korvane)   main.asm   page 2\nDemo\n\n"),
+            std::string::npos);
+  EXPECT_NE(r.listing.find("\n0100  00 00 00 00 00 00 00 00 01 02 00 00 00 00 00 00\n"), std::string::npos)
+      << r.listing;
   EXPECT_EQ(r.symbols, "buf            0106\nfirst          0108\n");
   EXPECT_EQ(r.avocet, "AS     buf            D:0106\nAS     first          C:0108\n");
   EXPECT_EQ(r.exports, "first          .EQU   $0108\nbuf            .EQU   $0106\n");
