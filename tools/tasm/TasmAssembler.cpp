@@ -304,6 +304,7 @@ void TTasmAssembler::ProcessPhysicalLine(std::string_view line) {
   }
   // A backslash outside strings starts a new statement; a comment ends the line.
   size_t start = 0, k = 0;
+  bool endedHere = false;  // .END before a backslash: the rest of the line is not read
   while (k < text.size()) {
     char c = text[k];
     if (c == '"' || c == '\'') {
@@ -313,12 +314,15 @@ void TTasmAssembler::ProcessPhysicalLine(std::string_view line) {
     if (c == ';') break;
     if (c == '\\') {
       ProcessStatement(text.substr(start, k - start));
-      if (fEnded) break;
       start = k + 1;
+      if (fEnded) {
+        endedHere = true;
+        break;
+      }
     }
     ++k;
   }
-  if (!fEnded || start == 0) ProcessStatement(text.substr(start));
+  if (!endedHere) ProcessStatement(text.substr(start));
   std::string_view shown = (fOpt.expandMacros && fLineExpanded) ? std::string_view(fExpanded) : line;
   uint16_t addr = static_cast<uint16_t>(fLineIsOrg ? fPC : (fLineBytes.empty() ? startPC : fLineBytesAddr));
   ListLine(shown, addr, false);
