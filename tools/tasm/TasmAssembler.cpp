@@ -992,6 +992,8 @@ bool TTasmAssembler::EvalTerm(const char*& p, const char* end, int32_t& value) {
   }
   if (c == '"')
     Error("Invalid token where value expected.", Paren(std::string(p, end)));
+  else if (c == '/' || c == '&' || c == '|' || c == '^' || c == '<' || c == '>' || c == '=')
+    Error("Binary operator where value expected", Paren(std::string(1, c)));
   else
     Error("Invalid token where value expected.", Paren(std::string(1, c)));
   p = end;

@@ -54,8 +54,9 @@ TEST(TasmExpressions, NumberFormsAndLocationCounter) {
 }
 
 TEST(TasmExpressions, ErrorsInExpressions) {
-  auto r = Assemble(" .db 1/0\n .db 12G\n .db (1+2\n .db 'ab'\n");
-  EXPECT_EQ(r.errors, 4) << r.out;
+  auto r = Assemble(" .db 1/0\n .db 12G\n .db (1+2\n .db 'ab'\n .db 1+/2\n");
+  EXPECT_EQ(r.errors, 5) << r.out;
+  EXPECT_NE(r.out.find("main.asm line 0005: Binary operator where value expected (/)"), std::string::npos);
   EXPECT_NE(r.out.find("main.asm line 0001: Division by zero. "), std::string::npos);
   EXPECT_NE(r.out.find("main.asm line 0002: Invalid token where value expected. (12G)"), std::string::npos);
   // -a8: a binary operator starting an expression; index offsets are exempt.
