@@ -1353,7 +1353,8 @@ void TTasmAssembler::Emit(uint8_t b) {
     if (!fSegments.empty() && fSegments.back().start + fSegments.back().length == a)
       ++fSegments.back().length;
     else
-      fSegments.push_back({a, 1});
+      fSegments.push_back({a, 1, fProduced.size()});
+    if (!fOpt.contiguous) fProduced.push_back(b);
     if (fLineBytes.empty()) fLineBytesAddr = a;
     if (fLineBytes.size() < 256) fLineBytes += static_cast<char>(b);
   }

@@ -270,6 +270,14 @@ TEST(TasmObject, IntelHexRecords) {
             ":0310180018191A8A\n"
             ":01200000AA35\n"
             ":00000001FF\n");
+  // Records are made as the code comes: an .ORG back over them adds a record, it does not
+  // change the one already made.
+  r = Assemble(" .org 10h\n .db 1,2,3\n .org 11h\n .db 9\n", o);
+  EXPECT_EQ(r.object, ":03001000010203E7\n:0100110009E5\n:00000001FF\n");
+  o.contiguous = true;
+  r = Assemble(" .org 10h\n .db 1,2,3\n .org 11h\n .db 9\n", o);
+  EXPECT_EQ(r.object, ":03001000010903E0\n:00000001FF\n");
+  o.contiguous = false;
   o.recordSize = 0x10;
   o.objectFormat = 2;
   r = Assemble(" .org 100h\n .db 1,2\n .end 100h\n", o);
