@@ -284,7 +284,13 @@ void TTasmAssembler::ProcessPhysicalLine(std::string_view line) {
   while (i < line.size() && IsSpace(line[i])) ++i;
   if (i < line.size() && line[i] == '#') {
     bool wasActive = Active();
-    if (ProcessPreprocessor(line.substr(i))) return;  // #include lists itself
+    std::string_view directive = line.substr(i);
+    if (line.size() > kMaxLine && wasActive) {
+      // Read as far as the line buffer goes, so that #if/#endif still pair up.
+      Error("Line too long.", Paren(std::to_string(line.size())));
+      directive = line.substr(i, i < kMaxLine ? kMaxLine - i : 1);
+    }
+    if (ProcessPreprocessor(directive)) return;  // #include lists itself
     ListLine(line, static_cast<uint16_t>(fPC), !wasActive && !Active());
     return;
   }
@@ -706,6 +712,11 @@ bool TTasmAssembler::Eval(std::string_view text, int32_t& value, bool leadingOpA
   const char* p = text.data();
   const char* end = p + text.size();
   value = 0;
+  // Lines are at most kMaxLine long; a longer text here would only deepen the recursion.
+  if (text.size() > kMaxLine) {
+    Error("Line too long.", Paren(std::to_string(text.size())));
+    return false;
+  }
   if (text.empty()) {
     Error("Invalid token where value expected.", "()");
     return false;

@@ -290,6 +290,14 @@ TEST(TasmBadInput, OverlongGarbageAndManyErrors) {
   EXPECT_NE(r.out.find("main.asm line 0001: Line too long. (600)"), std::string::npos);
   EXPECT_EQ(Hex(r.binary), "00");
 
+  // Preprocessor lines have the same limit; deep nesting in a long #if must not exhaust the stack.
+  r = Assemble("#if " + std::string(200000, '(') + "1" + std::string(200000, ')') + "\n nop\n#endif\n");
+  EXPECT_EQ(r.errors, 2) << r.out.substr(0, 500);
+  EXPECT_NE(r.out.find("main.asm line 0001: Line too long. (400005)"), std::string::npos);
+  EXPECT_EQ(r.out.find("Imbalanced"), std::string::npos);
+  r = Assemble(std::string(600, ' ') + "#endif\n");
+  EXPECT_NE(r.out.find("main.asm line 0001: Line too long. (606)"), std::string::npos);
+
   std::string garbage;
   for (int i = 0; i < 4096; ++i) garbage += static_cast<char>((i * 7919 + 13) & 0xFF);
   r = Assemble(garbage);
