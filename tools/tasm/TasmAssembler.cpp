@@ -1105,6 +1105,8 @@ void TTasmAssembler::Directive(std::string_view word, std::string_view label, st
     return;
   }
   int32_t v = 0;
+  // A label on any other directive line takes the location counter (.ORG: the new one).
+  if (it->second != dEQU && it->second != dSET && it->second != dORG) defineHere();
   switch (it->second) {
     case dEQU:
       fInEquate = true;
@@ -1133,21 +1135,17 @@ void TTasmAssembler::Directive(std::string_view word, std::string_view label, st
       break;
     case dBLOCK:
     case dDS:
-      defineHere();
       Eval(operand, v);
       fPC = (fPC + static_cast<uint32_t>(v)) & 0xFFFF;
       break;
     case dBYTE:
     case dTEXT:
-      defineHere();
       EmitData(operand, false);
       break;
     case dWORD:
-      defineHere();
       EmitData(operand, true);
       break;
     case dFILL: {
-      defineHere();
       int32_t count = 0, fill = 0xFF;
       int idx = 0;
       SplitOperands(operand, [&](std::string_view item) {
@@ -1166,7 +1164,6 @@ void TTasmAssembler::Directive(std::string_view word, std::string_view label, st
       break;
     }
     case dCHK: {
-      defineHere();
       Eval(operand, v);
       uint32_t sum = 0;
       if (fPass == 2)
@@ -1188,7 +1185,6 @@ void TTasmAssembler::Directive(std::string_view word, std::string_view label, st
       }
       break;
     case dEND:
-      defineHere();
       if (!operand.empty()) {
         Eval(operand, v);
         fEndAddress = v;
@@ -1196,7 +1192,6 @@ void TTasmAssembler::Directive(std::string_view word, std::string_view label, st
       fEnded = true;
       break;
     case dEXPORT:
-      defineHere();
       if (fPass == 2)
         SplitOperands(operand, [&](std::string_view name) {
           TLabel* l = FindLabel(name);
@@ -1257,7 +1252,6 @@ void TTasmAssembler::Directive(std::string_view word, std::string_view label, st
       fMsFirst = true;
       break;
     case dMODULE:
-      defineHere();
       fModule = std::string(operand.substr(0, std::min(operand.size(), operand.find_first_of(" \t"))));
       if (fModule.empty()) fModule = "noname";
       break;

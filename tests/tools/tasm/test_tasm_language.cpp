@@ -85,6 +85,10 @@ TEST(TasmDirectives, EquSetEndEchoModules) {
   EXPECT_EQ(Bytes("a .equ 5\nb = a+1\nMASK =$F0\n .db a,b,MASK\n"), "05 06 F0");
   EXPECT_EQ(Bytes("n .equ 1\nn .set n+1\nn .set n*3\n .db n\n"), "06");
   EXPECT_EQ(Bytes(" .db 1\n .end\n .db 2\n"), "01");
+  // A label on any directive line is defined, not only on those that make code.
+  EXPECT_EQ(
+      Bytes(" .org 5\nl1 .list\nl2 .title \"t\"\nl3 .eject\nl4 .locallabelchar \"?\"\n .db l1,l2,l3,l4\n"),
+      "05 05 05 05");
   EXPECT_EQ(Bytes(" .db 1\n .end\\ .db 2\n .db 3\n"), "01");
   auto r = Assemble(" .echo \"size: \"\n .echo 2+3\n .echo \"\\n\"\n");
   EXPECT_EQ(r.err, "size: 5\n");
