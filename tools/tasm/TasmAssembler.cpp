@@ -284,6 +284,7 @@ void TTasmAssembler::ProcessPhysicalLine(std::string_view line) {
   while (i < line.size() && IsSpace(line[i])) ++i;
   if (i < line.size() && line[i] == '#') {
     bool wasActive = Active();
+    fPhysicalLine = line;
     std::string_view directive = line.substr(i);
     if (line.size() > kMaxLine && wasActive) {
       // Read as far as the line buffer goes, so that #if/#endif still pair up.
@@ -396,24 +397,25 @@ bool TTasmAssembler::ProcessPreprocessor(std::string_view line) {
     } else {
       name = std::string(r);
     }
-    ListLine(line, static_cast<uint16_t>(fPC), false);
+    // On failure the caller lists the line after the error, as for any other line.
     if (name.empty()) {
       Error("Source file open error", "()");
-      return true;
+      return false;
     }
     const std::string& includer = fFiles[fCurFile]->resolved;
     int fi = LoadSource(name, includer);
     if (fi < 0) {
       Error("Source file open error", Paren(name));
-      return true;
+      return false;
     }
     bool loop = false;
     for (int open : fIncludeStack)
       if (fFiles[open]->resolved == fFiles[fi]->resolved) loop = true;
     if (loop || fIncludeStack.size() >= kMaxIncludeDepth) {
       Error("Include nesting too deep.", Paren(name));
-      return true;
+      return false;
     }
+    ListLine(fPhysicalLine, static_cast<uint16_t>(fPC), false);
     fIncludeStack.push_back(fi);
     ProcessFile(fi);
     fIncludeStack.pop_back();

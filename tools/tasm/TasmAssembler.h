@@ -267,7 +267,8 @@ class TTasmAssembler {
   int fPageLines = 0;
   int fPageNumber = 0;
   std::string fTitle;
-  std::string fExpanded;  // macro-expanded text of the current line
+  std::string fExpanded;           // macro-expanded text of the current line
+  std::string_view fPhysicalLine;  // the current preprocessor line as read, for the listing
   bool fLineExpanded = false;
 
   // Symbol and export files.

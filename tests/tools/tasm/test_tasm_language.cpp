@@ -155,6 +155,13 @@ TEST(TasmPreprocessor, IncludesLoopsAndMissingFiles) {
   EXPECT_NE(r.out.find("loop.inc line 0001: Include nesting too deep. (loop.inc)"), std::string::npos);
   EXPECT_NE(r.out.find("main.asm line 0005: Source file open error (none.inc)"), std::string::npos);
   EXPECT_NE(r.listing.find("0001++ 0002 03           .db 3\n"), std::string::npos) << r.listing;
+  // An include line is listed as written; one that fails has its error line before it.
+  EXPECT_NE(r.listing.find("0002   0001             #include \"a.inc\"\n0001+  0001 02"), std::string::npos);
+  EXPECT_NE(r.listing.find("main.asm line 0005: Source file open error (none.inc)\n"
+                           "0005   0005             #include \"none.inc\"\n"),
+            std::string::npos)
+      << r.listing;
+  EXPECT_NE(r.listing.find("0004   0005               #include \"loop.inc\"\n"), std::string::npos);
 }
 
 TEST(TasmLabels, ForwardReferencesCaseAndErrors) {
