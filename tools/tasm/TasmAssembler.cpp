@@ -120,6 +120,9 @@ void SplitOperands(std::string_view s, F&& f) {
 bool LoadFileFromDisk(const std::string& name, const std::string& includer, std::string& text,
                       std::string& resolved) {
   auto tryRead = [&](const std::string& path) {
+    // Only regular files: a folder opens as a stream on Linux and reports a huge size.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     in.seekg(0, std::ios::end);
@@ -281,7 +284,14 @@ void TTasmAssembler::ProcessPhysicalLine(std::string_view line) {
   while (i < line.size() && IsSpace(line[i])) ++i;
   if (i < line.size() && line[i] == '#') {
     bool wasActive = Active();
-    if (ProcessPreprocessor(line.substr(i))) return;  // #include lists itself
+    fPhysicalLine = line;
+    std::string_view directive = line.substr(i);
+    if (line.size() > kMaxLine && wasActive) {
+      // Read as far as the line buffer goes, so that #if/#endif still pair up.
+      Error("Line too long.", Paren(std::to_string(line.size())));
+      directive = line.substr(i, i < kMaxLine ? kMaxLine - i : 1);
+    }
+    if (ProcessPreprocessor(directive)) return;  // #include lists itself
     ListLine(line, static_cast<uint16_t>(fPC), !wasActive && !Active());
     return;
   }
@@ -301,6 +311,7 @@ void TTasmAssembler::ProcessPhysicalLine(std::string_view line) {
   }
   // A backslash outside strings starts a new statement; a comment ends the line.
   size_t start = 0, k = 0;
+  bool endedHere = false;  // .END before a backslash: the rest of the line is not read
   while (k < text.size()) {
     char c = text[k];
     if (c == '"' || c == '\'') {
@@ -310,12 +321,15 @@ void TTasmAssembler::ProcessPhysicalLine(std::string_view line) {
     if (c == ';') break;
     if (c == '\\') {
       ProcessStatement(text.substr(start, k - start));
-      if (fEnded) break;
       start = k + 1;
+      if (fEnded) {
+        endedHere = true;
+        break;
+      }
     }
     ++k;
   }
-  if (!fEnded || start == 0) ProcessStatement(text.substr(start));
+  if (!endedHere) ProcessStatement(text.substr(start));
   std::string_view shown = (fOpt.expandMacros && fLineExpanded) ? std::string_view(fExpanded) : line;
   uint16_t addr = static_cast<uint16_t>(fLineIsOrg ? fPC : (fLineBytes.empty() ? startPC : fLineBytesAddr));
   ListLine(shown, addr, false);
@@ -383,24 +397,25 @@ bool TTasmAssembler::ProcessPreprocessor(std::string_view line) {
     } else {
       name = std::string(r);
     }
-    ListLine(line, static_cast<uint16_t>(fPC), false);
+    // On failure the caller lists the line after the error, as for any other line.
     if (name.empty()) {
       Error("Source file open error", "()");
-      return true;
+      return false;
     }
     const std::string& includer = fFiles[fCurFile]->resolved;
     int fi = LoadSource(name, includer);
     if (fi < 0) {
       Error("Source file open error", Paren(name));
-      return true;
+      return false;
     }
     bool loop = false;
     for (int open : fIncludeStack)
       if (fFiles[open]->resolved == fFiles[fi]->resolved) loop = true;
     if (loop || fIncludeStack.size() >= kMaxIncludeDepth) {
       Error("Include nesting too deep.", Paren(name));
-      return true;
+      return false;
     }
+    ListLine(fPhysicalLine, static_cast<uint16_t>(fPC), false);
     fIncludeStack.push_back(fi);
     ProcessFile(fi);
     fIncludeStack.pop_back();
@@ -699,6 +714,11 @@ bool TTasmAssembler::Eval(std::string_view text, int32_t& value, bool leadingOpA
   const char* p = text.data();
   const char* end = p + text.size();
   value = 0;
+  // Lines are at most kMaxLine long; a longer text here would only deepen the recursion.
+  if (text.size() > kMaxLine) {
+    Error("Line too long.", Paren(std::to_string(text.size())));
+    return false;
+  }
   if (text.empty()) {
     Error("Invalid token where value expected.", "()");
     return false;
@@ -985,6 +1005,8 @@ bool TTasmAssembler::EvalTerm(const char*& p, const char* end, int32_t& value) {
   }
   if (c == '"')
     Error("Invalid token where value expected.", Paren(std::string(p, end)));
+  else if (c == '/' || c == '&' || c == '|' || c == '^' || c == '<' || c == '>' || c == '=')
+    Error("Binary operator where value expected", Paren(std::string(1, c)));
   else
     Error("Invalid token where value expected.", Paren(std::string(1, c)));
   p = end;
@@ -1085,6 +1107,8 @@ void TTasmAssembler::Directive(std::string_view word, std::string_view label, st
     return;
   }
   int32_t v = 0;
+  // A label on any other directive line takes the location counter (.ORG: the new one).
+  if (it->second != dEQU && it->second != dSET && it->second != dORG) defineHere();
   switch (it->second) {
     case dEQU:
       fInEquate = true;
@@ -1113,21 +1137,17 @@ void TTasmAssembler::Directive(std::string_view word, std::string_view label, st
       break;
     case dBLOCK:
     case dDS:
-      defineHere();
       Eval(operand, v);
       fPC = (fPC + static_cast<uint32_t>(v)) & 0xFFFF;
       break;
     case dBYTE:
     case dTEXT:
-      defineHere();
       EmitData(operand, false);
       break;
     case dWORD:
-      defineHere();
       EmitData(operand, true);
       break;
     case dFILL: {
-      defineHere();
       int32_t count = 0, fill = 0xFF;
       int idx = 0;
       SplitOperands(operand, [&](std::string_view item) {
@@ -1146,7 +1166,6 @@ void TTasmAssembler::Directive(std::string_view word, std::string_view label, st
       break;
     }
     case dCHK: {
-      defineHere();
       Eval(operand, v);
       uint32_t sum = 0;
       if (fPass == 2)
@@ -1168,7 +1187,6 @@ void TTasmAssembler::Directive(std::string_view word, std::string_view label, st
       }
       break;
     case dEND:
-      defineHere();
       if (!operand.empty()) {
         Eval(operand, v);
         fEndAddress = v;
@@ -1176,7 +1194,6 @@ void TTasmAssembler::Directive(std::string_view word, std::string_view label, st
       fEnded = true;
       break;
     case dEXPORT:
-      defineHere();
       if (fPass == 2)
         SplitOperands(operand, [&](std::string_view name) {
           TLabel* l = FindLabel(name);
@@ -1237,7 +1254,6 @@ void TTasmAssembler::Directive(std::string_view word, std::string_view label, st
       fMsFirst = true;
       break;
     case dMODULE:
-      defineHere();
       fModule = std::string(operand.substr(0, std::min(operand.size(), operand.find_first_of(" \t"))));
       if (fModule.empty()) fModule = "noname";
       break;
@@ -1344,7 +1360,8 @@ void TTasmAssembler::Emit(uint8_t b) {
     if (!fSegments.empty() && fSegments.back().start + fSegments.back().length == a)
       ++fSegments.back().length;
     else
-      fSegments.push_back({a, 1});
+      fSegments.push_back({a, 1, fProduced.size()});
+    if (!fOpt.contiguous) fProduced.push_back(b);
     if (fLineBytes.empty()) fLineBytesAddr = a;
     if (fLineBytes.size() < 256) fLineBytes += static_cast<char>(b);
   }

@@ -161,6 +161,7 @@ class TTasmAssembler {
   struct TSegment {
     uint16_t start;
     uint32_t length;
+    size_t offset;  // first byte in fProduced
   };
   struct TExportName {
     std::string name;
@@ -242,6 +243,9 @@ class TTasmAssembler {
   std::vector<uint8_t> fImage;
   std::vector<uint8_t> fWritten;
   std::vector<TSegment> fSegments;
+  // Bytes in the order they were produced: hex records are written as the code comes, so a
+  // later .ORG back over them does not change a record already made.
+  std::vector<uint8_t> fProduced;
   uint32_t fLowest = 0x10000, fHighest = 0;
   int32_t fEndAddress = 0;
 
@@ -263,7 +267,8 @@ class TTasmAssembler {
   int fPageLines = 0;
   int fPageNumber = 0;
   std::string fTitle;
-  std::string fExpanded;  // macro-expanded text of the current line
+  std::string fExpanded;           // macro-expanded text of the current line
+  std::string_view fPhysicalLine;  // the current preprocessor line as read, for the listing
   bool fLineExpanded = false;
 
   // Symbol and export files.

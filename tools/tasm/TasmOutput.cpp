@@ -24,15 +24,21 @@ std::vector<uint8_t> TTasmAssembler::BinaryImage() const {
 std::string TTasmAssembler::ObjectFile() const {
   // Runs of bytes to write: one block with -c, otherwise in the order they were produced.
   std::vector<TSegment> runs;
+  bool produced = false;  // data from fProduced rather than the final image
   if (fLowest <= fHighest) {
-    if (fOpt.contiguous)
-      runs.push_back({static_cast<uint16_t>(fLowest), fHighest - fLowest + 1});
-    else
+    if (fOpt.contiguous) {
+      runs.push_back({static_cast<uint16_t>(fLowest), fHighest - fLowest + 1, 0});
+    } else {
       runs = fSegments;
+      produced = true;
+    }
   }
   std::string out;
   size_t per = static_cast<size_t>(fOpt.recordSize);
   int fmt = fOpt.objectFormat;
+  auto byteAt = [&](const TSegment& run, uint32_t k) {
+    return produced ? fProduced[run.offset + k] : fImage[(run.start + k) & 0xFFFF];
+  };
   for (const TSegment& run : runs) {
     for (uint32_t off = 0; off < run.length; off += static_cast<uint32_t>(per)) {
       uint32_t n = std::min<uint32_t>(static_cast<uint32_t>(per), run.length - off);
@@ -43,7 +49,7 @@ std::string TTasmAssembler::ObjectFile() const {
         AppendHex2(out, n);
         AppendHex4(out, addr);
         for (uint32_t k = 0; k < n; ++k) {
-          uint8_t b = fImage[(addr + k) & 0xFFFF];
+          uint8_t b = byteAt(run, off + k);
           AppendHex2(out, b);
           sum += b;
         }
@@ -54,7 +60,7 @@ std::string TTasmAssembler::ObjectFile() const {
         AppendHex2(out, n + 3);
         AppendHex4(out, addr);
         for (uint32_t k = 0; k < n; ++k) {
-          uint8_t b = fImage[(addr + k) & 0xFFFF];
+          uint8_t b = byteAt(run, off + k);
           AppendHex2(out, b);
           sum += b;
         }
@@ -67,7 +73,7 @@ std::string TTasmAssembler::ObjectFile() const {
         AppendHex4(out, a);
         out += "00";
         for (uint32_t k = 0; k < n; ++k) {
-          uint8_t b = fImage[(addr + k) & 0xFFFF];
+          uint8_t b = byteAt(run, off + k);
           AppendHex2(out, b);
           sum += b;
         }

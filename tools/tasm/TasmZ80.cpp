@@ -547,10 +547,21 @@ bool TTasmAssembler::AssembleInstruction(std::string_view mnemonic, std::string_
       return bad();
     case mRST: {
       if (count != 1 || !isValue(a)) return bad();
-      int32_t v = 0;
-      if (fPass == 2) {
-        Eval(a.expr, v);
-        if (v < 0 || v > 0x38 || (v & 7)) return bad();
+      // The original table lists the operands as literal text: "00".."38" are hex there
+      // ("RST 38" is RST 38H), so those exact forms win over reading them as decimal.
+      uint64_t lit = PackUpper(Trim(a.text));
+      static const uint64_t kLiteral[] = {Pack("00"), Pack("08"), Pack("10"), Pack("18"),
+                                          Pack("20"), Pack("28"), Pack("30"), Pack("38")};
+      int32_t v = -1;
+      for (int k = 0; k < 8; ++k)
+        if (lit == kLiteral[k]) v = k * 8;
+      if (v < 0) {
+        v = 0;
+        if (fPass == 2) {
+          Eval(a.expr, v);
+          // Still one byte, as in pass 1, so the labels after it keep their addresses.
+          if (v < 0 || v > 0x38 || (v & 7)) bad(), v = 0;
+        }
       }
       Emit(static_cast<uint8_t>(0xC7 + v));
       return true;
@@ -560,7 +571,7 @@ bool TTasmAssembler::AssembleInstruction(std::string_view mnemonic, std::string_
       int32_t v = 0;
       if (fPass == 2) {
         Eval(a.expr, v);
-        if (v < 0 || v > 2) return bad();
+        if (v < 0 || v > 2) bad(), v = 0;
       }
       Emit(0xED);
       Emit(v == 0 ? 0x46 : v == 1 ? 0x56 : 0x5E);

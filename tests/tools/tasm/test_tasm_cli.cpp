@@ -101,6 +101,16 @@ TEST(TasmCli, MissingSourceUsageAndBadOptions) {
   EXPECT_EQ(lines[2], "tasm: source file open error");
   EXPECT_FALSE(QFile::exists(dir.filePath("none.obj")));
 
+  // A folder is no source: an open error, not an attempt to read it.
+  QDir(dir.path()).mkdir("folder.asm");
+  r = RunProgram(Tasm(), {"-80", "folder.asm"}, dir.path());
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_TRUE(r.out.contains("tasm: source file open error"));
+  writeFile(dir.filePath("inc.asm"), "#include \"folder.asm\"\n nop\n");
+  r = RunProgram(Tasm(), {"-80", "inc.asm"}, dir.path());
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(r.out.contains("inc.asm line 0001: Source file open error (folder.asm)"));
+
   r = RunProgram(Tasm(), {}, dir.path());
   EXPECT_EQ(r.exitCode, 4);
   EXPECT_TRUE(r.out.contains("Usage: tasm -80"));

@@ -183,9 +183,22 @@ TEST(TasmEncoding, FormsBeyondPasmo) {
     const char* line;
     const char* bytes;
   } cases[] = {
-      {"in f,(c)", "ED 70"},           {"out (c),0", "ED 71"},        {"sl1 b", "CB 30"},
-      {"ld a,( ix + 2 )", "DD 7E 02"}, {"ld (iy),7", "FD 36 00 07"},  {"rst 38H", "FF"},
-      {"jp nz, 1234h", "C2 34 12"},    {"ld a,(ix-2+1)", "DD 7E FF"}, {"ld a,'x'", "3E 78"},
+      {"in f,(c)", "ED 70"},
+      {"out (c),0", "ED 71"},
+      {"sl1 b", "CB 30"},
+      {"ld a,( ix + 2 )", "DD 7E 02"},
+      {"ld (iy),7", "FD 36 00 07"},
+      {"rst 38H", "FF"},
+      {"jp nz, 1234h", "C2 34 12"},
+      {"ld a,(ix-2+1)", "DD 7E FF"},
+      {"ld a,'x'", "3E 78"},
+      // The table's literal RST operands are hex even without the H; other values are expressions.
+      {"rst 38", "FF"},
+      {"rst 10", "D7"},
+      {"rst 28", "EF"},
+      {"rst 00", "C7"},
+      {"rst 8", "CF"},
+      {"rst 16", "D7"},
   };
   for (const auto& c : cases) {
     int errors = 0;
@@ -214,4 +227,8 @@ TEST(TasmEncoding, FormsTheTableRejects) {
     OurBytes(l, errors);
     EXPECT_EQ(errors, 1) << l;
   }
+  // A bad RST or IM value keeps the size pass 1 gave it, so later labels do not move.
+  auto r = tasmtest::Assemble(" rst 1\n im 3\nx nop\n .dw x\n");
+  EXPECT_EQ(r.errors, 2) << r.out;
+  EXPECT_EQ(tasmtest::Hex(r.binary), "C7 ED 46 00 03 00");
 }

@@ -54,8 +54,9 @@ TEST(TasmExpressions, NumberFormsAndLocationCounter) {
 }
 
 TEST(TasmExpressions, ErrorsInExpressions) {
-  auto r = Assemble(" .db 1/0\n .db 12G\n .db (1+2\n .db 'ab'\n");
-  EXPECT_EQ(r.errors, 4) << r.out;
+  auto r = Assemble(" .db 1/0\n .db 12G\n .db (1+2\n .db 'ab'\n .db 1+/2\n");
+  EXPECT_EQ(r.errors, 5) << r.out;
+  EXPECT_NE(r.out.find("main.asm line 0005: Binary operator where value expected (/)"), std::string::npos);
   EXPECT_NE(r.out.find("main.asm line 0001: Division by zero. "), std::string::npos);
   EXPECT_NE(r.out.find("main.asm line 0002: Invalid token where value expected. (12G)"), std::string::npos);
   // -a8: a binary operator starting an expression; index offsets are exempt.
@@ -84,6 +85,11 @@ TEST(TasmDirectives, EquSetEndEchoModules) {
   EXPECT_EQ(Bytes("a .equ 5\nb = a+1\nMASK =$F0\n .db a,b,MASK\n"), "05 06 F0");
   EXPECT_EQ(Bytes("n .equ 1\nn .set n+1\nn .set n*3\n .db n\n"), "06");
   EXPECT_EQ(Bytes(" .db 1\n .end\n .db 2\n"), "01");
+  // A label on any directive line is defined, not only on those that make code.
+  EXPECT_EQ(
+      Bytes(" .org 5\nl1 .list\nl2 .title \"t\"\nl3 .eject\nl4 .locallabelchar \"?\"\n .db l1,l2,l3,l4\n"),
+      "05 05 05 05");
+  EXPECT_EQ(Bytes(" .db 1\n .end\\ .db 2\n .db 3\n"), "01");
   auto r = Assemble(" .echo \"size: \"\n .echo 2+3\n .echo \"\\n\"\n");
   EXPECT_EQ(r.err, "size: 5\n");
   EXPECT_EQ(r.errors, 0);
@@ -149,6 +155,13 @@ TEST(TasmPreprocessor, IncludesLoopsAndMissingFiles) {
   EXPECT_NE(r.out.find("loop.inc line 0001: Include nesting too deep. (loop.inc)"), std::string::npos);
   EXPECT_NE(r.out.find("main.asm line 0005: Source file open error (none.inc)"), std::string::npos);
   EXPECT_NE(r.listing.find("0001++ 0002 03           .db 3\n"), std::string::npos) << r.listing;
+  // An include line is listed as written; one that fails has its error line before it.
+  EXPECT_NE(r.listing.find("0002   0001             #include \"a.inc\"\n0001+  0001 02"), std::string::npos);
+  EXPECT_NE(r.listing.find("main.asm line 0005: Source file open error (none.inc)\n"
+                           "0005   0005             #include \"none.inc\"\n"),
+            std::string::npos)
+      << r.listing;
+  EXPECT_NE(r.listing.find("0004   0005               #include \"loop.inc\"\n"), std::string::npos);
 }
 
 TEST(TasmLabels, ForwardReferencesCaseAndErrors) {
@@ -268,6 +281,14 @@ TEST(TasmObject, IntelHexRecords) {
             ":0310180018191A8A\n"
             ":01200000AA35\n"
             ":00000001FF\n");
+  // Records are made as the code comes: an .ORG back over them adds a record, it does not
+  // change the one already made.
+  r = Assemble(" .org 10h\n .db 1,2,3\n .org 11h\n .db 9\n", o);
+  EXPECT_EQ(r.object, ":03001000010203E7\n:0100110009E5\n:00000001FF\n");
+  o.contiguous = true;
+  r = Assemble(" .org 10h\n .db 1,2,3\n .org 11h\n .db 9\n", o);
+  EXPECT_EQ(r.object, ":03001000010903E0\n:00000001FF\n");
+  o.contiguous = false;
   o.recordSize = 0x10;
   o.objectFormat = 2;
   r = Assemble(" .org 100h\n .db 1,2\n .end 100h\n", o);
@@ -279,6 +300,14 @@ TEST(TasmBadInput, OverlongGarbageAndManyErrors) {
   EXPECT_EQ(r.errors, 1);
   EXPECT_NE(r.out.find("main.asm line 0001: Line too long. (600)"), std::string::npos);
   EXPECT_EQ(Hex(r.binary), "00");
+
+  // Preprocessor lines have the same limit; deep nesting in a long #if must not exhaust the stack.
+  r = Assemble("#if " + std::string(200000, '(') + "1" + std::string(200000, ')') + "\n nop\n#endif\n");
+  EXPECT_EQ(r.errors, 2) << r.out.substr(0, 500);
+  EXPECT_NE(r.out.find("main.asm line 0001: Line too long. (400005)"), std::string::npos);
+  EXPECT_EQ(r.out.find("Imbalanced"), std::string::npos);
+  r = Assemble(std::string(600, ' ') + "#endif\n");
+  EXPECT_NE(r.out.find("main.asm line 0001: Line too long. (606)"), std::string::npos);
 
   std::string garbage;
   for (int i = 0; i < 4096; ++i) garbage += static_cast<char>((i * 7919 + 13) & 0xFF);
@@ -304,8 +333,10 @@ TEST(TasmListing, PagingHexDumpAndSymbolFiles) {
   auto r = Assemble(src, o);
   EXPECT_EQ(r.errors, 0) << r.out;
   EXPECT_EQ(r.listing.find("tasm Z80 assembler (Korvane)   main.asm   page 1\n"), 0u) << r.listing;
-  EXPECT_NE(r.listing.find("\ftasm Z80 assembler (Korvane)   main.asm   page 2\nDemo\n\n"), std::string::npos);
-  EXPECT_NE(r.listing.find("\n0100  00 00 00 00 00 00 00 00 01 02 00 00 00 00 00 00\n"), std::string::npos) << r.listing;
+  EXPECT_NE(r.listing.find("\ftasm Z80 assembler (Korvane)   main.asm   page 2\nDemo\n\n"),
+            std::string::npos);
+  EXPECT_NE(r.listing.find("\n0100  00 00 00 00 00 00 00 00 01 02 00 00 00 00 00 00\n"), std::string::npos)
+      << r.listing;
   EXPECT_EQ(r.symbols, "buf            0106\nfirst          0108\n");
   EXPECT_EQ(r.avocet, "AS     buf            D:0106\nAS     first          C:0108\n");
   EXPECT_EQ(r.exports, "first          .EQU   $0108\nbuf            .EQU   $0106\n");
