@@ -2,6 +2,7 @@
 // Small helpers shared by the test programs.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace testsupport {
@@ -16,6 +17,14 @@ QString testDataDir();
 QString sourceDir();
 
 QByteArray readFile(const QString& path);
+
+// Result of running a built program to its end.
+struct TRun {
+  int ExitCode = -1;  // -1 when it crashed or did not finish in time
+  QString Out, Err;
+};
+// Runs a built program (binPath(program)) with an argument list and waits for it.
+TRun RunProgram(const QString& program, const QStringList& args, int timeoutMs = 120000);
 void writeFile(const QString& path, const QByteArray& bytes);
 
 }  // namespace testsupport

@@ -35,21 +35,9 @@ using namespace velmox;
 
 namespace {
 
-struct TRun {
-  int ExitCode = -1;
-  QString Out, Err;
-};
+using testsupport::TRun;
 
-TRun RunVelmox(const QStringList& args) {
-  QProcess p;
-  p.start(testsupport::binPath("velmox"), args);
-  TRun r;
-  if (!p.waitForFinished(120000)) return r;
-  r.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  r.Out = QString::fromLocal8Bit(p.readAllStandardOutput());
-  r.Err = QString::fromLocal8Bit(p.readAllStandardError());
-  return r;
-}
+TRun RunVelmox(const QStringList& args) { return testsupport::RunProgram("velmox", args); }
 
 // Pixels whose displayed colours differ.
 int DifferentPixels(const QImage& a, const QImage& b) {
