@@ -734,6 +734,12 @@ void TfrmEditChild::ToggleErrorPane() {
   }
 }
 
+void TfrmEditChild::HideErrorPane() {
+  if (!ErrorPaneVisible()) return;
+  lstbxErrors->hide();
+  UpdateActions();
+}
+
 void TfrmEditChild::ErrorPaneDoubleClicked(QListWidgetItem* item) {
   if (!item) return;
   const QString text = item->text();

@@ -12,8 +12,9 @@
 //             and toolTip = the part before '|'), shortcut and enable state kept current.
 //             The frame may put them in its own menus and tool bars.
 //   Errors    RefreshErrorPane() fills the error pane from KVNCore().CompilerOutput (after
-//             a compile), ToggleErrorPane() is F12. FListingPath / FBinaryPath are the
-//             listing and binary of this file (set by the compile driver and the views).
+//             a compile), ToggleErrorPane() is F12, HideErrorPane() (a new compile starts).
+//             FListingPath / FBinaryPath are the listing and binary of this file (set by the
+//             compile driver and the views).
 //   Caret     SelectLine(line0), CaretLine()/CaretColumn(), PositionText() and the signal
 //             PositionChanged(text) for the frame's status bar, FOverwrite and
 //             OverwriteChanged(bool), ReturnToLastPosition() / FReturnPos, HelpWord().
@@ -169,6 +170,8 @@ class TfrmEditChild : public TKVNMDIForm {
   // --- error pane ---
   void RefreshErrorPane(bool show = false);
   void ToggleErrorPane();
+  // Hides the pane (and its splitter) without touching its lines.
+  void HideErrorPane();
   bool ErrorPaneVisible() const;
 
   // --- completion, tooltips, templates ---
