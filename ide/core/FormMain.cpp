@@ -982,20 +982,27 @@ bool TfrmMain::SaveEditChild(TfrmEditChild* child, bool forced) {
     dialog.setProperty("proposedFile", proposed);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     const QString chosen = dialog.selectedFiles().first();
+    // A project entry follows its window to the new name (with a destination that follows
+    // the name when it was the default one); otherwise a build would look for a source
+    // that does not exist ("Untitled 1"). Done here, so SetFileName finds nothing left to
+    // rename. A name another entry already uses is refused: the list would hold it twice.
+    TProject& project = KVNCore().Project;
+    const int entry = project.FindProjectFile(child->FFileName);
+    if (entry >= 0) {
+      const TProjectFile old = project.Files[size_t(entry)];
+      const QString destination =
+          old.Destination == DefaultDestination(old.Source) ? DefaultDestination(chosen) : old.Destination;
+      try {
+        project.ChangeProjectFile(old.Source, chosen, destination, old.Build);
+      } catch (const TProjectException& e) {
+        ShowError(e.Message(), this);
+        return false;
+      }
+    }
     QStringList& recent = KVNCore().RecentFiles;
     for (int i = 0; i < recent.size(); ++i)
       if (recent[i].compare(child->FFileName, Qt::CaseInsensitive) == 0) recent.removeAt(i--);
     NoteRecent(recent, chosen);
-    // A project entry follows its window to the new name; otherwise a build would look
-    // for a source that does not exist ("Untitled 1").
-    TProject& project = KVNCore().Project;
-    const int entry = project.FindProjectFile(child->FFileName);
-    if (entry >= 0 && project.FindProjectFile(chosen) < 0) {
-      const TProjectFile old = project.Files[size_t(entry)];
-      const QString destination =
-          old.Destination == DefaultDestination(old.Source) ? DefaultDestination(chosen) : old.Destination;
-      project.ChangeProjectFile(old.Source, chosen, destination, old.Build);
-    }
     child->SetFileName(chosen);
   }
   if (!child->SaveToFile(child->FFileName)) {

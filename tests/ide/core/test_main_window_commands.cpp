@@ -752,3 +752,34 @@ TEST_F(MainCommandsTest, ArrangeToFitFromTheMenuAndTabsAfterOpeningAProject) {
   EXPECT_TRUE(WaitFor([&] { return frm->ChildWindows->tbcntrlFiles->count() == 1; }));
   EXPECT_EQ(frm->ChildWindows->tbcntrlFiles->tabText(0), "p.asm");
 }
+
+TEST_F(MainCommandsTest, SaveAsRenamesTheProjectEntryOnceAndRefusesANameTheProjectUses) {
+  TfrmEditChild* c = frm->NewDocument();
+  c->SynEdit->setText("\tnop\r\n");
+  Trigger("acnAddCurrentToProject");
+  TProject& project = KVNCore().Project;
+  project.AddProjectFile(Work("b.asm"));
+  project.ChangeProjectFile(Work("b.asm"), Work("b.asm"), Work("out/b.rom"), false);
+  ASSERT_EQ(project.Files[0].Source, "Untitled 1");
+  {
+    // Onto the other entry's name: refused, nothing renamed or written.
+    FileDialogAnswerer answers({"b.asm"});
+    MessageBoxAnswerer boxes;
+    Trigger("acnSaveAs");
+    ASSERT_EQ(boxes.Texts.size(), 1);
+    EXPECT_EQ(boxes.Texts[0], "The project already uses this file!\n(" + Work("b.asm") + ")");
+    EXPECT_EQ(c->FFileName, "Untitled 1");
+    EXPECT_FALSE(QFileInfo::exists(Work("b.asm")));
+    EXPECT_EQ(project.Files[0].Source, "Untitled 1");
+    EXPECT_EQ(project.Files[1].Source, Work("b.asm"));
+  }
+  // A free name: the entry and its default destination follow.
+  FileDialogAnswerer answers({"c.asm"});
+  Trigger("acnSaveAs");
+  EXPECT_EQ(c->FFileName, Work("c.asm"));
+  ASSERT_EQ(project.Count(), 2);
+  EXPECT_EQ(project.Files[0].Source, Work("c.asm"));
+  EXPECT_EQ(project.Files[0].Destination, DefaultDestination(Work("c.asm")));
+  EXPECT_EQ(project.Files[1].Destination, Work("out/b.rom"));
+  EXPECT_EQ(readFile(Work("c.asm")), c->RawText());
+}
