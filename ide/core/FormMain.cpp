@@ -120,6 +120,28 @@ void SetHint(QAction* a, const QString& hint) {
   if (a->statusTip() != h.Long) a->setStatusTip(h.Long);
 }
 
+// A status bar panel that lays out tabbed text as the platform's status panels did: the
+// text before the first tab on the left, the next part centred, the part after a second
+// tab on the right ("Position: 1, 1\t\t(108)").
+class TStatusPanel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (!text().contains(u'\t')) {
+      QLabel::paintEvent(event);
+      return;
+    }
+    QPainter p(this);
+    drawFrame(&p);
+    const QRect r = contentsRect().adjusted(2, 0, -2, 0);
+    const QStringList parts = text().split(u'\t');
+    const Qt::Alignment where[3] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    for (int i = 0; i < parts.size() && i < 3; ++i)
+      if (!parts[i].isEmpty()) p.drawText(r, int(where[i] | Qt::AlignVCenter), parts[i]);
+  }
+};
 }  // namespace
 
 TfrmMain::TfrmMain(TTellTail* tellTail, QWidget* parent) : QMainWindow(parent), FTellTail(tellTail) {
@@ -445,7 +467,7 @@ void TfrmMain::CreateStatusBar() {
   bar->setFont(FStatusFont);
   const int widths[5] = {150, 50, 50, 50, 50};
   for (int i = 0; i < 5; ++i) {
-    auto* panel = new QLabel(bar);
+    auto* panel = new TStatusPanel(bar);
     panel->setObjectName(QStringLiteral("pnlStatus%1").arg(i));
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
