@@ -31,8 +31,9 @@
 //             active in its MDI area).
 //   Frame     FrameActions: the frame's Arrange to fit, Save, Compile and Return to last
 //             position actions for the editor's pop-up menu (looked up by object name
-//             "acnArrangeToFit", "acnSave", "acnCompileFile", "acnReturnToLastPosition"
-//             when not set). IncrementalSearchKey: the incremental search's key hook.
+//             "acnWindowArrangeToFit", "acnSave", "acnCompileFile", "acnReturn" when not
+//             set; the main window sets them). IncrementalSearchKey: the incremental search's
+//             key hook.
 #include <QPointer>
 #include <QRect>
 #include <QString>

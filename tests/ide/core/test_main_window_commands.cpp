@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -656,6 +657,12 @@ TEST_F(MainCommandsTest, ReturnToLastPositionFollowsTheEditorsLabelJump) {
   EXPECT_EQ(c->FrameActions.Save, frm->acnSave);
   EXPECT_EQ(c->FrameActions.Compile, frm->acnCompileFile);
   EXPECT_EQ(c->FrameActions.ReturnToLastPosition, frm->Action("acnReturn"));
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(20, 20), e->mapToGlobal(QPoint(20, 20)));
+  QApplication::sendEvent(e->viewport(), &menuEvent);
+  const QList<QAction*> items = c->pmnuEditor->actions();
+  c->pmnuEditor->hide();
+  for (const char* name : {"acnWindowArrangeToFit", "acnSave", "acnCompileFile", "acnReturn"})
+    EXPECT_TRUE(items.contains(frm->Action(name))) << name;
 
   // Ctrl+click on the label jumps; the command comes alive by itself (no update forced).
   frm->tmrUpdate->stop();
