@@ -254,8 +254,11 @@ void TChildWindows::IdleUpdate() {
   QMdiSubWindow* active = ActiveChild();
   const Qt::WindowStates state =
       active ? active->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized) : Qt::WindowNoState;
-  if (!active || !FHaveState || state != FLastState) ApplyTabVisibility();
+  // A child that becomes active after none was counts as a change too (a normal child
+  // has the same state flags as no child at all).
+  if (!active || !FHaveState || !FHadActive || state != FLastState) ApplyTabVisibility();
   FHaveState = true;
+  FHadActive = active != nullptr;
   FLastState = state;
   if (!pnlTabs->isHidden()) TabUpkeep();
 }

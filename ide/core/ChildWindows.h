@@ -99,6 +99,7 @@ class TChildWindows : public QObject {
   QTimer FIdle;
   int FTabsCount = 0;  // children seen by the last rebuild
   bool FHaveState = false;
+  bool FHadActive = false;
   Qt::WindowStates FLastState;
   QPointer<QMdiSubWindow> FLastActive;
 };

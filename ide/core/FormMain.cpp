@@ -120,6 +120,28 @@ void SetHint(QAction* a, const QString& hint) {
   if (a->statusTip() != h.Long) a->setStatusTip(h.Long);
 }
 
+// A status bar panel that lays out tabbed text as the platform's status panels did: the
+// text before the first tab on the left, the next part centred, the part after a second
+// tab on the right ("Position: 1, 1\t\t(108)").
+class TStatusPanel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (!text().contains(u'\t')) {
+      QLabel::paintEvent(event);
+      return;
+    }
+    QPainter p(this);
+    drawFrame(&p);
+    const QRect r = contentsRect().adjusted(2, 0, -2, 0);
+    const QStringList parts = text().split(u'\t');
+    const Qt::Alignment where[3] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    for (int i = 0; i < parts.size() && i < 3; ++i)
+      if (!parts[i].isEmpty()) p.drawText(r, int(where[i] | Qt::AlignVCenter), parts[i]);
+  }
+};
 }  // namespace
 
 TfrmMain::TfrmMain(TTellTail* tellTail, QWidget* parent) : QMainWindow(parent), FTellTail(tellTail) {
@@ -185,6 +207,8 @@ TfrmMain::TfrmMain(TTellTail* tellTail, QWidget* parent) : QMainWindow(parent), 
   ChildWindows = InstallChildWindows(this, mdiArea);
   DockPanels = TDockPanels::OfWindow(this);
   FileDrops = new TFileDrops(this);
+  // Docking messages belong in the status bar's last panel, not in a passing message.
+  DockPanels->StatusText = [this](const QString& text) { ShowPanelStatus(text); };
 
   UpdateActions();
   // Visible, but closed to input until the start-up timer's second tick.
@@ -443,7 +467,7 @@ void TfrmMain::CreateStatusBar() {
   bar->setFont(FStatusFont);
   const int widths[5] = {150, 50, 50, 50, 50};
   for (int i = 0; i < 5; ++i) {
-    auto* panel = new QLabel(bar);
+    auto* panel = new TStatusPanel(bar);
     panel->setObjectName(QStringLiteral("pnlStatus%1").arg(i));
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
@@ -535,25 +559,25 @@ void TfrmMain::ConnectActions() {
   on("actnControlChars", [this] {
     TfrmEditChild* c = ActiveEditChild();
     if (!c) return;
-    const bool show = !(c->FShowSpaces && c->FShowTabs && c->FShowEOL);
-    c->FShowSpaces = c->FShowTabs = c->FShowEOL = show;
-    c->ApplyControlChars();
+    c->SetAllControlChars(!(c->FShowSpaces && c->FShowTabs && c->FShowEOL));
     UpdateActions();
   });
-  const std::pair<const char*, bool TfrmEditChild::*> shows[] = {
-      {"actnShowSpaces", &TfrmEditChild::FShowSpaces},
-      {"actnShowTabs", &TfrmEditChild::FShowTabs},
-      {"actnShowEOL", &TfrmEditChild::FShowEOL}};
-  for (const auto& [name, flag] : shows) {
-    auto member = flag;
-    on(name, [this, member] {
-      if (TfrmEditChild* c = ActiveEditChild()) {
-        c->*member = !(c->*member);
-        c->ApplyControlChars();
-      }
-      UpdateActions();
-    });
-  }
+  on("actnShowSpaces", [this] {
+    if (TfrmEditChild* c = ActiveEditChild()) c->SetShowSpaces(!c->FShowSpaces);
+    UpdateActions();
+  });
+  on("actnShowTabs", [this] {
+    if (TfrmEditChild* c = ActiveEditChild()) c->SetShowTabs(!c->FShowTabs);
+    UpdateActions();
+  });
+  on("actnShowEOL", [this] {
+    if (TfrmEditChild* c = ActiveEditChild()) c->SetShowEOL(!c->FShowEOL);
+    UpdateActions();
+  });
+  on("acnReturn", [this] {
+    if (TfrmEditChild* c = ActiveEditChild()) c->ReturnToLastPosition();
+    ScheduleUpdate();
+  });
 
   on("acnAddToProject", [this] { AddExternalFiles(); });
   on("acnAddCurrentToProject", [this] {
@@ -688,8 +712,7 @@ void TfrmMain::UpdateActions() {
   enable("acnPaste", e && !e->isReadOnly());
   enable("acnSelectAll", e);
   enable("actnDelete", selection && !e->isReadOnly());
-  // The editor keeps no jump history yet, so there is no position to return to.
-  enable("acnReturn", false);
+  enable("acnReturn", ed && ed->CanReturnToLastPosition());
 
   const TOutputFile* record = ed ? output.FindSource(ed->FFileName) : nullptr;
   enable("acnLastCmpOut", output.Count() > 0);
@@ -741,20 +764,41 @@ void TfrmMain::UpdateStatusBar() {
     if (StatusPanels[size_t(i + 1)]->text() != text) StatusPanels[size_t(i + 1)]->setText(text);
   }
   TfrmEditChild* ed = ActiveEditChild();
+  // Panel 0: the caret position (also of an editor that just became active and has not
+  // reported its caret yet).
+  const QString position = ed ? ed->PositionText() : QString();
+  if (StatusPanels[0]->text() != position) StatusPanels[0]->setText(position);
   QString state;
-  if (!ed) {
-    if (!StatusPanels[0]->text().isEmpty()) StatusPanels[0]->clear();
-  } else if (ed->SynEdit->hasSelectedText()) {
+  if (ed && ed->SynEdit->hasSelectedText()) {
     state = QStringLiteral("Selection size: ") + QString::number(ed->SynEdit->selectedText().size()) +
             QStringLiteral(" characters...");
-  } else {
-    state = ed->SynEdit->overwriteMode() ? QStringLiteral("Overwrite") : QStringLiteral("Insert");
+  } else if (ed) {
+    state = ed->FOverwrite ? QStringLiteral("Overwrite") : QStringLiteral("Insert");
     if (ed->SynEdit->isReadOnly())
       state += QStringLiteral(" (READ ONLY)");
     else if (ed->Modified())
       state += QStringLiteral(" (Modified)");
   }
-  if (StatusPanels[4]->text() != state) StatusPanels[4]->setText(state);
+  // Rewritten only when the state changes, so a docking message stays until then.
+  if (state != FStatusState) {
+    FStatusState = state;
+    StatusPanels[4]->setText(state);
+  }
+  if (ChildWindows) ChildWindows->IdleUpdate();
+}
+
+void TfrmMain::ShowPanelStatus(const QString& text) {
+  QStatusBar* bar = statusBar();
+  if (!bar->currentMessage().isEmpty()) bar->clearMessage();
+  StatusPanels[4]->setText(text);
+}
+
+void TfrmMain::ShowPositionText(const QString& text) {
+  // A simple text (a compile result) gives way to the panels when the caret moves.
+  QStatusBar* bar = statusBar();
+  const QString simple = bar->property("simpleText").toString();
+  if (!simple.isEmpty() && bar->currentMessage() == simple) bar->clearMessage();
+  if (StatusPanels[0]->text() != text) StatusPanels[0]->setText(text);
 }
 
 // --- activation and timers ---
@@ -866,6 +910,7 @@ QMdiSubWindow* TfrmMain::AddChild(QWidget* child) {
   QMdiSubWindow* sub = mdiArea->addSubWindow(child);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->resize(child->size());
+  if (auto* editor = qobject_cast<TfrmEditChild*>(child)) ConnectEditor(editor);
   sub->show();
   mdiArea->setActiveSubWindow(sub);
   ScheduleUpdate();
@@ -876,6 +921,23 @@ QMdiSubWindow* TfrmMain::SubWindowOf(QWidget* child) const {
   for (QMdiSubWindow* sub : mdiArea->subWindowList())
     if (sub->widget() == child) return sub;
   return nullptr;
+}
+
+void TfrmMain::ConnectEditor(TfrmEditChild* editor) {
+  // The editor's pop-up menu shows these frame commands.
+  editor->FrameActions.ArrangeToFit = Action("acnWindowArrangeToFit");
+  editor->FrameActions.Save = acnSave;
+  editor->FrameActions.Compile = acnCompileFile;
+  editor->FrameActions.ReturnToLastPosition = Action("acnReturn");
+  connect(editor, &TfrmEditChild::PositionChanged, this, [this, editor](const QString& text) {
+    if (ActiveEditChild() != editor) return;
+    ShowPositionText(text);
+    ScheduleUpdate();  // a label jump sets the position to return to
+  });
+  // The editor control does not report its own text changes (for speed): these do.
+  connect(editor, &TfrmEditChild::TextChanged, this, &TfrmMain::ScheduleUpdate);
+  connect(editor, &TfrmEditChild::ActionsChanged, this, &TfrmMain::ScheduleUpdate);
+  connect(editor, &TfrmEditChild::OverwriteChanged, this, &TfrmMain::ScheduleUpdate);
 }
 
 TfrmEditChild* TfrmMain::OpenFile(const QString& path) {
@@ -942,20 +1004,27 @@ bool TfrmMain::SaveEditChild(TfrmEditChild* child, bool forced) {
     dialog.setProperty("proposedFile", proposed);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     const QString chosen = dialog.selectedFiles().first();
+    // A project entry follows its window to the new name (with a destination that follows
+    // the name when it was the default one); otherwise a build would look for a source
+    // that does not exist ("Untitled 1"). Done here, so SetFileName finds nothing left to
+    // rename. A name another entry already uses is refused: the list would hold it twice.
+    TProject& project = KVNCore().Project;
+    const int entry = project.FindProjectFile(child->FFileName);
+    if (entry >= 0) {
+      const TProjectFile old = project.Files[size_t(entry)];
+      const QString destination =
+          old.Destination == DefaultDestination(old.Source) ? DefaultDestination(chosen) : old.Destination;
+      try {
+        project.ChangeProjectFile(old.Source, chosen, destination, old.Build);
+      } catch (const TProjectException& e) {
+        ShowError(e.Message(), this);
+        return false;
+      }
+    }
     QStringList& recent = KVNCore().RecentFiles;
     for (int i = 0; i < recent.size(); ++i)
       if (recent[i].compare(child->FFileName, Qt::CaseInsensitive) == 0) recent.removeAt(i--);
     NoteRecent(recent, chosen);
-    // A project entry follows its window to the new name; otherwise a build would look
-    // for a source that does not exist ("Untitled 1").
-    TProject& project = KVNCore().Project;
-    const int entry = project.FindProjectFile(child->FFileName);
-    if (entry >= 0 && project.FindProjectFile(chosen) < 0) {
-      const TProjectFile old = project.Files[size_t(entry)];
-      const QString destination =
-          old.Destination == DefaultDestination(old.Source) ? DefaultDestination(chosen) : old.Destination;
-      project.ChangeProjectFile(old.Source, chosen, destination, old.Build);
-    }
     child->SetFileName(chosen);
   }
   if (!child->SaveToFile(child->FFileName)) {
@@ -1119,6 +1188,7 @@ bool TfrmMain::OpenProjectFile(const QString& chosen) {
   QString error;
   const TOpenProjectResult result = OpenProject(KVNCore().Project, path, *this, &error);
   if (result == TOpenProjectResult::Failed) ShowError(error, this);
+  if (result == TOpenProjectResult::Opened) ChildWindows->ApplyTabVisibility();
   ScheduleUpdate();
   return result == TOpenProjectResult::Opened;
 }
@@ -1177,11 +1247,17 @@ bool TfrmMain::BuildActiveProject() {
   return ok;
 }
 
-void TfrmMain::HideErrorPanes() {}
+void TfrmMain::HideErrorPanes() {
+  for (TfrmEditChild* c : EditChildren()) c->HideErrorPane();
+}
 
 void TfrmMain::FileCompiled(const QString& source, const QString& listingPath, bool) {
   for (TfrmEditChild* c : EditChildren())
-    if (c->FFileName.compare(source, Qt::CaseInsensitive) == 0) c->FListingPath = listingPath;
+    if (c->FFileName.compare(source, Qt::CaseInsensitive) == 0) {
+      // Opens the pane by itself when the file had errors.
+      c->RefreshErrorPane();
+      c->FListingPath = listingPath;
+    }
 }
 
 // The list-file viewers, the error list and the output window join the frame with the
@@ -1352,31 +1428,8 @@ void TfrmMain::RebuildTemplatesMenu() {
 }
 
 void TfrmMain::InsertTemplate(const QString& caption) {
-  TfrmEditChild* c = ActiveEditChild();
-  const TTemplates& templates = KVNCore().Templates;
-  const int index = templates.FindTemplate(TemplateNameFromCaption(caption));
-  if (!c || index < 0) return;
-  int caret = 0;
-  const QString code = TemplateCodeWithoutCaret(templates.GetTemplate(index).Code, &caret);
-  QsciScintilla* e = c->SynEdit;
-  const auto bytes = [c](const QString& s) {
-    return c->FEncoding == TfrmEditChild::TTextEncoding::Utf8 ? s.toUtf8() : s.toLatin1();
-  };
-  e->SendScintilla(QsciScintilla::SCI_BEGINUNDOACTION);
-  int line = 0, column = 0;
-  e->getCursorPosition(&line, &column);
-  long pos = e->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
-  long start = pos;
-  // A template typed after a line's leading tab replaces the character left of the caret.
-  if (e->text(line).startsWith(u'\t') && pos > 0)
-    start = e->SendScintilla(QsciScintilla::SCI_POSITIONBEFORE, pos);
-  e->SendScintilla(QsciScintilla::SCI_SETSEL, start, pos);
-  const QByteArray inserted = bytes(code);
-  e->SendScintilla(QsciScintilla::SCI_REPLACESEL, 0UL, inserted.constData());
-  const long caretPos = start + (caret > 0 ? bytes(code.left(caret)).size() : 0);
-  e->SendScintilla(QsciScintilla::SCI_GOTOPOS, caretPos);
-  e->SendScintilla(QsciScintilla::SCI_ENDUNDOACTION);
-  e->setFocus();
+  // The editor inserts the code and then runs its own Ctrl+J on the new caret position.
+  if (TfrmEditChild* c = ActiveEditChild()) c->InsertTemplateByName(TemplateNameFromCaption(caption));
 }
 
 // --- help, about and the other entries ---

@@ -220,6 +220,10 @@ class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHo
   void OpenKorvaneUpdates();
   void AddExternalFiles();
   void AddProject(const QString& source);
+  void ConnectEditor(TfrmEditChild* editor);
+  // A docking message in the last panel; the caret position in the first.
+  void ShowPanelStatus(const QString& text);
+  void ShowPositionText(const QString& text);
   QMdiSubWindow* AddChild(QWidget* child);
 
   TTellTail* FTellTail = nullptr;
@@ -239,4 +243,5 @@ class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHo
   QPointer<TfrmHelp> FHelp;
   QStringList FLockLeds[3];
   QFont FStatusFont;
+  QString FStatusState;  // the editor state last written to the last panel
 };

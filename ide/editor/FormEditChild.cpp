@@ -734,6 +734,12 @@ void TfrmEditChild::ToggleErrorPane() {
   }
 }
 
+void TfrmEditChild::HideErrorPane() {
+  if (!ErrorPaneVisible()) return;
+  lstbxErrors->hide();
+  UpdateActions();
+}
+
 void TfrmEditChild::ErrorPaneDoubleClicked(QListWidgetItem* item) {
   if (!item) return;
   const QString text = item->text();
@@ -1437,13 +1443,13 @@ void TfrmEditChild::ShowEditorMenu(const QPoint& globalPos) {
   pmnuEditor->addAction(actnPaste);
   pmnuEditor->addAction(actnDelete);
   pmnuEditor->addAction(actnSelectAll);
-  if (QAction* a = frameAction(FrameActions.ArrangeToFit, "acnArrangeToFit")) pmnuEditor->addAction(a);
+  if (QAction* a = frameAction(FrameActions.ArrangeToFit, "acnWindowArrangeToFit")) pmnuEditor->addAction(a);
   pmnuEditor->addAction(actnInsertTemplate);
   pmnuEditor->addSeparator();
   if (QAction* a = frameAction(FrameActions.Save, "acnSave")) pmnuEditor->addAction(a);
   if (QAction* a = frameAction(FrameActions.Compile, "acnCompileFile")) pmnuEditor->addAction(a);
   pmnuEditor->addSeparator();
-  if (QAction* a = frameAction(FrameActions.ReturnToLastPosition, "acnReturnToLastPosition")) {
+  if (QAction* a = frameAction(FrameActions.ReturnToLastPosition, "acnReturn")) {
     pmnuEditor->addAction(a);
   } else {
     QAction* back = pmnuEditor->addAction(QStringLiteral("Return to last position"));

@@ -12,8 +12,9 @@
 //             and toolTip = the part before '|'), shortcut and enable state kept current.
 //             The frame may put them in its own menus and tool bars.
 //   Errors    RefreshErrorPane() fills the error pane from KVNCore().CompilerOutput (after
-//             a compile), ToggleErrorPane() is F12. FListingPath / FBinaryPath are the
-//             listing and binary of this file (set by the compile driver and the views).
+//             a compile), ToggleErrorPane() is F12, HideErrorPane() (a new compile starts).
+//             FListingPath / FBinaryPath are the listing and binary of this file (set by the
+//             compile driver and the views).
 //   Caret     SelectLine(line0), CaretLine()/CaretColumn(), PositionText() and the signal
 //             PositionChanged(text) for the frame's status bar, FOverwrite and
 //             OverwriteChanged(bool), ReturnToLastPosition() / FReturnPos, HelpWord().
@@ -30,8 +31,9 @@
 //             active in its MDI area).
 //   Frame     FrameActions: the frame's Arrange to fit, Save, Compile and Return to last
 //             position actions for the editor's pop-up menu (looked up by object name
-//             "acnArrangeToFit", "acnSave", "acnCompileFile", "acnReturnToLastPosition"
-//             when not set). IncrementalSearchKey: the incremental search's key hook.
+//             "acnWindowArrangeToFit", "acnSave", "acnCompileFile", "acnReturn" when not
+//             set; the main window sets them). IncrementalSearchKey: the incremental search's
+//             key hook.
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -169,6 +171,8 @@ class TfrmEditChild : public TKVNMDIForm {
   // --- error pane ---
   void RefreshErrorPane(bool show = false);
   void ToggleErrorPane();
+  // Hides the pane (and its splitter) without touching its lines.
+  void HideErrorPane();
   bool ErrorPaneVisible() const;
 
   // --- completion, tooltips, templates ---

@@ -360,7 +360,7 @@ TEST_F(ChildWindowsTest, ProjectManagerDocksLeftAndFloatsAgain) {
   const QRect left = GlobalRect(dock->pnlDockLeft);
   const QPoint overLeft = left.topLeft() + QPoint(3, 100);
   DragGrip(manager.Grip, overLeft, false);
-  EXPECT_EQ(frm->statusBar()->currentMessage(), "Dock project manager...");
+  EXPECT_EQ(frm->StatusPanels[4]->text(), "Dock project manager...");
   EXPECT_EQ(dock->PreviewRect(), QRect(left.left(), left.top(), 204, left.height()));
   SendMouse(manager.Grip, QEvent::MouseButtonRelease, overLeft, Qt::NoButton);
   EXPECT_EQ(dock->HostPanel(&manager), dock->pnlDockLeft);
@@ -427,12 +427,12 @@ TEST_F(ChildWindowsTest, OnlyTheProjectManagerMayDock) {
   TTestToolWindow other(frm.get(), false);
   other.show();
   DragGrip(other.Grip, overLeft);
-  EXPECT_EQ(frm->statusBar()->currentMessage(), "Only the Project Manager can be docked here...");
+  EXPECT_EQ(frm->StatusPanels[4]->text(), "Only the Project Manager can be docked here...");
   EXPECT_EQ(dock->HostPanel(&other), nullptr);
   EXPECT_EQ(dock->PanelSize(dock->pnlDockLeft), 0);
 
   // A child window dragged by its title bar over a panel is refused too.
-  frm->statusBar()->clearMessage();
+  frm->StatusPanels[4]->clear();
   auto* sprite = new TTestSpriteWindow;
   QMdiSubWindow* sub = frm->mdiArea->addSubWindow(sprite);
   sub->setGeometry(40, 40, 200, 150);
@@ -441,7 +441,7 @@ TEST_F(ChildWindowsTest, OnlyTheProjectManagerMayDock) {
   const QPoint title = sub->mapToGlobal(QPoint(60, 8));
   SendMouse(sub, QEvent::MouseButtonPress, title, Qt::LeftButton);
   SendMouse(sub, QEvent::MouseMove, overLeft, Qt::LeftButton);
-  EXPECT_EQ(frm->statusBar()->currentMessage(), "Only the Project Manager can be docked here...");
+  EXPECT_EQ(frm->StatusPanels[4]->text(), "Only the Project Manager can be docked here...");
   SendMouse(sub, QEvent::MouseButtonRelease, overLeft, Qt::NoButton);
   EXPECT_EQ(sprite->parentWidget(), sub);
 
@@ -453,7 +453,7 @@ TEST_F(ChildWindowsTest, OnlyTheProjectManagerMayDock) {
   manager.show();
   ASSERT_FALSE(dock->ControlBarRect().isEmpty());
   DragGrip(manager.Grip, dock->ControlBarRect().center());
-  EXPECT_EQ(frm->statusBar()->currentMessage(), "You can't dock the Project Manager here...");
+  EXPECT_EQ(frm->StatusPanels[4]->text(), "You can't dock the Project Manager here...");
   EXPECT_EQ(dock->HostPanel(&manager), nullptr);
 }
 

@@ -2,7 +2,10 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -10,6 +13,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -21,11 +25,13 @@
 #include "TestSupport.h"
 #include "WaitFor.h"
 #include "ide/build/FormCompile.h"
+#include "ide/core/ChildWindows.h"
 #include "ide/core/FormMain.h"
 #include "ide/core/FormTips.h"
 #include "ide/core/HelpViewer.h"
 #include "ide/core/MainActions.h"
 #include "ide/editor/FormEditChild.h"
+#include "ide/projects/Project.h"
 
 using testsupport::readFile;
 using testsupport::writeFile;
@@ -575,4 +581,212 @@ TEST_F(MainCommandsTest, ProjectRoundTripRestoresTheEditorWindows) {
   EXPECT_EQ(restored->SynEdit->selectedText(), "ret");
   EXPECT_EQ(frm->SubWindowOf(restored)->geometry(), QRect(10, 20, 300, 200));
   EXPECT_EQ(KVNCore().RecentFiles, recentBefore) << "opening a project's windows notes no files";
+}
+
+namespace {
+// Viewport point in the middle of the character at line/index of an editor.
+QPoint CharPoint(QsciScintilla* e, int line, int index) {
+  const long pos = e->positionFromLineIndex(line, index);
+  const int x = int(e->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0UL, pos));
+  const int x2 = int(e->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0UL, pos + 1));
+  const int y = int(e->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0UL, pos));
+  return {(x + x2) / 2 + 1, y + 4};
+}
+}  // namespace
+
+TEST_F(MainCommandsTest, StatusBarShowsTheActiveEditorsPositionAndTypingMode) {
+  writeFile(Work("a.asm"), "\tld a,1\r\n");
+  writeFile(Work("b.asm"), "lp:\tdjnz lp\r\n");
+  TfrmEditChild* a = frm->OpenFile(Work("a.asm"));
+  TfrmEditChild* b = frm->OpenFile(Work("b.asm"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(frm->StatusPanels[0]->text(), "Position: 1, 1\t\t(108)");
+  EXPECT_EQ(frm->StatusPanels[4]->text(), "Insert");
+  b->SynEdit->setFocus();
+  QTest::keyClick(b->SynEdit, Qt::Key_End);
+  EXPECT_EQ(frm->StatusPanels[0]->text(), "Position: 12, 1\t\t(13)");
+  // Insert toggles the typing mode shown in the last panel.
+  QTest::keyClick(b->SynEdit, Qt::Key_Insert);
+  EXPECT_TRUE(WaitFor([&] { return frm->StatusPanels[4]->text() == "Overwrite"; }));
+  // A compile result gives way to the panels when the caret moves.
+  frm->ShowSimpleStatus("Compilation successful!", true, 0x008000, 10);
+  QTest::keyClick(b->SynEdit, Qt::Key_Home);
+  EXPECT_TRUE(frm->statusBar()->currentMessage().isEmpty());
+  EXPECT_EQ(frm->StatusPanels[0]->text(), "Position: 1, 1\t\t(108)");
+  // The other editor, activated, shows its own caret and mode at once.
+  frm->mdiArea->setActiveSubWindow(frm->SubWindowOf(a));
+  EXPECT_TRUE(WaitFor([&] { return frm->StatusPanels[0]->text() == "Position: 1, 1\t\t(9)"; }));
+  EXPECT_TRUE(WaitFor([&] { return frm->StatusPanels[4]->text() == "Insert"; }));
+}
+
+TEST_F(MainCommandsTest, ControlCharacterCommandsActOnTheActiveEditor) {
+  TfrmEditChild* one = frm->NewDocument();
+  TfrmEditChild* two = frm->NewDocument();
+  Trigger("actnShowTabs");
+  EXPECT_TRUE(two->FShowTabs);
+  EXPECT_FALSE(two->FShowSpaces || two->FShowEOL);
+  frm->UpdateActions();
+  EXPECT_TRUE(frm->Action("actnShowTabs")->isChecked());
+  // The checked states follow the active editor.
+  frm->mdiArea->setActiveSubWindow(frm->SubWindowOf(one));
+  frm->UpdateActions();
+  EXPECT_FALSE(frm->Action("actnShowTabs")->isChecked());
+  Trigger("actnControlChars");
+  EXPECT_TRUE(one->FShowSpaces && one->FShowTabs && one->FShowEOL);
+  EXPECT_TRUE(one->SynEdit->eolVisibility());
+  EXPECT_TRUE(frm->Action("actnShowEOL")->isChecked());
+  EXPECT_EQ(frm->actnControlChars->text(), ControlCharsCaption(1));
+  Trigger("actnShowEOL");
+  EXPECT_FALSE(one->FShowEOL);
+  EXPECT_FALSE(one->SynEdit->eolVisibility());
+  Trigger("actnControlChars");
+  EXPECT_TRUE(one->FShowEOL);
+  Trigger("actnControlChars");
+  EXPECT_FALSE(one->AnyControlCharsShown());
+  EXPECT_TRUE(two->FShowTabs);
+}
+
+TEST_F(MainCommandsTest, ReturnToLastPositionFollowsTheEditorsLabelJump) {
+  writeFile(Work("j.asm"), "start:\tnop\r\n\tnop\r\n\tnop\r\n\tjr start\r\n");
+  TfrmEditChild* c = frm->OpenFile(Work("j.asm"));
+  QsciScintilla* e = c->SynEdit;
+  QTest::qWait(20);
+  EXPECT_FALSE(Enabled("acnReturn"));
+  // The frame's commands are in the editor's pop-up menu.
+  EXPECT_EQ(c->FrameActions.ArrangeToFit, frm->Action("acnWindowArrangeToFit"));
+  EXPECT_EQ(c->FrameActions.Save, frm->acnSave);
+  EXPECT_EQ(c->FrameActions.Compile, frm->acnCompileFile);
+  EXPECT_EQ(c->FrameActions.ReturnToLastPosition, frm->Action("acnReturn"));
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(20, 20), e->mapToGlobal(QPoint(20, 20)));
+  QApplication::sendEvent(e->viewport(), &menuEvent);
+  const QList<QAction*> items = c->pmnuEditor->actions();
+  c->pmnuEditor->hide();
+  for (const char* name : {"acnWindowArrangeToFit", "acnSave", "acnCompileFile", "acnReturn"})
+    EXPECT_TRUE(items.contains(frm->Action(name))) << name;
+
+  // Ctrl+click on the label jumps; the command comes alive by itself (no update forced).
+  frm->tmrUpdate->stop();
+  const QPoint p = CharPoint(e, 3, 6);
+  QTest::mouseMove(e->viewport(), p + QPoint(1, 0));
+  QTest::mouseMove(e->viewport(), p);
+  QHelpEvent help(QEvent::ToolTip, p, e->viewport()->mapToGlobal(p));
+  QApplication::sendEvent(e->viewport(), &help);
+  QTest::mouseClick(e->viewport(), Qt::LeftButton, Qt::ControlModifier, p);
+  ASSERT_EQ(c->CaretLine(), 0);
+  EXPECT_TRUE(WaitFor([&] { return frm->Action("acnReturn")->isEnabled(); }));
+  frm->Action("acnReturn")->trigger();
+  EXPECT_EQ(c->CaretLine(), 3);
+  // From the menu as often as wanted: the position stays set.
+  e->setCursorPosition(1, 0);
+  frm->Action("acnReturn")->trigger();
+  EXPECT_EQ(c->CaretLine(), 3);
+}
+
+TEST_F(MainCommandsTest, ProgrammaticTextChangesKeepTheEnableRulesCurrent) {
+  TfrmEditChild* c = frm->NewDocument();
+  c->SetModified(false);
+  frm->UpdateActions();
+  ASSERT_FALSE(frm->acnSave->isEnabled());
+  frm->tmrUpdate->stop();
+  c->SynEdit->insert("\tnop\r\n");
+  EXPECT_TRUE(WaitFor([&] { return frm->acnSave->isEnabled() && frm->Action("actnUndo")->isEnabled(); }));
+}
+
+TEST_F(MainCommandsTest, CompileFillsTheErrorPaneOfTheFilesWindowsAndANewCompileHidesIt) {
+  KVNSettings().TASMLocation = testsupport::binPath("tasm");
+  writeFile(Work("bad.asm"), "\t.org $4000\r\n\tld hl,\r\n\t.end\r\n");
+  writeFile(Work("other.asm"), "\tnop\r\n");
+  TfrmEditChild* other = frm->OpenFile(Work("other.asm"));
+  other->ToggleErrorPane();
+  ASSERT_TRUE(other->ErrorPaneVisible());
+  TfrmEditChild* bad = frm->OpenFile(Work("bad.asm"));
+  ASSERT_FALSE(bad->ErrorPaneVisible());
+  QTimer okPresser;
+  QObject::connect(&okPresser, &QTimer::timeout, [&] {
+    auto* compile = qobject_cast<TfrmCompile*>(QApplication::activeModalWidget());
+    if (compile && !compile->Busy() && compile->btnCancel->text() == "&OK") compile->btnCancel->click();
+  });
+  okPresser.start(50);
+  Trigger("acnCompileFile");
+  ASSERT_TRUE(WaitFor([&] { return frm->CaptionColor == 0x0000FFu; }, 20000));
+  // The compiled file's window shows its errors and knows its listing; the other window's
+  // pane was hidden when the compile started.
+  EXPECT_TRUE(bad->ErrorPaneVisible());
+  EXPECT_GT(bad->lstbxErrors->count(), 1);
+  EXPECT_TRUE(
+      bad->lstbxErrors->item(bad->lstbxErrors->count() - 1)->text().startsWith("Total number of errors: "));
+  EXPECT_FALSE(bad->FListingPath.isEmpty());
+  EXPECT_FALSE(other->ErrorPaneVisible());
+
+  // Mended and compiled again: the pane is hidden and tells of the success.
+  bad->SynEdit->setText("\t.org $4000\r\n\tld hl,1\r\n\t.end\r\n");
+  KVNSettings().AutoSaveFilesOnCompile = true;
+  Trigger("acnCompileFile");
+  ASSERT_TRUE(WaitFor([&] { return frm->CaptionColor == 0x008000u; }, 20000));
+  EXPECT_FALSE(bad->ErrorPaneVisible());
+  ASSERT_EQ(bad->lstbxErrors->count(), 1);
+  EXPECT_EQ(bad->lstbxErrors->item(0)->text(), "Source file successfully compiled!");
+}
+
+TEST_F(MainCommandsTest, ArrangeToFitFromTheMenuAndTabsAfterOpeningAProject) {
+  KVNSettings().ChildTabStyle = 2;
+  EXPECT_TRUE(WaitFor([&] { return frm->ChildWindows->pnlTabs->isHidden(); }));
+  TfrmEditChild* one = frm->NewDocument();
+  TfrmEditChild* two = frm->NewDocument();
+  // The idle pass keeps the tab strip: shown with an active child, one tab per window.
+  frm->UpdateActions();
+  EXPECT_FALSE(frm->ChildWindows->pnlTabs->isHidden());
+  EXPECT_EQ(frm->ChildWindows->tbcntrlFiles->count(), 2);
+  Trigger("acnWindowArrangeToFit");
+  QTest::qWait(30);
+  EXPECT_TRUE(frm->SubWindowOf(one)->isMinimized());
+  EXPECT_FALSE(frm->SubWindowOf(two)->isMinimized());
+  EXPECT_EQ(frm->SubWindowOf(two)->pos(), QPoint(0, 0));
+  EXPECT_GT(frm->SubWindowOf(two)->width(), frm->mdiArea->width() - 40);
+
+  // A project that opens its windows shows them in the tab strip.
+  writeFile(Work("p.asm"), "\tnop\r\n");
+  frm->CloseAllOpenFiles();
+  frm->OpenFile(Work("p.asm"));
+  TProject& project = KVNCore().Project;
+  project.AddProjectFile(Work("p.asm"));
+  ASSERT_TRUE(WriteProjectFile(project, Work("p.cap"), frm.get()));
+  KVNCore().Project = TProject();
+  frm->CloseAllOpenFiles();
+  EXPECT_TRUE(WaitFor([&] { return frm->ChildWindows->pnlTabs->isHidden(); }));
+  ASSERT_TRUE(frm->OpenProjectFile(Work("p.cap")));
+  EXPECT_FALSE(frm->ChildWindows->pnlTabs->isHidden());
+  EXPECT_TRUE(WaitFor([&] { return frm->ChildWindows->tbcntrlFiles->count() == 1; }));
+  EXPECT_EQ(frm->ChildWindows->tbcntrlFiles->tabText(0), "p.asm");
+}
+
+TEST_F(MainCommandsTest, SaveAsRenamesTheProjectEntryOnceAndRefusesANameTheProjectUses) {
+  TfrmEditChild* c = frm->NewDocument();
+  c->SynEdit->setText("\tnop\r\n");
+  Trigger("acnAddCurrentToProject");
+  TProject& project = KVNCore().Project;
+  project.AddProjectFile(Work("b.asm"));
+  project.ChangeProjectFile(Work("b.asm"), Work("b.asm"), Work("out/b.rom"), false);
+  ASSERT_EQ(project.Files[0].Source, "Untitled 1");
+  {
+    // Onto the other entry's name: refused, nothing renamed or written.
+    FileDialogAnswerer answers({"b.asm"});
+    MessageBoxAnswerer boxes;
+    Trigger("acnSaveAs");
+    ASSERT_EQ(boxes.Texts.size(), 1);
+    EXPECT_EQ(boxes.Texts[0], "The project already uses this file!\n(" + Work("b.asm") + ")");
+    EXPECT_EQ(c->FFileName, "Untitled 1");
+    EXPECT_FALSE(QFileInfo::exists(Work("b.asm")));
+    EXPECT_EQ(project.Files[0].Source, "Untitled 1");
+    EXPECT_EQ(project.Files[1].Source, Work("b.asm"));
+  }
+  // A free name: the entry and its default destination follow.
+  FileDialogAnswerer answers({"c.asm"});
+  Trigger("acnSaveAs");
+  EXPECT_EQ(c->FFileName, Work("c.asm"));
+  ASSERT_EQ(project.Count(), 2);
+  EXPECT_EQ(project.Files[0].Source, Work("c.asm"));
+  EXPECT_EQ(project.Files[0].Destination, DefaultDestination(Work("c.asm")));
+  EXPECT_EQ(project.Files[1].Destination, Work("out/b.rom"));
+  EXPECT_EQ(readFile(Work("c.asm")), c->RawText());
 }
