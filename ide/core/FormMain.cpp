@@ -232,7 +232,14 @@ void TfrmMain::CreateActions() {
   for (const TActionDef& def : MainActionTable()) {
     auto* a = new QAction(QString::fromUtf8(def.Caption), this);
     a->setObjectName(QString::fromUtf8(def.Name));
-    if (!def.Shortcut.isEmpty()) a->setShortcut(def.Shortcut);
+    if (!def.Shortcut.isEmpty()) {
+      // The menu names the main Enter key "Enter"; it arrives as Return (the keypad's as
+      // Enter), so both keys run the command.
+      QList<QKeySequence> keys{def.Shortcut};
+      if (def.Shortcut[0].key() == Qt::Key_Enter)
+        keys << QKeySequence(def.Shortcut[0].keyboardModifiers() | Qt::Key_Return);
+      a->setShortcuts(keys);
+    }
     SetHint(a, QString::fromUtf8(def.Hint));
     addAction(a);  // shortcuts work while toolbars and menus are hidden
     FActions.insert(a->objectName(), a);
@@ -275,8 +282,8 @@ void TfrmMain::CreateActions() {
   connect(hidden, &QAction::triggered, Action("acnAddCurrentToProject"), &QAction::trigger);
   FActions.insert(hidden->objectName(), hidden);
   for (QAction* a : std::as_const(FActions))
-    if (!a->shortcut().isEmpty() && a->shortcutContext() == Qt::WindowShortcut)
-      FKeyActions.insert(a->shortcut()[0].toCombined(), a);
+    if (a->shortcutContext() == Qt::WindowShortcut)
+      for (const QKeySequence& key : a->shortcuts()) FKeyActions.insert(key[0].toCombined(), a);
 
   QStyle* st = style();
   acnNew->setIcon(PageIcon(0, 0, Qt::white));

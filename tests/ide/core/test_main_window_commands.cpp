@@ -517,6 +517,79 @@ TEST_F(MainCommandsTest, KeysReachTheirCommandsFromInsideAnEditor) {
   EXPECT_EQ(frm->EditChildren().size(), 1);
 }
 
+// The keys as the menus name them, every command and menu item that has one.
+TEST_F(MainCommandsTest, MenusNameEveryKeyTheUsualWay) {
+  const std::pair<const char*, const char*> keys[] = {
+      {"acnNew", "Ctrl+N"},
+      {"acnNewAndAdd", "Ctrl+Shift+N"},
+      {"acnOpen", "Ctrl+O"},
+      {"acnSave", "Ctrl+S"},
+      {"acnPrint", "Ctrl+P"},
+      {"acnClose", "Ctrl+F4"},
+      {"acnCloseAll", "Ctrl+F12"},
+      {"actnCloseAllIP", "Ctrl+Shift+F12"},
+      {"actnUndo", "Ctrl+Z"},
+      {"actnRedo", "Ctrl+Shift+Z"},
+      {"acnCut", "Ctrl+X"},
+      {"acnCopy", "Ctrl+C"},
+      {"acnPaste", "Ctrl+V"},
+      {"acnReturn", "Alt+Backspace"},
+      {"acntlbrStandard", "Ctrl+Alt+S"},
+      {"acntlbrEdit", "Ctrl+Alt+E"},
+      {"acntlbrWindow", "Ctrl+Alt+W"},
+      {"acnShowProjectManager", "F11"},
+      {"acnLastCmpOut", "Ctrl+F3"},
+      {"acnViewErrors", "F10"},
+      {"acnViewListFile", "Ctrl+Shift+L"},
+      {"actnControlChars", "Ctrl+Alt+C"},
+      {"actnShowSpaces", "Ctrl+1"},
+      {"actnShowTabs", "Ctrl+2"},
+      {"actnShowEOL", "Ctrl+3"},
+      {"acnFind", "Ctrl+F"},
+      {"acnFindNext", "F3"},
+      {"acnFindPrev", "Shift+F3"},
+      {"acnReplace", "Ctrl+R"},
+      {"acnIncrementalSearch", "Ctrl+E"},
+      {"acnFindInFiles", "Ctrl+Shift+F"},
+      {"acnFindLine", "Alt+G"},
+      {"acnAddToProject", "Ctrl+Shift+Enter"},
+      {"acnAddCurrentToProject", "Ctrl+F1"},
+      {"acnRemoveFromProject", "Ctrl+F2"},
+      {"acnCompileFile", "Ctrl+F9"},
+      {"acnBuildProject", "F9"},
+      {"acnWindowArrangeToFit", "Alt+F"},
+      {"actnMaximize", "Ctrl+Up"},
+      {"actnMinimize", "Ctrl+Down"},
+      {"actnNormalize", "Ctrl+="},
+      {"actnHelpOn", "F1"},
+      {"mntmEditTemplates", "Ctrl+Shift+E"},
+      {"mntmHexEdit", "Ctrl+F7"},
+      {"mntmSpriteEdit", "Ctrl+F8"},
+      {"mntmIMGView", "Ctrl+F10"},
+      {"mnShowTWL", "Shift+F11"},
+      {"mnSettings", "Alt+S"},
+      {"mntmNextWindow", "Ctrl+Tab"},
+      {"mntmPreviousWindow", "Ctrl+Shift+Tab"},
+      {"H1", "Shift+F1"},
+      {"mntmIndex", "Ctrl+F1"},
+  };
+  for (const auto& [name, key] : keys)
+    EXPECT_EQ(frm->Action(name)->shortcut().toString(QKeySequence::PortableText), key) << name;
+
+  // "Enter" is the main Enter key, which arrives as Return; the keypad's works as well.
+  QAction* add = frm->Action("acnAddToProject");
+  QObject::disconnect(add, &QAction::triggered, frm.get(), nullptr);
+  QSignalSpy added(add, &QAction::triggered);
+  writeFile(Work("r.asm"), "\tnop\r\n");
+  TfrmEditChild* c = frm->OpenFile(Work("r.asm"));
+  c->SynEdit->setFocus();
+  QCoreApplication::processEvents();
+  QTest::keyClick(c->SynEdit, Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
+  QTest::keyClick(c->SynEdit, Qt::Key_Enter, Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier);
+  EXPECT_EQ(added.count(), 2);
+  EXPECT_EQ(c->Text(), "\tnop\r\n");
+}
+
 TEST_F(MainCommandsTest, TipsDialogKeepsItsStartupChoice) {
   KVNSettings().ShowTipsOnStartup = true;
   QString title, header;
