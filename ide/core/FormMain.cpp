@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPainter>
 #include <QStatusBar>
 #include <QStyle>
@@ -190,6 +192,16 @@ TfrmMain::TfrmMain(TTellTail* tellTail, QWidget* parent) : QMainWindow(parent), 
   tmrUpdate->start();
   qApp->installEventFilter(this);
   connect(mdiArea, &QMdiArea::subWindowActivated, this, &TfrmMain::ScheduleUpdate);
+  // Paste needs text on the clipboard; asking the clipboard on every update pass would
+  // cost a round trip to its owner each time, so the answer is kept until it changes.
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  auto noteClipboard = [this, clipboard] {
+    const QMimeData* data = clipboard->mimeData();
+    FClipboardText = data && data->hasText();
+    ScheduleUpdate();
+  };
+  connect(clipboard, &QClipboard::dataChanged, this, noteClipboard);
+  noteClipboard();
 
   // Creation steps. The dock panels, the print header and footer and the drop target
   // are set up by the window's own later parts.
@@ -716,7 +728,7 @@ void TfrmMain::UpdateActions() {
   enable("actnRedo", e && e->isRedoAvailable());
   enable("acnCut", selection && !e->isReadOnly());
   enable("acnCopy", selection);
-  enable("acnPaste", e && !e->isReadOnly());
+  enable("acnPaste", e && !e->isReadOnly() && FClipboardText);
   enable("acnSelectAll", e);
   enable("actnDelete", selection && !e->isReadOnly());
   enable("acnReturn", ed && ed->CanReturnToLastPosition());

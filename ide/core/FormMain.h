@@ -231,6 +231,7 @@ class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHo
   bool FFirstActivationDone = false;
   bool FClosing = false;
   bool FUpdateScheduled = false;
+  bool FClipboardText = false;  // the clipboard holds text (kept from its change signal)
   int FStartupTicks = 0;
   QString FDialogFolder;
   QString FProjectDialogFolder;

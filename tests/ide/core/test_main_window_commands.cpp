@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QLabel>
@@ -246,6 +247,13 @@ TEST_F(MainCommandsTest, EnableRulesAndCaptionsFollowTheWindows) {
   EXPECT_TRUE(Enabled("actnMaximize"));
   EXPECT_FALSE(Enabled("actnNormalize"));
   EXPECT_FALSE(Enabled("actnUndo"));
+  // Paste waits for text on the clipboard.
+  QGuiApplication::clipboard()->clear();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(Enabled("acnPaste"));
+  QGuiApplication::clipboard()->setText("\tld a,1");
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Enabled("acnPaste"));
   EXPECT_EQ(frm->acnCompileFile->text(), "Compile 'e.asm'...");
   EXPECT_EQ(frm->StatusPanels[4]->text(), "Insert");
 
