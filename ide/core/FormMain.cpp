@@ -116,6 +116,15 @@ void SetTextIfChanged(QAction* a, const QString& text) {
   if (a->text() != text) a->setText(text);
 }
 
+// A caption built from a path, a window caption or editor text: a "&" in it is a character,
+// not the mark of the next letter as a menu's access key.
+QString Literal(QString text) {
+  return text.replace(u'&', QStringLiteral("&&"));
+}
+QString FromLiteral(QString text) {
+  return text.replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
+
 void SetHint(QAction* a, const QString& hint) {
   const TSplitHint h = SplitHint(hint);
   if (a->toolTip() != h.Short) a->setToolTip(h.Short);
@@ -759,9 +768,9 @@ void TfrmMain::UpdateActions() {
   enable("acnRemoveFromProject", ed);
   enable("acnAddAllToProject", !editors.isEmpty());
 
-  SetTextIfChanged(acnCompileFile, CompileCaption(ed, ed ? ed->windowTitle() : QString()));
+  SetTextIfChanged(acnCompileFile, Literal(CompileCaption(ed, ed ? ed->windowTitle() : QString())));
   enable("acnCompileFile", ed);
-  SetTextIfChanged(acnBuildProject, BuildCaption(project));
+  SetTextIfChanged(acnBuildProject, Literal(BuildCaption(project)));
   enable("acnBuildProject", !project.BuildList().isEmpty());
 
   for (const char* name :
@@ -1144,7 +1153,7 @@ void TfrmMain::BuildReopenMenu(QMenu* menu) {
   const TKVNCore& core = KVNCore();
   for (const TReopenItem& item :
        ReopenItems(core.RecentProjects, core.RecentFiles, KVNSettings().MaxReopenFiles)) {
-    auto* a = new QAction(item.Caption, menu);
+    auto* a = new QAction(Literal(item.Caption), menu);
     switch (item.Kind) {
       case TReopenItem::Separator:
         a->setSeparator(true);
@@ -1486,14 +1495,14 @@ void TfrmMain::PrepareHelpOn() {
     }
   }
   const QString caption = HelpOnCaption(c, selection, word);
-  SetTextIfChanged(actnHelpOn, caption);
+  SetTextIfChanged(actnHelpOn, Literal(caption));
   actnHelpOn->setEnabled(!HelpOnKeyword(caption).isEmpty());
 }
 
 void TfrmMain::ShowHelpOn() {
   // F1 without the menu opened first looks up what is at the caret now.
   if (!mnHelp->isVisible()) PrepareHelpOn();
-  const QString keyword = HelpOnKeyword(actnHelpOn->text());
+  const QString keyword = HelpOnKeyword(FromLiteral(actnHelpOn->text()));
   if (keyword.isEmpty()) return;
   if (TfrmHelp* h = HelpWindow()) h->ShowKeyword(keyword);
 }

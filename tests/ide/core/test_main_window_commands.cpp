@@ -126,6 +126,32 @@ TEST_F(MainCommandsTest, ReopenMenusNumberAcrossBothLists) {
   EXPECT_EQ(open.size(), 3 + frm->ReopenActions().size());
 }
 
+// A "&" in a path or a text shows as itself, not as the underline of the next letter.
+TEST_F(MainCommandsTest, CaptionsShowAnAmpersandInANameAsItIs) {
+  // What a menu shows: a single "&" marks the access key, "&&" is the character.
+  auto shown = [](const QAction* a) {
+    return QString(a->text()).replace("&&", QString(QChar(1))).remove('&').replace(QChar(1), '&');
+  };
+  writeFile(Work("R&D.asm"), "\tnop\r\n");
+  KVNCore().RecentProjects.clear();
+  KVNCore().RecentFiles = QStringList({Work("R&D.asm")});
+  OpenMenu(frm->mnFile);
+  const QList<QAction*> items = frm->mnReopen->actions();
+  ASSERT_EQ(items.size(), 5);
+  EXPECT_EQ(shown(items[2]), "1. " + Work("R&D.asm"));
+  items[2]->trigger();
+  TfrmEditChild* c = frm->ActiveEditChild();
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->FFileName, Work("R&D.asm"));
+
+  frm->UpdateActions();
+  EXPECT_EQ(shown(frm->acnCompileFile), "Compile 'R&D.asm'...");
+  c->SynEdit->setText("\tand a & b\r\n");
+  c->SynEdit->setSelection(0, 5, 0, 10);
+  frm->PrepareHelpOn();
+  EXPECT_EQ(shown(frm->actnHelpOn), "Help on a & b");
+}
+
 TEST_F(MainCommandsTest, ReopenFileItemActivatesAnOpenWindowOrOpensTheFile) {
   writeFile(Work("a.asm"), "\tnop\r\n");
   writeFile(Work("b.asm"), "\tret\r\n");
