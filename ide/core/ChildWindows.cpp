@@ -102,7 +102,7 @@ TChildWindows::TChildWindows(QMainWindow* frame, QMdiArea* mdiArea, TDockPanels*
   pnlTabs->hide();
 
   connect(tbcntrlFiles, &QTabBar::tabBarClicked, this, [this](int index) {
-    if (index >= 0) ActivateByTitle(tbcntrlFiles->tabText(index));
+    if (index >= 0) ActivateByTitle(TabTitle(index));
   });
 
   // The idle pass runs once after whatever changed the children, not on a clock.
@@ -210,8 +210,16 @@ void TChildWindows::RebuildTabs() {
   const QSignalBlocker block(tbcntrlFiles);
   while (tbcntrlFiles->count() > 0) tbcntrlFiles->removeTab(tbcntrlFiles->count() - 1);
   const QList<QMdiSubWindow*> children = Children();
-  for (auto it = children.crbegin(); it != children.crend(); ++it) tbcntrlFiles->addTab(ChildTitle(*it));
+  for (auto it = children.crbegin(); it != children.crend(); ++it) {
+    const QString title = ChildTitle(*it);
+    const int index = tbcntrlFiles->addTab(QString(title).replace(u'&', QStringLiteral("&&")));
+    tbcntrlFiles->setTabData(index, title);
+  }
   FTabsCount = int(children.size());
+}
+
+QString TChildWindows::TabTitle(int index) const {
+  return tbcntrlFiles->tabData(index).toString();
 }
 
 void TChildWindows::SelectTab(int index) {
@@ -229,7 +237,7 @@ void TChildWindows::TabUpkeep() {
     RebuildTabs();
   } else {
     QStringList tabs;
-    for (int i = 0; i < tbcntrlFiles->count(); ++i) tabs << tbcntrlFiles->tabText(i);
+    for (int i = 0; i < tbcntrlFiles->count(); ++i) tabs << TabTitle(i);
     for (QMdiSubWindow* sub : children)
       if (!tabs.contains(ChildTitle(sub))) {
         RebuildTabs();
@@ -239,9 +247,9 @@ void TChildWindows::TabUpkeep() {
   if (QMdiSubWindow* active = ActiveChild()) {
     const QString title = ChildTitle(active);
     const int current = tbcntrlFiles->currentIndex();
-    if (current < 0 || tbcntrlFiles->tabText(current) != title) {
+    if (current < 0 || TabTitle(current) != title) {
       for (int i = 0; i < tbcntrlFiles->count(); ++i)
-        if (tbcntrlFiles->tabText(i) == title) {
+        if (TabTitle(i) == title) {
           SelectTab(i);
           break;
         }
@@ -284,7 +292,7 @@ void TChildWindows::SwitchTab(int step) {
   else
     index = (index + step + count) % count;
   SelectTab(index);
-  ActivateByTitle(tbcntrlFiles->tabText(index));
+  ActivateByTitle(TabTitle(index));
 }
 
 void TChildWindows::NextWindow() {

@@ -90,6 +90,8 @@ class TChildWindows : public QObject {
   void ScheduleIdle();
   void Watch(QMdiSubWindow* sub);
   void SelectTab(int index);
+  // The window title a tab stands for (its text escapes "&" so it shows as itself).
+  QString TabTitle(int index) const;
   void SwitchTab(int step);
   TArrangeToFitMetrics Metrics() const;
 

@@ -234,9 +234,13 @@ TEST_F(ChildWindowsTest, TabsFollowTitlesAndAClickActivatesTheLatestWindowWithTh
   QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
   EXPECT_EQ(frm->mdiArea->currentSubWindow(), spriteSub);
 
-  // A renamed window (Save As) and a closed one rebuild the tabs.
-  y->SetFileName(Work("z.asm"));
-  ASSERT_TRUE(WaitFor([&] { return TabTexts(bar).contains("z.asm"); }));
+  // A renamed window (Save As) and a closed one rebuild the tabs. A "&" in a title shows
+  // as itself ("&&" in a tab's text), and its tab still leads to the window.
+  y->SetFileName(Work("R&D.asm"));
+  ASSERT_TRUE(WaitFor([&] { return TabTexts(bar).contains("R&&D.asm"); }));
+  frm->mdiArea->setActiveSubWindow(Sub(ax));
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(int(TabTexts(bar).indexOf("R&&D.asm"))).center());
+  EXPECT_EQ(frm->ActiveEditChild(), y);
   spriteSub->close();
   ASSERT_TRUE(WaitFor([&] { return bar->count() == 3; }));
   EXPECT_FALSE(TabTexts(bar).contains("Sprite editor"));
