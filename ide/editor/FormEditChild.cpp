@@ -67,6 +67,7 @@ class TSynEdit : public QsciScintilla {
   void mouseReleaseEvent(QMouseEvent* e) override {
     Owner->CloseCompletionList();
     Owner->CloseCodeTip();
+    Owner->ResetCaptionColors();
     QsciScintilla::mouseReleaseEvent(e);
   }
   void mouseMoveEvent(QMouseEvent* e) override {
@@ -987,6 +988,7 @@ bool TfrmEditChild::EditorKeyPress(QKeyEvent* e) {
   const bool alt = mods & Qt::AltModifier;
   TfrmCompletionList* list = CompletionList();
 
+  ResetCaptionColors();
   if (FCodeTipBox && !FCtrlAtMouseMove) CloseCodeTip();
 
   const bool moveKey = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up ||
@@ -1400,6 +1402,7 @@ bool TfrmEditChild::EditorToolTip(QHelpEvent* e) {
 bool TfrmEditChild::EditorMousePress(QMouseEvent* e) {
   CloseCompletionList();
   CloseCodeTip();
+  ResetCaptionColors();
   if (e->button() != Qt::LeftButton || !(e->modifiers() & Qt::ControlModifier)) return false;
   if (FHoverFileExists) {
     TfrmMain* frame = Frame();
@@ -1463,6 +1466,14 @@ void TfrmEditChild::ShowEditorMenu(const QPoint& globalPos) {
 
 // ---------------------------------------------------------------- window
 
+void TfrmEditChild::ResetCaptionColors() {
+  // The last compile's colour at the caption bar's left end lasts until the user works on.
+  TfrmMain* frame = Frame();
+  if (!frame || !frame->lblCaptionColor || frame->CaptionColor == 0) return;
+  frame->CaptionColor = 0;
+  frame->lblCaptionColor->hide();
+}
+
 void TfrmEditChild::Activate() {
   SynEdit->setReadOnly(false);
   const QFileInfo fi(FFileName);
@@ -1510,7 +1521,8 @@ bool TfrmEditChild::eventFilter(QObject* watched, QEvent* event) {
       // Looked at once the sub-window has handled the resize: while the MDI area resizes a
       // maximised child, Qt drops the maximised state until the child's own resize handler
       // puts it back, so a filter that looks now would take the maximised size as normal.
-      QMetaObject::invokeMethod(this, [this] { StoreNormalBounds(true); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this] { StoreNormalBounds(true); }, Qt::QueuedConnection);
     } else if (event->type() == QEvent::Move) {
       if (FMoveTimerCreated)
         FMoveTimer->start();

@@ -205,6 +205,8 @@ class TfrmEditChild : public TKVNMDIForm {
   void EditorMouseMove(QMouseEvent* event);
   bool EditorToolTip(QHelpEvent* event);
   void PaintControlChars(QPainter& painter);
+  // The frame's caption bar back to its normal colours (any key or click in the editor).
+  void ResetCaptionColors();
 
  signals:
   void PositionChanged(const QString& text);
@@ -221,7 +223,6 @@ class TfrmEditChild : public TKVNMDIForm {
 
  private:
   void CreateActions();
-  void CreateKeyTable();
   void CreateMarkers();
   void UpdateActions();
   void UpdateGutterWidth();
@@ -251,7 +252,6 @@ class TfrmEditChild : public TKVNMDIForm {
   QTimer* FMoveTimer = nullptr;
   QTimer* FChangeTimer = nullptr;
   bool FMoveTimerCreated = false;
-  bool FDropNextBlank = false;
   bool FErrorPaneAsked = false;
   int FBookmarkHandles[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   friend class TSynEdit;

@@ -675,3 +675,19 @@ TEST_F(FramedEditChildTest, CtrlClickOnAnIncludeNameOpensTheFile) {
 }
 
 }  // namespace
+
+TEST_F(FramedEditChildTest, KeysAndClicksInTheEditorResetTheCaptionColours) {
+  TfrmEditChild* c = frame->NewDocument();
+  ASSERT_NE(c, nullptr);
+  for (const bool byKey : {true, false}) {
+    SCOPED_TRACE(byKey ? "key" : "click");
+    frame->ShowCompileResult(TCompileResult::Errors);
+    ASSERT_TRUE(frame->lblCaptionColor->isVisible());
+    if (byKey)
+      QTest::keyClick(c->SynEdit, Qt::Key_Right);
+    else
+      QTest::mouseClick(c->SynEdit->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 5));
+    EXPECT_FALSE(frame->lblCaptionColor->isVisible());
+    EXPECT_EQ(frame->CaptionColor, 0u);
+  }
+}
