@@ -1288,7 +1288,11 @@ void TfrmEditChild::InsertTemplateByName(const QString& name) {
   const int line = CaretLine(), index = CaretColumn();
   const long caret = SynEdit->positionFromLineIndex(line, index);
   long from = caret;
-  if (LineText(line).startsWith(QLatin1Char('\t')) && index > 0)
+  // On a tab-indented line the code (which brings its own indent) takes the place of the
+  // tab left of the caret. Only a tab: any other character there is the user's text.
+  const QString text = LineText(line);
+  if (text.startsWith(QLatin1Char('\t')) && index > 0 && index <= text.size() &&
+      text[index - 1] == QLatin1Char('\t'))
     from = SynEdit->positionFromLineIndex(line, index - 1);
   InsertTemplateCode(templates.GetTemplate(i).Code, int(from), int(caret));
   InsertTemplate();

@@ -338,6 +338,11 @@ TEST_F(EditChildTest, TemplatesMenuInsertsIntoTheGivenEditor) {
   menu.actions()[1]->trigger();
   EXPECT_EQ(Sci()->text(), "ld bc,\r\nldir\r\n");
   EXPECT_EQ(Caret(), std::make_pair(0, 6));
+  // After text on a tab-indented line nothing of the user's text is replaced.
+  SetText("\tld a,b");
+  CaretToEnd();
+  menu.actions()[2]->trigger();
+  EXPECT_EQ(Sci()->text(), "\tld a,bdjnz $\r\n");
   // Without an editor the items are disabled.
   TfrmEditChild::FillTemplatesMenu(&menu, [] { return nullptr; });
   EXPECT_FALSE(menu.actions()[1]->isEnabled());
