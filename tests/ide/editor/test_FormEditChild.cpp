@@ -696,3 +696,25 @@ TEST_F(FramedEditChildTest, KeysAndClicksInTheEditorResetTheCaptionColours) {
     EXPECT_EQ(frame->CaptionColor, 0u);
   }
 }
+
+TEST_F(EditChildTest, CompletionItemsKeepTheirColoursWhenSelected) {
+  SetText("loop1:\tnop\r\n\tlo");
+  CaretToEnd();
+  Key(Qt::Key_Space, Qt::ControlModifier);
+  TfrmCompletionList* list = ed->CompletionList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->currentRow(), 0);
+  const QRect row = list->visualItemRect(list->item(0));
+  const QImage image = list->viewport()->grab(row).toImage();
+  ASSERT_LT(list->palette().color(QPalette::Highlight).lightness(), 200);
+  int dark = 0, white = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      dark += c.red() < 80 && c.green() < 80 && c.blue() < 80;
+      white += c.red() > 230 && c.green() > 230 && c.blue() > 230;
+    }
+  // " <Label: 1>" is drawn in the (black) window text colour, not in white, on the selection.
+  EXPECT_GT(dark, 10);
+  EXPECT_EQ(white, 0);
+}
