@@ -47,11 +47,11 @@ class TSynEdit : public QsciScintilla {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override {
-    if (Owner->EditorKeyPress(e)) {
+    if (!Owner->EditorKeyPress(e))
+      QsciScintilla::keyPressEvent(e);
+    else
       e->accept();
-      return;
-    }
-    QsciScintilla::keyPressEvent(e);
+    Owner->EditorKeyPressDone(e);
   }
   void keyReleaseEvent(QKeyEvent* e) override {
     QsciScintilla::keyReleaseEvent(e);
@@ -999,6 +999,49 @@ bool TfrmEditChild::EditorKeyPress(QKeyEvent* e) {
     return true;
   }
 
+  // A plain movement key leaves a column or line block as a plain move.
+  const bool caretKey = moveKey || key == Qt::Key_Home || key == Qt::Key_End;
+  if (caretKey && !shift && SynEdit->SendScintilla(QsciScintilla::SCI_GETSELECTIONMODE) != 0) {
+    SynEdit->SendScintilla(QsciScintilla::SCI_SETSELECTIONMODE, long(QsciScintilla::SC_SEL_STREAM));
+    SynEdit->SendScintilla(QsciScintilla::SCI_SETSELECTIONMODE, long(QsciScintilla::SC_SEL_STREAM));
+  }
+  // Column mode: Shift with a movement key stretches a column block.
+  if (shift && !ctrl && !alt && FSelectionMode == QsciScintilla::SC_SEL_RECTANGLE) {
+    unsigned int msg = 0;
+    switch (key) {
+      case Qt::Key_Left:
+        msg = QsciScintilla::SCI_CHARLEFTRECTEXTEND;
+        break;
+      case Qt::Key_Right:
+        msg = QsciScintilla::SCI_CHARRIGHTRECTEXTEND;
+        break;
+      case Qt::Key_Up:
+        msg = QsciScintilla::SCI_LINEUPRECTEXTEND;
+        break;
+      case Qt::Key_Down:
+        msg = QsciScintilla::SCI_LINEDOWNRECTEXTEND;
+        break;
+      case Qt::Key_PageUp:
+        msg = QsciScintilla::SCI_PAGEUPRECTEXTEND;
+        break;
+      case Qt::Key_PageDown:
+        msg = QsciScintilla::SCI_PAGEDOWNRECTEXTEND;
+        break;
+      case Qt::Key_Home:
+        msg = QsciScintilla::SCI_VCHOMERECTEXTEND;
+        break;
+      case Qt::Key_End:
+        msg = QsciScintilla::SCI_LINEENDRECTEXTEND;
+        break;
+      default:
+        break;
+    }
+    if (msg) {
+      SynEdit->SendScintilla(msg);
+      return true;
+    }
+  }
+
   if (key == Qt::Key_Left && !ctrl && !alt && CaretLeftAtLineStart(shift)) return true;
 
   const bool vertical =
@@ -1099,13 +1142,13 @@ bool TfrmEditChild::EditorKeyPress(QKeyEvent* e) {
         case Qt::Key_Y:
           return cmd(QsciScintilla::SCI_DELLINERIGHT);
         case Qt::Key_N:
-          SynEdit->SendScintilla(QsciScintilla::SCI_SETSELECTIONMODE, long(QsciScintilla::SC_SEL_STREAM));
+          SetSelectionMode(QsciScintilla::SC_SEL_STREAM);
           return true;
         case Qt::Key_C:
-          SynEdit->SendScintilla(QsciScintilla::SCI_SETSELECTIONMODE, long(QsciScintilla::SC_SEL_RECTANGLE));
+          SetSelectionMode(QsciScintilla::SC_SEL_RECTANGLE);
           return true;
         case Qt::Key_L:
-          SynEdit->SendScintilla(QsciScintilla::SCI_SETSELECTIONMODE, long(QsciScintilla::SC_SEL_LINES));
+          SetSelectionMode(QsciScintilla::SC_SEL_LINES);
           return true;
         case Qt::Key_B: {
           // The caret goes onto the matching bracket of the one at (or just before) it.
@@ -1153,6 +1196,40 @@ bool TfrmEditChild::EditorKeyPress(QKeyEvent* e) {
       IncrementalSearchKey && IncrementalSearchKey(e->text()))
     return true;
   return false;
+}
+
+void TfrmEditChild::SetSelectionMode(int mode) {
+  FSelectionMode = mode;
+  ApplySelectionMode();
+}
+
+void TfrmEditChild::ApplySelectionMode() {
+  // The control's own mode switch is sticky (plain caret moves then stretch the selection
+  // too); switching twice converts the selection and leaves plain moves plain.
+  if (!SynEdit->hasSelectedText() ||
+      SynEdit->SendScintilla(QsciScintilla::SCI_GETSELECTIONMODE) == FSelectionMode)
+    return;
+  SynEdit->SendScintilla(QsciScintilla::SCI_SETSELECTIONMODE, long(FSelectionMode));
+  SynEdit->SendScintilla(QsciScintilla::SCI_SETSELECTIONMODE, long(FSelectionMode));
+}
+
+void TfrmEditChild::EditorKeyPressDone(QKeyEvent* e) {
+  // Line mode: a selection stretched by the keyboard covers whole lines.
+  if (FSelectionMode != QsciScintilla::SC_SEL_LINES || !(e->modifiers() & Qt::ShiftModifier)) return;
+  switch (e->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+      if (SynEdit->hasSelectedText()) ApplySelectionMode();
+      break;
+    default:
+      break;
+  }
 }
 
 void TfrmEditChild::EditorKeyRelease(QKeyEvent* e) {

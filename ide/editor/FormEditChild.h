@@ -201,6 +201,8 @@ class TfrmEditChild : public TKVNMDIForm {
   // Key and mouse handling of the editor control; true when used up.
   bool EditorKeyPress(QKeyEvent* event);
   void EditorKeyRelease(QKeyEvent* event);
+  // After the key went to this window or to the control.
+  void EditorKeyPressDone(QKeyEvent* event);
   bool EditorMousePress(QMouseEvent* event);
   void EditorMouseMove(QMouseEvent* event);
   bool EditorToolTip(QHelpEvent* event);
@@ -238,6 +240,8 @@ class TfrmEditChild : public TKVNMDIForm {
   void ShowEditorMenu(const QPoint& pos);
   void InsertLineBelowCaret();
   void BackTab();
+  void SetSelectionMode(int mode);
+  void ApplySelectionMode();
   void SetBookmark(int n);
   void GotoBookmark(int n);
   void WatchSubWindow();
@@ -252,6 +256,8 @@ class TfrmEditChild : public TKVNMDIForm {
   QTimer* FMoveTimer = nullptr;
   QTimer* FChangeTimer = nullptr;
   bool FMoveTimerCreated = false;
+  // Normal, column or line selection (Ctrl+Shift+N, C, L): the control's SC_SEL_ values.
+  int FSelectionMode = 0;
   bool FErrorPaneAsked = false;
   int FBookmarkHandles[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   friend class TSynEdit;

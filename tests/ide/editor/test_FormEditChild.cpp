@@ -220,6 +220,29 @@ TEST_F(EditChildTest, KeyTableBookmarksLinesAndWords) {
   EXPECT_EQ(Sci()->SendScintilla(QsciScintilla::SCI_GETSELECTIONMODE), QsciScintilla::SC_SEL_RECTANGLE);
   Key(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(Sci()->SendScintilla(QsciScintilla::SCI_GETSELECTIONMODE), QsciScintilla::SC_SEL_STREAM);
+  // Column mode: plain keys only move the caret, Shift stretches a column block.
+  SetText("abcdef\r\nghijkl\r\nmnopqr", 0, 1);
+  Key(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+  Key(Qt::Key_Right);
+  EXPECT_FALSE(Sci()->hasSelectedText());
+  EXPECT_EQ(Caret(), std::make_pair(0, 2));
+  Key(Qt::Key_Down, Qt::ShiftModifier);
+  Key(Qt::Key_Right, Qt::ShiftModifier);
+  Key(Qt::Key_Right, Qt::ShiftModifier);
+  EXPECT_TRUE(Sci()->SendScintilla(QsciScintilla::SCI_SELECTIONISRECTANGLE));
+  Key(Qt::Key_Delete);
+  EXPECT_EQ(Sci()->text(), "abef\r\nghkl\r\nmnopqr");
+  // Line mode: Shift stretches whole lines; normal mode streams again.
+  SetText("abcdef\r\nghijkl\r\nmnopqr", 0, 3);
+  Key(Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+  Key(Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(Sci()->selectedText(), "abcdef\r\nghijkl");
+  Key(Qt::Key_Right);
+  EXPECT_FALSE(Sci()->hasSelectedText());
+  Key(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+  Sci()->setCursorPosition(0, 3);
+  Key(Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(Sci()->selectedText(), "def\r\nghi");
   // Insert toggles overwrite on release.
   Key(Qt::Key_Insert);
   EXPECT_TRUE(ed->FOverwrite);
