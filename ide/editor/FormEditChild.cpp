@@ -970,13 +970,15 @@ void TfrmEditChild::SetBookmark(int n) {
   FBookmarkHandles[n] = -1;
   // Setting a bookmark again on its own line clears it.
   if (old != line) FBookmarkHandles[n] = SynEdit->markerAdd(line, n);
+  FBookmarkColumns[n] = CaretColumn();
 }
 
 void TfrmEditChild::GotoBookmark(int n) {
   if (FBookmarkHandles[n] < 0) return;
   const int line = SynEdit->markerLine(FBookmarkHandles[n]);
   if (line < 0) return;
-  SynEdit->setCursorPosition(line, 0);
+  // Back to the column it was set at, or the line's end when the line got shorter.
+  SynEdit->setCursorPosition(line, std::min<int>(FBookmarkColumns[n], int(LineText(line).size())));
   SynEdit->SendScintilla(QsciScintilla::SCI_SCROLLCARET);
 }
 

@@ -260,5 +260,6 @@ class TfrmEditChild : public TKVNMDIForm {
   int FSelectionMode = 0;
   bool FErrorPaneAsked = false;
   int FBookmarkHandles[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  int FBookmarkColumns[10] = {};
   friend class TSynEdit;
 };

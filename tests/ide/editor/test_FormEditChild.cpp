@@ -200,7 +200,7 @@ TEST_F(EditChildTest, KeyTableBookmarksLinesAndWords) {
   EXPECT_TRUE(Sci()->markersAtLine(2) & (1 << 3));
   Sci()->setCursorPosition(0, 0);
   Key(Qt::Key_3, Qt::ControlModifier);
-  EXPECT_EQ(Caret().first, 2);
+  EXPECT_EQ(Caret(), std::make_pair(2, 2));  // the bookmark's line and column
   Sci()->setCursorPosition(1, 0);
   Key(Qt::Key_Y, Qt::ControlModifier);  // deletes the line
   EXPECT_EQ(Sci()->text(), "two\r\nline3");
