@@ -148,9 +148,12 @@ QPixmap ErrorImage() {
   return pm;
 }
 
-// Digit of Ctrl+[Shift+]0..9: keyboards report the shifted symbol with Shift held.
-int DigitOfKey(int key) {
+// Digit of Ctrl+[Shift+]0..9: keyboards report the shifted symbol with Shift held, and
+// layouts whose digit row types other symbols (French, German with Shift...) report those;
+// the digit row's physical keys (X key codes 10-19 for 1..9, 0) settle it.
+int DigitOfKey(int key, quint32 scanCode = 0) {
   if (key >= Qt::Key_0 && key <= Qt::Key_9) return key - Qt::Key_0;
+  if (scanCode >= 10 && scanCode <= 19) return int(scanCode - 9) % 10;
   static const int shifted[10] = {
       Qt::Key_ParenRight, Qt::Key_Exclam,      Qt::Key_At,        Qt::Key_NumberSign, Qt::Key_Dollar,
       Qt::Key_Percent,    Qt::Key_AsciiCircum, Qt::Key_Ampersand, Qt::Key_Asterisk,   Qt::Key_ParenLeft};
@@ -1103,7 +1106,7 @@ bool TfrmEditChild::EditorKeyPress(QKeyEvent* e) {
 
   // The rest of the key table.
   if (ctrl && !alt) {
-    const int digit = DigitOfKey(key);
+    const int digit = DigitOfKey(key, e->nativeScanCode());
     if (digit >= 0) {
       if (shift)
         SetBookmark(digit);

@@ -201,6 +201,19 @@ TEST_F(EditChildTest, KeyTableBookmarksLinesAndWords) {
   Sci()->setCursorPosition(0, 0);
   Key(Qt::Key_3, Qt::ControlModifier);
   EXPECT_EQ(Caret(), std::make_pair(2, 2));  // the bookmark's line and column
+  // Layouts whose digit row types other symbols: the physical key decides (German
+  // Ctrl+Shift+3 reports the section sign, French Ctrl+2 an e acute).
+  auto press = [this](int key, Qt::KeyboardModifiers mods, quint32 scanCode) {
+    QKeyEvent press(QEvent::KeyPress, key, mods, scanCode, 0, 0);
+    QApplication::sendEvent(Sci(), &press);
+  };
+  Sci()->setCursorPosition(1, 1);
+  press(Qt::Key_section, Qt::ControlModifier | Qt::ShiftModifier, 12);
+  EXPECT_TRUE(Sci()->markersAtLine(1) & (1 << 3));
+  press(Qt::Key_Eacute, Qt::ControlModifier | Qt::ShiftModifier, 11);
+  Sci()->setCursorPosition(0, 0);
+  press(Qt::Key_Eacute, Qt::ControlModifier, 11);
+  EXPECT_EQ(Caret(), std::make_pair(1, 1));
   Sci()->setCursorPosition(1, 0);
   Key(Qt::Key_Y, Qt::ControlModifier);  // deletes the line
   EXPECT_EQ(Sci()->text(), "two\r\nline3");
