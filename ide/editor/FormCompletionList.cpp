@@ -42,8 +42,8 @@ class TCompletionItemDelegate : public QStyledItemDelegate {
     };
     draw(parts.Name, bold, Qt::red);
     draw(parts.File, fileFont, option.palette.color(QPalette::Dark));
-    draw(parts.Rest, plain,
-         selected ? option.palette.color(QPalette::HighlightedText) : option.palette.color(QPalette::Text));
+    // The rest keeps the window text colour on a selected item too, as the name keeps its red.
+    draw(parts.Rest, plain, option.palette.color(QPalette::Text));
     p->restore();
   }
 };

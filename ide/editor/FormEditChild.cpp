@@ -47,11 +47,11 @@ class TSynEdit : public QsciScintilla {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override {
-    if (Owner->EditorKeyPress(e)) {
+    if (!Owner->EditorKeyPress(e))
+      QsciScintilla::keyPressEvent(e);
+    else
       e->accept();
-      return;
-    }
-    QsciScintilla::keyPressEvent(e);
+    Owner->EditorKeyPressDone(e);
   }
   void keyReleaseEvent(QKeyEvent* e) override {
     QsciScintilla::keyReleaseEvent(e);
@@ -67,6 +67,7 @@ class TSynEdit : public QsciScintilla {
   void mouseReleaseEvent(QMouseEvent* e) override {
     Owner->CloseCompletionList();
     Owner->CloseCodeTip();
+    Owner->ResetCaptionColors();
     QsciScintilla::mouseReleaseEvent(e);
   }
   void mouseMoveEvent(QMouseEvent* e) override {
@@ -147,9 +148,12 @@ QPixmap ErrorImage() {
   return pm;
 }
 
-// Digit of Ctrl+[Shift+]0..9: keyboards report the shifted symbol with Shift held.
-int DigitOfKey(int key) {
+// Digit of Ctrl+[Shift+]0..9: keyboards report the shifted symbol with Shift held, and
+// layouts whose digit row types other symbols (French, German with Shift...) report those;
+// the digit row's physical keys (X key codes 10-19 for 1..9, 0) settle it.
+int DigitOfKey(int key, quint32 scanCode = 0) {
   if (key >= Qt::Key_0 && key <= Qt::Key_9) return key - Qt::Key_0;
+  if (scanCode >= 10 && scanCode <= 19) return int(scanCode - 9) % 10;
   static const int shifted[10] = {
       Qt::Key_ParenRight, Qt::Key_Exclam,      Qt::Key_At,        Qt::Key_NumberSign, Qt::Key_Dollar,
       Qt::Key_Percent,    Qt::Key_AsciiCircum, Qt::Key_Ampersand, Qt::Key_Asterisk,   Qt::Key_ParenLeft};
@@ -969,13 +973,15 @@ void TfrmEditChild::SetBookmark(int n) {
   FBookmarkHandles[n] = -1;
   // Setting a bookmark again on its own line clears it.
   if (old != line) FBookmarkHandles[n] = SynEdit->markerAdd(line, n);
+  FBookmarkColumns[n] = CaretColumn();
 }
 
 void TfrmEditChild::GotoBookmark(int n) {
   if (FBookmarkHandles[n] < 0) return;
   const int line = SynEdit->markerLine(FBookmarkHandles[n]);
   if (line < 0) return;
-  SynEdit->setCursorPosition(line, 0);
+  // Back to the column it was set at, or the line's end when the line got shorter.
+  SynEdit->setCursorPosition(line, std::min<int>(FBookmarkColumns[n], int(LineText(line).size())));
   SynEdit->SendScintilla(QsciScintilla::SCI_SCROLLCARET);
 }
 
@@ -987,6 +993,7 @@ bool TfrmEditChild::EditorKeyPress(QKeyEvent* e) {
   const bool alt = mods & Qt::AltModifier;
   TfrmCompletionList* list = CompletionList();
 
+  ResetCaptionColors();
   if (FCodeTipBox && !FCtrlAtMouseMove) CloseCodeTip();
 
   const bool moveKey = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up ||
@@ -995,6 +1002,49 @@ bool TfrmEditChild::EditorKeyPress(QKeyEvent* e) {
   if (key == Qt::Key_Backspace && !mods && StatusBar->isVisibleTo(this)) {
     if (IncrementalSearchKey) IncrementalSearchKey(QStringLiteral("\b"));
     return true;
+  }
+
+  // A plain movement key leaves a column or line block as a plain move.
+  const bool caretKey = moveKey || key == Qt::Key_Home || key == Qt::Key_End;
+  if (caretKey && !shift && SynEdit->SendScintilla(QsciScintilla::SCI_GETSELECTIONMODE) != 0) {
+    SynEdit->SendScintilla(QsciScintilla::SCI_SETSELECTIONMODE, long(QsciScintilla::SC_SEL_STREAM));
+    SynEdit->SendScintilla(QsciScintilla::SCI_SETSELECTIONMODE, long(QsciScintilla::SC_SEL_STREAM));
+  }
+  // Column mode: Shift with a movement key stretches a column block.
+  if (shift && !ctrl && !alt && FSelectionMode == QsciScintilla::SC_SEL_RECTANGLE) {
+    unsigned int msg = 0;
+    switch (key) {
+      case Qt::Key_Left:
+        msg = QsciScintilla::SCI_CHARLEFTRECTEXTEND;
+        break;
+      case Qt::Key_Right:
+        msg = QsciScintilla::SCI_CHARRIGHTRECTEXTEND;
+        break;
+      case Qt::Key_Up:
+        msg = QsciScintilla::SCI_LINEUPRECTEXTEND;
+        break;
+      case Qt::Key_Down:
+        msg = QsciScintilla::SCI_LINEDOWNRECTEXTEND;
+        break;
+      case Qt::Key_PageUp:
+        msg = QsciScintilla::SCI_PAGEUPRECTEXTEND;
+        break;
+      case Qt::Key_PageDown:
+        msg = QsciScintilla::SCI_PAGEDOWNRECTEXTEND;
+        break;
+      case Qt::Key_Home:
+        msg = QsciScintilla::SCI_VCHOMERECTEXTEND;
+        break;
+      case Qt::Key_End:
+        msg = QsciScintilla::SCI_LINEENDRECTEXTEND;
+        break;
+      default:
+        break;
+    }
+    if (msg) {
+      SynEdit->SendScintilla(msg);
+      return true;
+    }
   }
 
   if (key == Qt::Key_Left && !ctrl && !alt && CaretLeftAtLineStart(shift)) return true;
@@ -1056,7 +1106,7 @@ bool TfrmEditChild::EditorKeyPress(QKeyEvent* e) {
 
   // The rest of the key table.
   if (ctrl && !alt) {
-    const int digit = DigitOfKey(key);
+    const int digit = DigitOfKey(key, e->nativeScanCode());
     if (digit >= 0) {
       if (shift)
         SetBookmark(digit);
@@ -1097,13 +1147,13 @@ bool TfrmEditChild::EditorKeyPress(QKeyEvent* e) {
         case Qt::Key_Y:
           return cmd(QsciScintilla::SCI_DELLINERIGHT);
         case Qt::Key_N:
-          SynEdit->SendScintilla(QsciScintilla::SCI_SETSELECTIONMODE, long(QsciScintilla::SC_SEL_STREAM));
+          SetSelectionMode(QsciScintilla::SC_SEL_STREAM);
           return true;
         case Qt::Key_C:
-          SynEdit->SendScintilla(QsciScintilla::SCI_SETSELECTIONMODE, long(QsciScintilla::SC_SEL_RECTANGLE));
+          SetSelectionMode(QsciScintilla::SC_SEL_RECTANGLE);
           return true;
         case Qt::Key_L:
-          SynEdit->SendScintilla(QsciScintilla::SCI_SETSELECTIONMODE, long(QsciScintilla::SC_SEL_LINES));
+          SetSelectionMode(QsciScintilla::SC_SEL_LINES);
           return true;
         case Qt::Key_B: {
           // The caret goes onto the matching bracket of the one at (or just before) it.
@@ -1151,6 +1201,40 @@ bool TfrmEditChild::EditorKeyPress(QKeyEvent* e) {
       IncrementalSearchKey && IncrementalSearchKey(e->text()))
     return true;
   return false;
+}
+
+void TfrmEditChild::SetSelectionMode(int mode) {
+  FSelectionMode = mode;
+  ApplySelectionMode();
+}
+
+void TfrmEditChild::ApplySelectionMode() {
+  // The control's own mode switch is sticky (plain caret moves then stretch the selection
+  // too); switching twice converts the selection and leaves plain moves plain.
+  if (!SynEdit->hasSelectedText() ||
+      SynEdit->SendScintilla(QsciScintilla::SCI_GETSELECTIONMODE) == FSelectionMode)
+    return;
+  SynEdit->SendScintilla(QsciScintilla::SCI_SETSELECTIONMODE, long(FSelectionMode));
+  SynEdit->SendScintilla(QsciScintilla::SCI_SETSELECTIONMODE, long(FSelectionMode));
+}
+
+void TfrmEditChild::EditorKeyPressDone(QKeyEvent* e) {
+  // Line mode: a selection stretched by the keyboard covers whole lines.
+  if (FSelectionMode != QsciScintilla::SC_SEL_LINES || !(e->modifiers() & Qt::ShiftModifier)) return;
+  switch (e->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+      if (SynEdit->hasSelectedText()) ApplySelectionMode();
+      break;
+    default:
+      break;
+  }
 }
 
 void TfrmEditChild::EditorKeyRelease(QKeyEvent* e) {
@@ -1286,7 +1370,11 @@ void TfrmEditChild::InsertTemplateByName(const QString& name) {
   const int line = CaretLine(), index = CaretColumn();
   const long caret = SynEdit->positionFromLineIndex(line, index);
   long from = caret;
-  if (LineText(line).startsWith(QLatin1Char('\t')) && index > 0)
+  // On a tab-indented line the code (which brings its own indent) takes the place of the
+  // tab left of the caret. Only a tab: any other character there is the user's text.
+  const QString text = LineText(line);
+  if (text.startsWith(QLatin1Char('\t')) && index > 0 && index <= text.size() &&
+      text[index - 1] == QLatin1Char('\t'))
     from = SynEdit->positionFromLineIndex(line, index - 1);
   InsertTemplateCode(templates.GetTemplate(i).Code, int(from), int(caret));
   InsertTemplate();
@@ -1400,6 +1488,7 @@ bool TfrmEditChild::EditorToolTip(QHelpEvent* e) {
 bool TfrmEditChild::EditorMousePress(QMouseEvent* e) {
   CloseCompletionList();
   CloseCodeTip();
+  ResetCaptionColors();
   if (e->button() != Qt::LeftButton || !(e->modifiers() & Qt::ControlModifier)) return false;
   if (FHoverFileExists) {
     TfrmMain* frame = Frame();
@@ -1463,6 +1552,14 @@ void TfrmEditChild::ShowEditorMenu(const QPoint& globalPos) {
 
 // ---------------------------------------------------------------- window
 
+void TfrmEditChild::ResetCaptionColors() {
+  // The last compile's colour at the caption bar's left end lasts until the user works on.
+  TfrmMain* frame = Frame();
+  if (!frame || !frame->lblCaptionColor || frame->CaptionColor == 0) return;
+  frame->CaptionColor = 0;
+  frame->lblCaptionColor->hide();
+}
+
 void TfrmEditChild::Activate() {
   SynEdit->setReadOnly(false);
   const QFileInfo fi(FFileName);
@@ -1510,7 +1607,8 @@ bool TfrmEditChild::eventFilter(QObject* watched, QEvent* event) {
       // Looked at once the sub-window has handled the resize: while the MDI area resizes a
       // maximised child, Qt drops the maximised state until the child's own resize handler
       // puts it back, so a filter that looks now would take the maximised size as normal.
-      QMetaObject::invokeMethod(this, [this] { StoreNormalBounds(true); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this] { StoreNormalBounds(true); }, Qt::QueuedConnection);
     } else if (event->type() == QEvent::Move) {
       if (FMoveTimerCreated)
         FMoveTimer->start();

@@ -201,10 +201,14 @@ class TfrmEditChild : public TKVNMDIForm {
   // Key and mouse handling of the editor control; true when used up.
   bool EditorKeyPress(QKeyEvent* event);
   void EditorKeyRelease(QKeyEvent* event);
+  // After the key went to this window or to the control.
+  void EditorKeyPressDone(QKeyEvent* event);
   bool EditorMousePress(QMouseEvent* event);
   void EditorMouseMove(QMouseEvent* event);
   bool EditorToolTip(QHelpEvent* event);
   void PaintControlChars(QPainter& painter);
+  // The frame's caption bar back to its normal colours (any key or click in the editor).
+  void ResetCaptionColors();
 
  signals:
   void PositionChanged(const QString& text);
@@ -221,7 +225,6 @@ class TfrmEditChild : public TKVNMDIForm {
 
  private:
   void CreateActions();
-  void CreateKeyTable();
   void CreateMarkers();
   void UpdateActions();
   void UpdateGutterWidth();
@@ -237,6 +240,8 @@ class TfrmEditChild : public TKVNMDIForm {
   void ShowEditorMenu(const QPoint& pos);
   void InsertLineBelowCaret();
   void BackTab();
+  void SetSelectionMode(int mode);
+  void ApplySelectionMode();
   void SetBookmark(int n);
   void GotoBookmark(int n);
   void WatchSubWindow();
@@ -251,8 +256,10 @@ class TfrmEditChild : public TKVNMDIForm {
   QTimer* FMoveTimer = nullptr;
   QTimer* FChangeTimer = nullptr;
   bool FMoveTimerCreated = false;
-  bool FDropNextBlank = false;
+  // Normal, column or line selection (Ctrl+Shift+N, C, L): the control's SC_SEL_ values.
+  int FSelectionMode = 0;
   bool FErrorPaneAsked = false;
   int FBookmarkHandles[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  int FBookmarkColumns[10] = {};
   friend class TSynEdit;
 };

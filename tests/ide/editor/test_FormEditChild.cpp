@@ -200,7 +200,20 @@ TEST_F(EditChildTest, KeyTableBookmarksLinesAndWords) {
   EXPECT_TRUE(Sci()->markersAtLine(2) & (1 << 3));
   Sci()->setCursorPosition(0, 0);
   Key(Qt::Key_3, Qt::ControlModifier);
-  EXPECT_EQ(Caret().first, 2);
+  EXPECT_EQ(Caret(), std::make_pair(2, 2));  // the bookmark's line and column
+  // Layouts whose digit row types other symbols: the physical key decides (German
+  // Ctrl+Shift+3 reports the section sign, French Ctrl+2 an e acute).
+  auto press = [this](int key, Qt::KeyboardModifiers mods, quint32 scanCode) {
+    QKeyEvent press(QEvent::KeyPress, key, mods, scanCode, 0, 0);
+    QApplication::sendEvent(Sci(), &press);
+  };
+  Sci()->setCursorPosition(1, 1);
+  press(Qt::Key_section, Qt::ControlModifier | Qt::ShiftModifier, 12);
+  EXPECT_TRUE(Sci()->markersAtLine(1) & (1 << 3));
+  press(Qt::Key_Eacute, Qt::ControlModifier | Qt::ShiftModifier, 11);
+  Sci()->setCursorPosition(0, 0);
+  press(Qt::Key_Eacute, Qt::ControlModifier, 11);
+  EXPECT_EQ(Caret(), std::make_pair(1, 1));
   Sci()->setCursorPosition(1, 0);
   Key(Qt::Key_Y, Qt::ControlModifier);  // deletes the line
   EXPECT_EQ(Sci()->text(), "two\r\nline3");
@@ -220,6 +233,29 @@ TEST_F(EditChildTest, KeyTableBookmarksLinesAndWords) {
   EXPECT_EQ(Sci()->SendScintilla(QsciScintilla::SCI_GETSELECTIONMODE), QsciScintilla::SC_SEL_RECTANGLE);
   Key(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(Sci()->SendScintilla(QsciScintilla::SCI_GETSELECTIONMODE), QsciScintilla::SC_SEL_STREAM);
+  // Column mode: plain keys only move the caret, Shift stretches a column block.
+  SetText("abcdef\r\nghijkl\r\nmnopqr", 0, 1);
+  Key(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+  Key(Qt::Key_Right);
+  EXPECT_FALSE(Sci()->hasSelectedText());
+  EXPECT_EQ(Caret(), std::make_pair(0, 2));
+  Key(Qt::Key_Down, Qt::ShiftModifier);
+  Key(Qt::Key_Right, Qt::ShiftModifier);
+  Key(Qt::Key_Right, Qt::ShiftModifier);
+  EXPECT_TRUE(Sci()->SendScintilla(QsciScintilla::SCI_SELECTIONISRECTANGLE));
+  Key(Qt::Key_Delete);
+  EXPECT_EQ(Sci()->text(), "abef\r\nghkl\r\nmnopqr");
+  // Line mode: Shift stretches whole lines; normal mode streams again.
+  SetText("abcdef\r\nghijkl\r\nmnopqr", 0, 3);
+  Key(Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+  Key(Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(Sci()->selectedText(), "abcdef\r\nghijkl");
+  Key(Qt::Key_Right);
+  EXPECT_FALSE(Sci()->hasSelectedText());
+  Key(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+  Sci()->setCursorPosition(0, 3);
+  Key(Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(Sci()->selectedText(), "def\r\nghi");
   // Insert toggles overwrite on release.
   Key(Qt::Key_Insert);
   EXPECT_TRUE(ed->FOverwrite);
@@ -338,6 +374,11 @@ TEST_F(EditChildTest, TemplatesMenuInsertsIntoTheGivenEditor) {
   menu.actions()[1]->trigger();
   EXPECT_EQ(Sci()->text(), "ld bc,\r\nldir\r\n");
   EXPECT_EQ(Caret(), std::make_pair(0, 6));
+  // After text on a tab-indented line nothing of the user's text is replaced.
+  SetText("\tld a,b");
+  CaretToEnd();
+  menu.actions()[2]->trigger();
+  EXPECT_EQ(Sci()->text(), "\tld a,bdjnz $\r\n");
   // Without an editor the items are disabled.
   TfrmEditChild::FillTemplatesMenu(&menu, [] { return nullptr; });
   EXPECT_FALSE(menu.actions()[1]->isEnabled());
@@ -675,3 +716,41 @@ TEST_F(FramedEditChildTest, CtrlClickOnAnIncludeNameOpensTheFile) {
 }
 
 }  // namespace
+
+TEST_F(FramedEditChildTest, KeysAndClicksInTheEditorResetTheCaptionColours) {
+  TfrmEditChild* c = frame->NewDocument();
+  ASSERT_NE(c, nullptr);
+  for (const bool byKey : {true, false}) {
+    SCOPED_TRACE(byKey ? "key" : "click");
+    frame->ShowCompileResult(TCompileResult::Errors);
+    ASSERT_TRUE(frame->lblCaptionColor->isVisible());
+    if (byKey)
+      QTest::keyClick(c->SynEdit, Qt::Key_Right);
+    else
+      QTest::mouseClick(c->SynEdit->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 5));
+    EXPECT_FALSE(frame->lblCaptionColor->isVisible());
+    EXPECT_EQ(frame->CaptionColor, 0u);
+  }
+}
+
+TEST_F(EditChildTest, CompletionItemsKeepTheirColoursWhenSelected) {
+  SetText("loop1:\tnop\r\n\tlo");
+  CaretToEnd();
+  Key(Qt::Key_Space, Qt::ControlModifier);
+  TfrmCompletionList* list = ed->CompletionList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->currentRow(), 0);
+  const QRect row = list->visualItemRect(list->item(0));
+  const QImage image = list->viewport()->grab(row).toImage();
+  ASSERT_LT(list->palette().color(QPalette::Highlight).lightness(), 200);
+  int dark = 0, white = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      dark += c.red() < 80 && c.green() < 80 && c.blue() < 80;
+      white += c.red() > 230 && c.green() > 230 && c.blue() > 230;
+    }
+  // " <Label: 1>" is drawn in the (black) window text colour, not in white, on the selection.
+  EXPECT_GT(dark, 10);
+  EXPECT_EQ(white, 0);
+}
