@@ -1308,6 +1308,12 @@ void TfrmMain::ShowCompileResult(TCompileResult result) {
   lblCaptionColor->show();
 }
 
+void TfrmMain::ResetCaptionColors() {
+  if (CaptionColor == 0) return;
+  CaptionColor = 0;
+  lblCaptionColor->hide();
+}
+
 // --- workspace of project files ---
 
 std::optional<TProjectManagerPlacement> TfrmMain::ProjectManagerPlacement() const {

@@ -84,6 +84,8 @@ class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHo
   // The left end of the caption bar, coloured by the last compile.
   QLabel* lblCaptionColor = nullptr;
   uint32_t CaptionColor = 0;
+  // The last compile's colour mark lasts until the user works on in an editor.
+  void ResetCaptionColors();
 
   QTimer* tmrStartup = nullptr;
   QTimer* tmrProcess = nullptr;

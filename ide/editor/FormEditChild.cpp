@@ -1553,11 +1553,7 @@ void TfrmEditChild::ShowEditorMenu(const QPoint& globalPos) {
 // ---------------------------------------------------------------- window
 
 void TfrmEditChild::ResetCaptionColors() {
-  // The last compile's colour at the caption bar's left end lasts until the user works on.
-  TfrmMain* frame = Frame();
-  if (!frame || !frame->lblCaptionColor || frame->CaptionColor == 0) return;
-  frame->CaptionColor = 0;
-  frame->lblCaptionColor->hide();
+  if (TfrmMain* frame = Frame()) frame->ResetCaptionColors();
 }
 
 void TfrmEditChild::Activate() {
