@@ -23,6 +23,33 @@ struct THostColor {
   bool operator==(const THostColor&) const = default;
 };
 
+// The logical operation of a command on one pixel (source colour sc, destination dc): false
+// when the destination stays as it is (T operations with colour 0, undefined operations, or
+// no change).
+inline bool ApplyLogicalOp(int lop, uint8_t sc, uint8_t dc, uint8_t mask, uint8_t& r) {
+  if ((lop & 8) && sc == 0) return false;
+  switch (lop & 7) {
+    case 0:
+      r = sc;
+      break;
+    case 1:
+      r = sc & dc;
+      break;
+    case 2:
+      r = sc | dc;
+      break;
+    case 3:
+      r = sc ^ dc;
+      break;
+    case 4:
+      r = uint8_t(~sc) & mask;
+      break;
+    default:
+      return false;
+  }
+  return r != dc;
+}
+
 class TVDP {
  public:
   // Host picture: a 512 x 212 area with a 32-pixel border on each side.
@@ -187,31 +214,10 @@ class TVDP {
   void WritePixel(int x, int y, uint8_t colour, int lop) {
     const uint8_t mask = FGeo.Mask;
     const uint8_t sc = colour & mask;
-    if ((lop & 8) && sc == 0) return;  // the T operations leave colour 0 transparent
     uint8_t& cell = FVram[PixelAddress(x, y)];
     const int shift = PixelShift(x);
-    const uint8_t dc = (cell >> shift) & mask;
     uint8_t r;
-    switch (lop & 7) {
-      case 0:
-        r = sc;
-        break;
-      case 1:
-        r = sc & dc;
-        break;
-      case 2:
-        r = sc | dc;
-        break;
-      case 3:
-        r = sc ^ dc;
-        break;
-      case 4:
-        r = uint8_t(~sc) & mask;
-        break;
-      default:
-        return;  // undefined operations change nothing
-    }
-    if (r == dc) return;
+    if (!ApplyLogicalOp(lop, sc, (cell >> shift) & mask, mask, r)) return;
     cell = uint8_t((cell & ~(mask << shift)) | (r << shift));
     FVramDirty = true;
   }

@@ -207,28 +207,10 @@ void TVDP::CmdLine() {
 }
 
 namespace {
-// The logical operation on one pixel; false when the destination stays as it is.
+// The logical operation with the operation fixed at compile time, for the tight loops.
 template <int Lop>
 inline bool ApplyLop(uint8_t sc, uint8_t dc, uint8_t mask, uint8_t& r) {
-  if ((Lop & 8) && sc == 0) return false;
-  switch (Lop & 7) {
-    case 0:
-      r = sc;
-      break;
-    case 1:
-      r = sc & dc;
-      break;
-    case 2:
-      r = sc | dc;
-      break;
-    case 3:
-      r = sc ^ dc;
-      break;
-    default:
-      r = uint8_t(~sc) & mask;
-      break;
-  }
-  return r != dc;
+  return ApplyLogicalOp(Lop, sc, dc, mask, r);
 }
 
 // Pixel access with the geometry held in locals: VRAM stores may alias anything, so members
