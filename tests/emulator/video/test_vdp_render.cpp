@@ -29,6 +29,7 @@
 #include "emulator/machine/MSXMachine.h"
 #include "emulator/shell/ScanlineLoop.h"
 #include "emulator/video/VDP.h"
+#include "tests/emulator/video/VDPTestHelpers.h"
 #include "tests/support/TestSupport.h"
 
 using namespace velmox;
@@ -37,7 +38,9 @@ namespace {
 
 using testsupport::TRun;
 
-TRun RunVelmox(const QStringList& args) { return testsupport::RunProgram("velmox", args); }
+TRun RunVelmox(const QStringList& args) {
+  return testsupport::RunProgram("velmox", args);
+}
 
 // Pixels whose displayed colours differ.
 int DifferentPixels(const QImage& a, const QImage& b) {
@@ -111,4 +114,69 @@ TEST(VDPNoise, RandomPortWritesNeverBreakTheRenderer) {
   ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
   EXPECT_TRUE(r.Out.startsWith("frames=2000 ")) << r.Out.toStdString();
   EXPECT_EQ(QImage(shot).size(), QSize(576, 276));
+}
+
+// Screens 5 and 6 show one of four 32 KB pages, chosen by R#2 bits 5-6 (bits 0-4 set). Each page
+// is filled with its own colour; pages 2 and 3 need both page bits.
+TEST(VDPPages, R2SelectsTheDisplayedBitmapPage) {
+  struct TCase {
+    const char* Name;
+    uint8_t R0;
+    uint8_t PageByte[4];  // the fill of pages 0-3
+    uint8_t PageColour[4];
+  } cases[] = {
+      {"screen 5", 0x06, {0x44, 0x55, 0x66, 0x77}, {4, 5, 6, 7}},
+      {"screen 6", 0x08, {0x00, 0x55, 0xAA, 0xFF}, {0, 1, 2, 3}},
+  };
+  for (const TCase& c : cases) {
+    TVDP vdp;
+    for (uint32_t a = 0; a < TVDP::kVramSize; ++a) vdp.PokeVram(a, c.PageByte[a >> 15]);
+    SetReg(vdp, 0, c.R0);
+    SetReg(vdp, 1, 0x40);
+    SetReg(vdp, 8, 0x02);  // no sprites
+    for (int page : {2, 3, 0, 1}) {
+      SetReg(vdp, 2, uint8_t((page << 5) | 0x1F));
+      vdp.RenderFrame();
+      for (int y : {42, 138, 233})  // first, middle and last of the 192 lines
+        EXPECT_EQ(vdp.PixelAt(288, y), c.PageColour[page]) << c.Name << " page " << page << " line " << y;
+    }
+  }
+}
+
+// The attribute list ends at Y=208 in sprite mode 1 (screen 2 here) but only at Y=216 in sprite
+// mode 2 (screen 5), where 208 is an ordinary, here off-screen, sprite. Sprite 0 sits at the Y
+// under test, sprite 1 on line 50, sprite 2 is the mode 2 end marker, sprite 3 sits on line 100.
+TEST(VDPSprites, TheEndMarkerDependsOnTheSpriteMode) {
+  struct TCase {
+    const char* Name;
+    uint8_t R0, R5, R6;
+    uint32_t Attributes, Colours, Patterns;  // Colours 0: sprite mode 1 (colour in the attribute)
+    uint8_t FirstY;
+    bool Shown;  // sprites 1 and 3 are drawn
+  } cases[] = {
+      {"mode 1, 208", 0x02, 0x36, 0x07, 0x1B00, 0, 0x3800, 208, false},
+      {"mode 2, 208", 0x06, 0xEF, 0x0F, 0x7600, 0x7400, 0x7800, 208, true},
+      {"mode 2, 216", 0x06, 0xEF, 0x0F, 0x7600, 0x7400, 0x7800, 216, false},
+  };
+  // Picture position of native pixel (x, line): 32-pixel border, 10 lines of backdrop, x doubled.
+  const auto at = [](const TVDP& vdp, int x, int line) { return vdp.PixelAt(32 + 2 * x, 42 + line); };
+  for (const TCase& c : cases) {
+    TVDP vdp;
+    SetReg(vdp, 0, c.R0);
+    SetReg(vdp, 1, 0x40);  // display on, 8 x 8 sprites
+    SetReg(vdp, 5, c.R5);
+    SetReg(vdp, 6, c.R6);
+    for (uint32_t i = 0; i < 8; ++i) vdp.PokeVram(c.Patterns + i, 0xFF);
+    const uint8_t attributes[4][4] = {
+        {c.FirstY, 20, 0, 15}, {49, 100, 0, 15}, {216, 0, 0, 15}, {99, 100, 0, 15}};
+    for (uint32_t s = 0; s < 4; ++s) {
+      for (uint32_t i = 0; i < 4; ++i) vdp.PokeVram(c.Attributes + s * 4 + i, attributes[s][i]);
+      if (c.Colours)
+        for (uint32_t row = 0; row < 16; ++row) vdp.PokeVram(c.Colours + s * 16 + row, 15);
+    }
+    vdp.RenderFrame();
+    EXPECT_EQ(at(vdp, 100, 50), c.Shown ? 15 : 0) << c.Name;
+    EXPECT_EQ(at(vdp, 107, 57), c.Shown ? 15 : 0) << c.Name;
+    EXPECT_EQ(at(vdp, 100, 100), 0) << c.Name << ": sprite 3 lies behind the end marker";
+  }
 }
