@@ -4,13 +4,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <memory>
 
 #include "emulator/machine/MSXMachine.h"
+#include "emulator/shell/FrameImage.h"
 #include "emulator/shell/ScanlineLoop.h"
 #include "emulator/sound/WavWriter.h"
 #include "emulator/video/VDP.h"
@@ -225,7 +225,7 @@ int RunHeadless(const THeadlessOptions& o, std::FILE* out, std::FILE* err) {
   int code = 0;
   if (!o.Screenshot.isEmpty()) {
     QSaveFile file(o.Screenshot);
-    if (!file.open(QIODevice::WriteOnly) || !vdp->Image().save(&file, "PNG") || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !FrameImage(*vdp).save(&file, "PNG") || !file.commit())
       code = fail(QString("cannot write %1").arg(o.Screenshot));
   }
   if (wav.IsOpen() && !wav.Close()) code = fail(wav.ErrorText());

@@ -1,7 +1,6 @@
 // Registers, ports, status and palette of the video chip.
 #include "emulator/video/VDP.h"
 
-#include <QImage>
 #include <cstring>
 
 #include "emulator/cpu/Z80Core.h"
@@ -380,15 +379,6 @@ void TVDP::UpdateColorTable() {
   for (int i = 0; i < 16; ++i) c16[i] = convert(FPalette[i].R, FPalette[i].G, FPalette[i].B);
   if (!tp) c16[0] = c16[BackdropIndex()];
   for (int i = 0; i < 256; ++i) FColorTable[i] = c16[i & 15];
-}
-
-QImage TVDP::Image() const {
-  QImage image(kPictureWidth, kPictureHeight, QImage::Format_Indexed8);
-  QList<QRgb> table(FColorTable.begin(), FColorTable.end());
-  image.setColorTable(table);
-  for (int y = 0; y < kPictureHeight; ++y)
-    std::memcpy(image.scanLine(y), FPicture.data() + size_t(y) * kPictureWidth, kPictureWidth);
-  return image;
 }
 
 }  // namespace velmox

@@ -3,6 +3,7 @@
 // palette and command engine of MSX2. It owns the video RAM, answers ports 98h-9Bh, raises the
 // frame and line interrupt flags the scanline loop hands to the CPU, and turns video RAM into a
 // 576 x 276 palette-index picture once per displayed frame (from the state at the frame's end).
+// The picture and its colour table are all it hands out; the shell turns them into host images.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +11,6 @@
 
 struct InPorts;
 struct OutPorts;
-class QImage;
 
 namespace velmox {
 
@@ -151,8 +151,6 @@ class TVDP {
   uint8_t PixelAt(int x, int y) const { return FPicture[size_t(y) * kPictureWidth + x]; }
   // 256 host colours (0xFFRRGGBB); outside mode 8 entries repeat the 16 palette colours.
   const std::array<uint32_t, 256>& ColorTable() const { return FColorTable; }
-  // The picture with its colour table, as displayed.
-  QImage Image() const;
   // 6-bit palette levels of entry i (as written, before the backdrop and monitor conversion).
   THostColor PaletteEntry(int i) const { return FPalette[i & 15]; }
   static uint8_t HostLevel(int component) { return component ? uint8_t(component * 8 + 7) : 0; }
