@@ -1,46 +1,8 @@
 #include "emulator/machine/SystemRoms.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
 #include "emulator/machine/KeyTranslation.h"
 
 namespace velmox {
-
-std::string FindFileNoCase(const std::string& folder, const std::string& relative) {
-  QString current = QString::fromStdString(folder.empty() ? std::string("./") : folder);
-  const QStringList parts = QString::fromStdString(relative).split('/', Qt::SkipEmptyParts);
-  for (int i = 0; i < parts.size(); ++i) {
-    const bool last = i + 1 == parts.size();
-    QDir dir(current);
-    QString found;
-    if (QFileInfo(dir.filePath(parts[i])).exists()) {
-      found = parts[i];
-    } else {
-      const auto filter = last ? QDir::Files : QDir::Dirs | QDir::NoDotAndDotDot;
-      for (const QString& entry : dir.entryList(filter))
-        if (entry.compare(parts[i], Qt::CaseInsensitive) == 0) {
-          found = entry;
-          break;
-        }
-    }
-    if (found.isEmpty()) return {};
-    current = dir.filePath(found);
-    const QFileInfo info(current);
-    if (last ? !info.isFile() : !info.isDir()) return {};
-  }
-  return current.toStdString();
-}
-
-bool ReadWholeFile(const std::string& path, size_t maxSize, std::vector<uint8_t>& out) {
-  QFile f(QString::fromStdString(path));
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  const QByteArray data = f.read(qint64(maxSize) + 1);
-  if (size_t(data.size()) > maxSize) return false;
-  out.assign(data.begin(), data.end());
-  return true;
-}
 
 namespace {
 

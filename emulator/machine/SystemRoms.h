@@ -7,15 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "emulator/base/HostFiles.h"
 #include "emulator/machine/MachineConfig.h"
 
 namespace velmox {
-
-// folder + relative (with '/' separators), matching every path component case-insensitively
-// (user files often come from systems that ignore case). Empty when there is no such file.
-std::string FindFileNoCase(const std::string& folder, const std::string& relative);
-// Reads a whole file of at most maxSize bytes; false when it cannot be read or is larger.
-bool ReadWholeFile(const std::string& path, size_t maxSize, std::vector<uint8_t>& out);
 
 struct TSystemRoms {
   static constexpr size_t kMainSize = 0x8000;

@@ -201,7 +201,8 @@ int RunHeadless(const THeadlessOptions& o, std::FILE* out, std::FILE* err) {
 
   TWavWriter wav;
   if (!o.Wav.isEmpty()) {
-    if (!wav.Open(o.Wav, machine->PSG.SampleRate())) return fail(wav.ErrorText());
+    if (!wav.Open(o.Wav.toStdString(), machine->PSG.SampleRate()))
+      return fail(QString::fromStdString(wav.ErrorText()));
     loop.OnSoundChunk = [&wav](const std::vector<uint8_t>& samples) { wav.Write(samples); };
   }
   TKeyTyper typer;
@@ -228,7 +229,7 @@ int RunHeadless(const THeadlessOptions& o, std::FILE* out, std::FILE* err) {
     if (!file.open(QIODevice::WriteOnly) || !FrameImage(*vdp).save(&file, "PNG") || !file.commit())
       code = fail(QString("cannot write %1").arg(o.Screenshot));
   }
-  if (wav.IsOpen() && !wav.Close()) code = fail(wav.ErrorText());
+  if (wav.IsOpen() && !wav.Close()) code = fail(QString::fromStdString(wav.ErrorText()));
 
   std::fprintf(out, "frames=%llu tstates=%llu host_seconds=%.3f speed=%.1f\n",
                static_cast<unsigned long long>(loop.Frames()), static_cast<unsigned long long>(tstates), host,

@@ -22,9 +22,7 @@ constexpr uint64_t kMaxSamples = 0xFFFFFFFFull - 44 - 1;
 
 }  // namespace
 
-TWavWriter::~TWavWriter() {
-  if (FFile) FFile->cancelWriting();
-}
+TWavWriter::~TWavWriter() = default;
 
 std::vector<uint8_t> TWavWriter::Header(uint32_t sampleRate, uint32_t count) {
   std::vector<uint8_t> h;
@@ -46,18 +44,18 @@ std::vector<uint8_t> TWavWriter::Header(uint32_t sampleRate, uint32_t count) {
   return h;
 }
 
-bool TWavWriter::Open(const QString& path, uint32_t sampleRate) {
-  FFile = std::make_unique<QSaveFile>(path);
+bool TWavWriter::Open(const std::string& path, uint32_t sampleRate) {
+  FFile = std::make_unique<TSaveFile>(path);
   FRate = sampleRate;
   FCount = 0;
   FError.clear();
-  if (!FFile->open(QIODevice::WriteOnly)) {
-    FError = FFile->errorString();
+  if (!FFile->Open()) {
+    FError = FFile->ErrorText();
     FFile.reset();
     return false;
   }
   const auto h = Header(sampleRate, 0);
-  FFile->write(reinterpret_cast<const char*>(h.data()), qint64(h.size()));
+  FFile->Write(h.data(), h.size());
   return true;
 }
 
@@ -65,27 +63,22 @@ void TWavWriter::Write(const uint8_t* samples, size_t count) {
   if (!FFile) return;
   count = size_t(std::min<uint64_t>(count, kMaxSamples - FCount));
   if (count == 0) return;
-  FFile->write(reinterpret_cast<const char*>(samples), qint64(count));
+  FFile->Write(samples, count);
   FCount += count;
 }
 
 bool TWavWriter::Close() {
   if (!FFile) return false;
-  if (FCount & 1) FFile->write("\x80", 1);  // chunks are padded to even length
+  if (FCount & 1) FFile->Write("\x80", 1);  // chunks are padded to even length
   const auto h = Header(FRate, uint32_t(FCount));
-  bool ok = FFile->seek(0) &&
-            FFile->write(reinterpret_cast<const char*>(h.data()), qint64(h.size())) == qint64(h.size());
-  ok = ok && FFile->commit();
-  if (!ok) {
-    FError = FFile->errorString();
-    FFile->cancelWriting();
-  }
-  FFile.reset();
+  const bool ok = FFile->Seek(0) && FFile->Write(h.data(), h.size()) && FFile->Commit();
+  if (!ok) FError = FFile->ErrorText();
+  FFile.reset();  // an uncommitted file is dropped
   return ok;
 }
 
-bool TWavWriter::Save(const QString& path, uint32_t sampleRate, const std::vector<uint8_t>& samples,
-                      QString* error) {
+bool TWavWriter::Save(const std::string& path, uint32_t sampleRate, const std::vector<uint8_t>& samples,
+                      std::string* error) {
   TWavWriter w;
   bool ok = w.Open(path, sampleRate);
   if (ok) {

@@ -181,7 +181,7 @@ TEST(WavWriter, WritesHeaderAndSamples) {
   QTemporaryDir dir;
   const QString path = dir.filePath("out.wav");
   std::vector<uint8_t> samples = {0x80, 0x90, 0xA0};
-  ASSERT_TRUE(velmox::TWavWriter::Save(path, 22050, samples));
+  ASSERT_TRUE(velmox::TWavWriter::Save(path.toStdString(), 22050, samples));
   const QByteArray f = testsupport::readFile(path);
   ASSERT_EQ(f.size(), 44 + 4);  // padded to even length
   EXPECT_EQ(f.left(4), "RIFF");
@@ -197,8 +197,8 @@ TEST(WavWriter, WritesHeaderAndSamples) {
   EXPECT_EQ(uint8_t(f[45]), 0x90);
 
   velmox::TWavWriter bad;
-  EXPECT_FALSE(bad.Open(dir.filePath("missing/dir/out.wav"), 44100));
-  EXPECT_FALSE(bad.ErrorText().isEmpty());
+  EXPECT_FALSE(bad.Open(dir.filePath("missing/dir/out.wav").toStdString(), 44100));
+  EXPECT_FALSE(bad.ErrorText().empty());
 }
 
 // Each register keeps only the bits the chip has (tone periods 12 bits, noise 5, volumes 5,
