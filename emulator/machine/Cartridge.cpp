@@ -1,7 +1,8 @@
 #include "emulator/machine/Cartridge.h"
 
-#include <QFile>
 #include <cstring>
+
+#include "emulator/base/HostFiles.h"
 
 namespace velmox {
 
@@ -27,18 +28,18 @@ bool TCartridgeState::LoadImage(const std::vector<uint8_t>& bytes, std::string* 
 }
 
 bool TCartridgeState::LoadFile(const std::string& path, std::string* error) {
-  QFile f(QString::fromStdString(path));
-  if (!f.open(QIODevice::ReadOnly)) {
-    if (error) *error = "Cannot open " + path + ": " + f.errorString().toStdString();
+  // Bounded even where the size is unknown beforehand (a pipe or a device reports 0).
+  std::vector<uint8_t> data;
+  std::string reason;
+  if (!ReadFileBytes(path, kMaxImageSize + 1, data, &reason)) {
+    if (error) *error = "Cannot open " + path + ": " + reason;
     return false;
   }
-  // Bounded even where the size is unknown beforehand (a pipe or a device reports 0).
-  const QByteArray data = f.read(qint64(kMaxImageSize) + 1);
-  if (data.size() > qint64(kMaxImageSize)) {
+  if (data.size() > kMaxImageSize) {
     if (error) *error = "The cartridge image is larger than 4 MB";
     return false;
   }
-  if (!LoadImage(std::vector<uint8_t>(data.begin(), data.end()), error)) return false;
+  if (!LoadImage(data, error)) return false;
   FFileName = path;
   return true;
 }

@@ -1,6 +1,6 @@
 #include "emulator/machine/KanjiROM.h"
 
-#include "emulator/machine/SystemRoms.h"
+#include "emulator/base/HostFiles.h"
 
 namespace velmox {
 

@@ -1,6 +1,8 @@
 #include "emulator/machine/Printer.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace velmox {
 
@@ -38,20 +40,16 @@ void TPrinterPort::Print(uint8_t byte) {
   if (!FFile) {
     if (FOpenFailed) return;
     // Opened at the first strobe after start-up; "Overwrite" empties the file then.
-    FFile = std::make_unique<QFile>(QString::fromStdString(FFolder + kScriptFile));
-    const auto mode = FMode == TPrinterRedirection::OverwriteScript
-                          ? QIODevice::WriteOnly | QIODevice::Truncate
-                          : QIODevice::WriteOnly | QIODevice::Append;
-    if (!FFile->open(mode)) {
-      FError = "Cannot open " + FFolder + kScriptFile + ": " + FFile->errorString().toStdString();
-      FFile.reset();
+    const std::string path = FFolder + kScriptFile;
+    FFile.reset(std::fopen(path.c_str(), FMode == TPrinterRedirection::OverwriteScript ? "wb" : "ab"));
+    if (!FFile) {
+      FError = "Cannot open " + path + ": " + std::strerror(errno);
       FOpenFailed = true;
       return;
     }
   }
-  const char c = char(byte);
-  if (FFile->write(&c, 1) != 1) {
-    FError = "Cannot write " + FFolder + kScriptFile + ": " + FFile->errorString().toStdString();
+  if (std::fputc(byte, FFile.get()) == EOF) {
+    FError = "Cannot write " + FFolder + kScriptFile + ": " + std::strerror(errno);
     FFile.reset();
     FOpenFailed = true;
     return;
@@ -60,7 +58,7 @@ void TPrinterPort::Print(uint8_t byte) {
 }
 
 void TPrinterPort::Flush() {
-  if (FFile) FFile->flush();
+  if (FFile) std::fflush(FFile.get());
 }
 
 }  // namespace velmox

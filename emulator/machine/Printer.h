@@ -1,8 +1,8 @@
 #pragma once
 // The printer port: 91h latches the data byte, bit 0 of a write to 90h is the strobe. With
 // SCRIPT.ASC redirection each strobe (its falling edge) appends the latched byte to the file.
-#include <QFile>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -42,7 +42,7 @@ class TPrinterPort {
   std::string FFolder;
   uint8_t FData = 0;
   uint8_t FStrobe = 1;
-  std::unique_ptr<QFile> FFile;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> FFile{nullptr, &std::fclose};
   bool FOpenFailed = false;
   uint64_t FPrinted = 0;
   std::string FError;

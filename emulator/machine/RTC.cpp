@@ -1,10 +1,20 @@
 #include "emulator/machine/RTC.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+
+#include "emulator/base/HostFiles.h"
 
 namespace velmox {
+
+TClockTime TClockTime::Now() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+}
 
 uint8_t TRTC::ReadData() const {
   const int at = FIndex == 13 ? 13 : Block() * 16 + FIndex;
@@ -29,15 +39,16 @@ void TRTC::WriteData(uint8_t value) {
 }
 
 void TRTC::LoadHostTime() {
-  const QDateTime now = Now();
-  const QDate d = now.date();
-  const QTime t = now.time();
+  const TClockTime t = Now();
+  namespace chrono = std::chrono;
+  const chrono::year_month_day date{chrono::year(t.Year), chrono::month(unsigned(t.Month)),
+                                    chrono::day(unsigned(t.Day))};
   auto put = [&](int reg, int value) { Store(reg, uint8_t(value)); };
-  put(0, t.second() % 10);
-  put(1, t.second() / 10);
-  put(2, t.minute() % 10);
-  put(3, t.minute() / 10);
-  int hour = t.hour();
+  put(0, t.Second % 10);
+  put(1, t.Second / 10);
+  put(2, t.Minute % 10);
+  put(3, t.Minute / 10);
+  int hour = t.Hour;
   const bool h24 = FRegs[16 + 10] & 1;  // block 1 register 10: 12/24-hour select
   int pm = 0;
   if (!h24) {
@@ -46,15 +57,15 @@ void TRTC::LoadHostTime() {
   }
   put(4, hour % 10);
   put(5, hour / 10 + pm);
-  put(6, d.dayOfWeek() % 7);  // Sunday is 0
-  put(7, d.day() % 10);
-  put(8, d.day() / 10);
-  put(9, d.month() % 10);
-  put(10, d.month() / 10);
-  const int year = std::max(0, d.year() - 1980) % 100;
+  put(6, int(chrono::weekday(chrono::sys_days(date)).c_encoding()));  // Sunday is 0
+  put(7, t.Day % 10);
+  put(8, t.Day / 10);
+  put(9, t.Month % 10);
+  put(10, t.Month / 10);
+  const int year = std::max(0, t.Year - 1980) % 100;
   put(11, year % 10);
   put(12, year / 10);
-  put(16 + 11, d.year() % 4);  // leap-year counter in block 1
+  put(16 + 11, t.Year % 4);  // leap-year counter in block 1
 }
 
 void TRTC::SetRegisters(const std::array<uint8_t, 64>& regs, uint8_t index) {
@@ -63,28 +74,27 @@ void TRTC::SetRegisters(const std::array<uint8_t, 64>& regs, uint8_t index) {
 }
 
 bool TRTC::Load(const std::string& path, std::string* error) {
-  QFile f(QString::fromStdString(path));
-  if (!f.exists()) return true;
-  if (!f.open(QIODevice::ReadOnly)) {
-    if (error) *error = "Cannot read " + path + ": " + f.errorString().toStdString();
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return true;
+  std::vector<uint8_t> data;
+  std::string reason;
+  if (!ReadFileBytes(path, kFileSize + 1, data, &reason)) {
+    if (error) *error = "Cannot read " + path + ": " + reason;
     return false;
   }
-  const QByteArray data = f.read(kFileSize + 1);
   if (data.size() != kFileSize) {
     if (error) *error = path + " is not a clock file of 64 bytes; the clock starts empty";
     return false;
   }
-  for (int i = 0; i < kFileSize; ++i) FRegs[i] = uint8_t(data[i]) & 0x0F;
+  for (int i = 0; i < kFileSize; ++i) FRegs[i] = data[i] & 0x0F;
   FDirty = false;
   return true;
 }
 
 bool TRTC::Save(const std::string& path, std::string* error) {
-  QSaveFile f(QString::fromStdString(path));
-  bool ok = f.open(QIODevice::WriteOnly) &&
-            f.write(reinterpret_cast<const char*>(FRegs.data()), kFileSize) == kFileSize && f.commit();
-  if (!ok) {
-    if (error) *error = "Cannot write " + path + ": " + f.errorString().toStdString();
+  TSaveFile f(path);
+  if (!(f.Open() && f.Write(FRegs.data(), kFileSize) && f.Commit())) {
+    if (error) *error = "Cannot write " + path + ": " + f.ErrorText();
     return false;
   }
   FDirty = false;

@@ -1,13 +1,20 @@
 #pragma once
 // The clock chip: an index register and 64 bytes of register storage in four blocks of 16, the
 // block chosen by the mode register (13). The storage persists in VELMOX.RTC (exactly 64 bytes).
-#include <QDateTime>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 
 namespace velmox {
+
+// A local date and time as the clock chip takes it from the host.
+struct TClockTime {
+  int Year = 1980, Month = 1, Day = 1;
+  int Hour = 0, Minute = 0, Second = 0;
+  // The host's local time now.
+  static TClockTime Now();
+};
 
 class TRTC {
  public:
@@ -36,7 +43,7 @@ class TRTC {
   }
 
   // The host's local time; replaceable for tests.
-  std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
+  std::function<TClockTime()> Now = &TClockTime::Now;
 
  private:
   void Store(int at, uint8_t value);

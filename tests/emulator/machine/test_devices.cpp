@@ -27,8 +27,8 @@ void WriteReg(TRTC& rtc, int index, uint8_t value) {
 
 TEST(RTC, Register13WithBlock0LoadsTheHostTime) {
   TRTC rtc;
-  rtc.Now = [] { return QDateTime(QDate(2024, 3, 15), QTime(14, 37, 52)); };  // a Friday
-  WriteReg(rtc, 13, 0x08);                                                    // block 0, timer on
+  rtc.Now = [] { return TClockTime{2024, 3, 15, 14, 37, 52}; };  // a Friday
+  WriteReg(rtc, 13, 0x08);                                       // block 0, timer on
   EXPECT_EQ(ReadReg(rtc, 0), 0xF2);
   EXPECT_EQ(ReadReg(rtc, 1), 0xF5);
   EXPECT_EQ(ReadReg(rtc, 2), 0xF7);
