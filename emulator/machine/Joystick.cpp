@@ -26,12 +26,12 @@ uint8_t TJoysticks::Bits(const TStickState& s) {
   return v;
 }
 
-bool TJoysticks::Key(int key, bool down) {
+bool TJoysticks::Key(TMSXKey key, bool down) {
   bool taken = false;
   for (int port = 0; port < 2; ++port) {
     if (FMode[port] != TJoystickMode::Emulated) continue;
     for (int i = 0; i < 6; ++i)
-      if (FKeys[port][i] == key && key != 0) {
+      if (FKeys[port][i] == key && key != TMSXKey::None) {
         if (down)
           FKeyBits[port] &= uint8_t(~(1u << i));
         else
@@ -42,10 +42,10 @@ bool TJoysticks::Key(int key, bool down) {
   return taken;
 }
 
-bool TJoysticks::PressKey(int key) {
+bool TJoysticks::PressKey(TMSXKey key) {
   return Key(key, true);
 }
-bool TJoysticks::ReleaseKey(int key) {
+bool TJoysticks::ReleaseKey(TMSXKey key) {
   return Key(key, false);
 }
 

@@ -30,8 +30,8 @@ class TJoysticks {
 
   // Emulated sticks: a key bound to a port in Emulated mode moves that stick and is taken from the
   // keyboard (returns true). Other keys return false.
-  bool PressKey(int key);
-  bool ReleaseKey(int key);
+  bool PressKey(TMSXKey key);
+  bool ReleaseKey(TMSXKey key);
 
   // Reads the real sticks (the shell calls it every second frame).
   void Poll();
@@ -42,7 +42,7 @@ class TJoysticks {
 
  private:
   static uint8_t Bits(const TStickState& s);
-  bool Key(int key, bool down);
+  bool Key(TMSXKey key, bool down);
 
   std::array<TJoystickMode, 2> FMode{TJoystickMode::StickSlowsDown, TJoystickMode::StickSlowsDown};
   std::array<TJoystickKeys, 2> FKeys{};

@@ -1,6 +1,5 @@
 #include "emulator/machine/KeyTranslation.h"
 
-#include <QLocale>
 #include <cstring>
 
 namespace velmox {
@@ -112,26 +111,9 @@ const TCharCode kMSXChars[] = {
 
 }  // namespace
 
-TKeyCountry ResolveCountry(TKeyCountry country) {
-  if (country != TKeyCountry::Automatic) return country;
-  switch (QLocale::system().territory()) {
-    case QLocale::UnitedKingdom:
-    case QLocale::Ireland:
-      return TKeyCountry::British;
-    case QLocale::France:
-    case QLocale::Belgium:
-      return TKeyCountry::French;
-    case QLocale::Germany:
-    case QLocale::Austria:
-    case QLocale::Switzerland:
-      return TKeyCountry::German;
-    case QLocale::Netherlands:
-      return TKeyCountry::Netherlands;
-    case QLocale::Spain:
-      return TKeyCountry::Spain;
-    default:
-      return TKeyCountry::US;
-  }
+TKeyCountry ResolveCountry(TKeyCountry choice, TKeyCountry host) {
+  if (choice != TKeyCountry::Automatic) return choice;
+  return host == TKeyCountry::Automatic || host == TKeyCountry::MSX ? TKeyCountry::US : host;
 }
 
 const TCountryTable& CountryTable(TKeyCountry country) {

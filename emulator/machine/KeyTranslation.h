@@ -1,8 +1,8 @@
 #pragma once
 // Keyboard translation: for each host keyboard country, the characters printed on the keys that
 // sit on the MSX matrix positions of rows 0-5 (unshifted and shifted planes). The tables serve two
-// purposes: they tell which host key (as the key event names it) lands on which matrix position,
-// and they patch the character table inside the main ROM so the MSX types what the host key shows.
+// purposes: they tell the shell which host key lands on which MSX key, and they patch the
+// character table inside the main ROM so the MSX types what the host key shows.
 #include <cstdint>
 #include <vector>
 
@@ -16,8 +16,9 @@ struct TCountryTable {
   const char16_t* Shifted;
 };
 
-// Automatic becomes the host's country (US when it has no table of its own); the others stay.
-TKeyCountry ResolveCountry(TKeyCountry country);
+// Automatic becomes the host keyboard's country (the caller's, US when it has no table of its
+// own); the other choices stay.
+TKeyCountry ResolveCountry(TKeyCountry choice, TKeyCountry host);
 // The table of a resolved country; MSX (no translation) uses the US table for the key positions.
 const TCountryTable& CountryTable(TKeyCountry country);
 // The MSX character code of a character, or -1 when the MSX character set has none.

@@ -1,53 +1,67 @@
 #pragma once
-// The MSX keyboard matrix (16 rows of 8 bits, active low) and the translation of host key events
-// into matrix positions. Host keys are the key codes of the window system's key events plus a
-// flag for keys of the numeric keypad.
+// The MSX keyboard matrix (16 rows of 8 bits, active low) and our own MSX key codes. Keys reach
+// the matrix as TMSXKey values; the shell turns the host's key events into them.
 #include <array>
+#include <bitset>
 #include <cstdint>
-#include <unordered_map>
-#include <vector>
-
-#include "emulator/machine/MachineConfig.h"
 
 namespace velmox {
 
+// An MSX key by its matrix position (row * 16 + column), named after the international MSX
+// keyboard. F6-F10 are F1-F5 with kKeyAddsShift: the MSX's shifted function keys.
+inline constexpr uint16_t kKeyAddsShift = 0x100;
+enum class TMSXKey : uint16_t {
+  // clang-format off
+  Digit0 = 0x00, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7,
+  Digit8 = 0x10, Digit9, Minus, Equal, Backslash, LeftBracket, RightBracket, Semicolon,
+  Quote = 0x20, Grave, Comma, Period, Slash, Extra, A, B,  // Extra: the 102nd key of host keyboards
+  C = 0x30, D, E, F, G, H, I, J,
+  K = 0x40, L, M, N, O, P, Q, R,
+  S = 0x50, T, U, V, W, X, Y, Z,
+  Shift = 0x60, Ctrl, Graph, Caps, Code, F1, F2, F3,
+  F4 = 0x70, F5, Esc, Tab, Stop, Backspace, Select, Return,
+  Space = 0x80, Home, Insert, Delete, Left, Up, Down, Right,
+  PadMultiply = 0x90, PadPlus, PadDivide, Pad0, Pad1, Pad2, Pad3, Pad4,
+  Pad5 = 0xA0, Pad6, Pad7, Pad8, Pad9, PadMinus, PadComma, PadPeriod,
+  None = 0xA8,  // no MSX key
+  F6 = kKeyAddsShift | 0x65, F7, F8,
+  F9 = kKeyAddsShift | 0x70, F10,
+  // clang-format on
+};
+
+constexpr TMSXKey MSXKeyAt(int row, int column) {
+  return TMSXKey((row << 4) | column);
+}
+// The matrix position a key holds down (besides SHIFT for F6-F10).
+constexpr uint8_t KeyPosition(TMSXKey key) {
+  return uint8_t(uint16_t(key) & 0xFF);
+}
+constexpr bool KeyAddsShift(TMSXKey key) {
+  return uint16_t(key) & kKeyAddsShift;
+}
+
 class TKeyboardMatrix {
  public:
-  // A matrix position is row * 16 + column; kNoKey marks a host key without an MSX key.
-  static constexpr uint8_t kNoKey = 0xA8;
-  static constexpr uint8_t kShift = 0x60;
+  TKeyboardMatrix() { Reset(); }
 
-  TKeyboardMatrix();
-
-  // The country whose key labels decide where character keys land (a resolved country).
-  void SetCountry(TKeyCountry country);
   void Reset();
 
-  // Key down clears the matrix bit, key up sets it. F6-F10 give F1-F5 with SHIFT held. Repeated
-  // downs of a key already held are ignored. Returns false for keys without an MSX key.
-  bool PressKey(int key, bool keypad = false);
-  bool ReleaseKey(int key, bool keypad = false);
-  void ReleaseAll();
+  // Key down clears the matrix bit, key up sets it; F6-F10 hold SHIFT too. Repeated downs of a
+  // key already held are ignored. False for None and codes outside the matrix.
+  bool PressKey(TMSXKey key);
+  bool ReleaseKey(TMSXKey key);
+  void ReleaseAll() { Reset(); }
 
   uint8_t Row(int row) const { return FRows[row & 15]; }
   const std::array<uint8_t, 16>& Rows() const { return FRows; }
 
-  // Where a host key lands: the position, and whether SHIFT is added (F6-F10).
-  struct TMapping {
-    uint8_t Position = kNoKey;
-    bool AddShift = false;
-  };
-  TMapping Map(int key, bool keypad) const;
-
  private:
-  void Update(uint8_t position);
+  // One more (or one fewer) held key on a position, and its matrix bit to match.
+  void Hold(uint8_t position, bool down);
 
   std::array<uint8_t, 16> FRows{};
-  std::array<uint8_t, 256> FHeld{};  // how many host keys hold each position down
-  // Keys currently down, by (position, shift) so that a release reported under another key code
-  // (the shift state changed in between) still finds its press.
-  std::unordered_map<int, TMapping> FDown;
-  std::unordered_map<int, uint8_t> FCharKeys;
+  std::array<uint8_t, 256> FHeld{};  // how many held keys hold each position down
+  std::bitset<2 * kKeyAddsShift> FDown;
 };
 
 }  // namespace velmox

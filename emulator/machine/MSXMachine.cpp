@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "emulator/machine/KeyTranslation.h"
-
 namespace velmox {
 
 namespace {
@@ -46,7 +44,6 @@ void TMSXMachine::SetConfig(const TMachineConfig& config) {
   PSG.SetMasterVolume(config.MixerVolume);
   Printer.Configure(config.Printer, config.ProgramFolder);
   Kanji.SetFolder(config.ProgramFolder);
-  Keyboard.SetCountry(ResolveCountry(config.KeyCountry));
   Joysticks.Configure(config.JoystickA, config.JoystickB, config.JoystickKeysA, config.JoystickKeysB);
 }
 
@@ -244,14 +241,12 @@ const std::vector<uint8_t>& TMSXMachine::EndSoundChunk() {
   return PSG.EndChunk(uint32_t(std::min<uint64_t>(elapsed, 64 * TPSG::kChunkTStates)));
 }
 
-bool TMSXMachine::PressKey(int key, bool keypad) {
-  if (!keypad && Joysticks.PressKey(key)) return true;
-  return Keyboard.PressKey(key, keypad);
+bool TMSXMachine::PressKey(TMSXKey key) {
+  return Joysticks.PressKey(key) || Keyboard.PressKey(key);
 }
 
-bool TMSXMachine::ReleaseKey(int key, bool keypad) {
-  if (!keypad && Joysticks.ReleaseKey(key)) return true;
-  return Keyboard.ReleaseKey(key, keypad);
+bool TMSXMachine::ReleaseKey(TMSXKey key) {
+  return Joysticks.ReleaseKey(key) || Keyboard.ReleaseKey(key);
 }
 
 void TMSXMachine::PokeVisible(uint16_t address, uint8_t value) {

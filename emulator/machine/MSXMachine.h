@@ -76,9 +76,9 @@ class TMSXMachine {
   // scanline slices they land on the line they happened in.
   const std::vector<uint8_t>& EndSoundChunk();
 
-  // Host keys (key code of the key event, keypad flag). Emulated-joystick keys go to the sticks.
-  bool PressKey(int key, bool keypad = false);
-  bool ReleaseKey(int key, bool keypad = false);
+  // MSX keys (the shell translates host keys). Emulated-joystick keys go to the sticks.
+  bool PressKey(TMSXKey key);
+  bool ReleaseKey(TMSXKey key);
 
   // Ports as the CPU sees them (also used by the debugger and snapshots).
   uint8_t SlotRegister() const { return FSlotReg; }

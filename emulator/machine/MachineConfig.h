@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "emulator/machine/Keyboard.h"
 #include "emulator/sound/PSG.h"
 
 namespace velmox {
@@ -18,21 +19,23 @@ enum class TPrinterRedirection : uint8_t { LPT1 = 0, LPT2, LPT3, AppendScript, O
 enum class TJoystickMode : uint8_t { Off = 0, Emulated, StickSlowsDown, StickEnabledByButton };
 
 // Emulated-joystick keys in the order of the "Controls" page: Up, Down, Left, Right, Button A,
-// Button B (host key codes as the shell's key events carry them).
-using TJoystickKeys = std::array<int, 6>;
+// Button B, as the MSX keys the shell translates the host keys into.
+using TJoystickKeys = std::array<TMSXKey, 6>;
 
 struct TMachineConfig {
   TMSXFamily Family = TMSXFamily::MSX2Basic21;
   TRamSize RamSize = TRamSize::K256;
   TKeyCountry KeyCountry = TKeyCountry::Automatic;
+  // The host keyboard's country that Automatic stands for (the shell finds it from the locale).
+  TKeyCountry HostCountry = TKeyCountry::US;
   TBiosCharset Charset = TBiosCharset::European;
   TIllegalIO IllegalIO = TIllegalIO::Ignore;
   TPrinterRedirection Printer = TPrinterRedirection::None;
   TJoystickMode JoystickA = TJoystickMode::StickSlowsDown;
   TJoystickMode JoystickB = TJoystickMode::StickSlowsDown;
-  TJoystickKeys JoystickKeysA{0x01000013, 0x01000015, 0x01000012,
-                              0x01000014, 0x20,       0x4D};        // arrows, Space, M
-  TJoystickKeys JoystickKeysB{0x57, 0x53, 0x41, 0x44, 0x51, 0x45};  // W S A D, Q, E
+  TJoystickKeys JoystickKeysA{TMSXKey::Up,    TMSXKey::Down,  TMSXKey::Left,
+                              TMSXKey::Right, TMSXKey::Space, TMSXKey::M};
+  TJoystickKeys JoystickKeysB{TMSXKey::W, TMSXKey::S, TMSXKey::A, TMSXKey::D, TMSXKey::Q, TMSXKey::E};
   TSoundOutputMode SoundMode = TSoundOutputMode::Digital;
   int SampleRateChoice = 2;  // 0 11 kHz, 1 22 kHz, 2 44 kHz
   int MixerVolume = 12;      // 0-15, 16 = "Don't change (keep initial)"

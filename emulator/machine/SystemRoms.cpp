@@ -140,7 +140,7 @@ bool TSystemRoms::Load(const TMachineConfig& config, std::string* error) {
     if (!path.empty() && LoadExact(path, kLogoSize, Logo) == TFind::Found) LogoPath = path;
   }
 
-  KeyboardPatched = PatchKeyboardTable(Main, ResolveCountry(config.KeyCountry));
+  KeyboardPatched = PatchKeyboardTable(Main, ResolveCountry(config.KeyCountry, config.HostCountry));
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <Qt>
 #include <algorithm>
 #include <memory>
 
@@ -19,10 +20,6 @@ namespace velmox {
 
 namespace {
 
-constexpr int kKeyShift = 0x01000020;   // the host SHIFT key
-constexpr int kKeyReturn = 0x01000004;  // the host RETURN key
-constexpr int kKeyTab = 0x01000001;
-constexpr int kKeyBackspace = 0x01000003;
 constexpr double kCpuClock = 3579545.0;
 
 bool ParseNumber(const QString& text, uint64_t& value) {
@@ -102,9 +99,9 @@ TKeyTyper::TStroke TKeyTyper::StrokeOf(QChar qc) {
   const char16_t c = qc.unicode();
   if (c >= 'a' && c <= 'z') return {int(c - 'a' + 'A'), false};
   if (c >= 'A' && c <= 'Z') return {int(c), true};
-  if (c == '\n') return {kKeyReturn, false};
-  if (c == '\t') return {kKeyTab, false};
-  if (c == '\b') return {kKeyBackspace, false};
+  if (c == '\n') return {Qt::Key_Return, false};
+  if (c == '\t') return {Qt::Key_Tab, false};
+  if (c == '\b') return {Qt::Key_Backspace, false};
   if (c < 0x20 || c > 0x7E) return {0, false};
   // The MSX international keyboard shifts the same symbols as the US layout.
   static const char16_t shifted[] = u"!@#$%^&*()_+{}|:\"<>?~";
@@ -135,12 +132,12 @@ void TKeyTyper::Step(TMSXMachine& machine, uint64_t frame) {
     }
     switch (FPhase) {
       case 0:
-        if (s.Shift) machine.PressKey(kKeyShift);
-        machine.PressKey(s.Key);
+        if (s.Shift) machine.PressKey(TMSXKey::Shift);
+        machine.PressKey(FKeys.Map(s.Key, false));
         break;
       case 2:
-        machine.ReleaseKey(s.Key);
-        if (s.Shift) machine.ReleaseKey(kKeyShift);
+        machine.ReleaseKey(FKeys.Map(s.Key, false));
+        if (s.Shift) machine.ReleaseKey(TMSXKey::Shift);
         break;
       default:
         break;
@@ -165,6 +162,7 @@ int RunHeadless(const THeadlessOptions& o, std::FILE* out, std::FILE* err) {
   config.Family = o.Family;
   config.RamSize = o.Ram;
   config.KeyCountry = TKeyCountry::MSX;
+  config.HostCountry = HostKeyCountry();
   config.JoystickA = config.JoystickB = TJoystickMode::Off;
   config.SoundMode = o.Wav.isEmpty() ? TSoundOutputMode::None : TSoundOutputMode::Digital;
   QString folder = o.ProgramFolder;

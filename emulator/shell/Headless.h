@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "emulator/machine/MachineConfig.h"
+#include "emulator/shell/HostKeys.h"
 
 namespace velmox {
 
@@ -39,7 +40,8 @@ bool ParseHeadlessOptions(const QStringList& args, THeadlessOptions& options, QS
 int RunHeadless(const THeadlessOptions& options, std::FILE* out, std::FILE* err);
 
 // Types text into the keyboard matrix from a frame on: each character is held for two frames and
-// released for two ("\n" is RETURN). Upper-case letters and shifted symbols add SHIFT.
+// released for two ("\n" is RETURN). Upper-case letters and shifted symbols add SHIFT. The keys
+// are those of a US host keyboard, which has the MSX's own layout.
 class TKeyTyper {
  public:
   void Add(uint64_t frame, const QString& text);
@@ -60,6 +62,7 @@ class TKeyTyper {
     QString Text;
   };
   std::vector<TEntry> FEntries;
+  THostKeyMap FKeys;
   size_t FNext = 0;
   int FPos = 0;
   int FPhase = 0;

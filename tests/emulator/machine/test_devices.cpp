@@ -169,19 +169,21 @@ TEST(Joysticks, KeysSticksAndButtonEnable) {
   TJoysticks j;
   FakeSticks sticks;
   j.SetSource(&sticks);
-  const TJoystickKeys keys{1, 2, 3, 4, 5, 6};
+  const TJoystickKeys keys{TMSXKey::Up,    TMSXKey::Down,  TMSXKey::Left,
+                           TMSXKey::Right, TMSXKey::Space, TMSXKey::M};
   j.Configure(TJoystickMode::Emulated, TJoystickMode::Off, keys, keys);
   EXPECT_EQ(j.PortValue(0), 0xFF);
-  EXPECT_TRUE(j.PressKey(4));  // right
-  EXPECT_TRUE(j.PressKey(5));  // trigger A
+  EXPECT_TRUE(j.PressKey(TMSXKey::Right));
+  EXPECT_TRUE(j.PressKey(TMSXKey::Space));  // trigger A
   EXPECT_EQ(j.PortValue(0), 0xC0 | (0x3F & ~0x08 & ~0x10));
   EXPECT_EQ(j.PortValue(1), 0xFF);
-  EXPECT_TRUE(j.ReleaseKey(4));
+  EXPECT_TRUE(j.ReleaseKey(TMSXKey::Right));
   EXPECT_EQ(j.PortValue(0), 0xC0 | (0x3F & ~0x10));
-  EXPECT_FALSE(j.PressKey(99));
+  EXPECT_FALSE(j.PressKey(TMSXKey::A));
+  EXPECT_FALSE(j.PressKey(TMSXKey::None));
 
   j.Configure(TJoystickMode::StickSlowsDown, TJoystickMode::StickSlowsDown, keys, keys);
-  EXPECT_FALSE(j.PressKey(4));  // keys belong to the keyboard now
+  EXPECT_FALSE(j.PressKey(TMSXKey::Right));  // keys belong to the keyboard now
   sticks.State[0].Up = true;
   sticks.State[1].Down = true;  // stick B is absent: released
   j.Poll();

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <Qt>
-
 #include "emulator/machine/KeyTranslation.h"
 #include "emulator/machine/Keyboard.h"
 #include "emulator/machine/SystemRoms.h"
@@ -14,82 +12,60 @@ uint8_t Bit(int col) {
 }
 }  // namespace
 
-TEST(Keyboard, HostKeysLandOnTheirMatrixPositions) {
-  struct Case {
-    int Key;
-    bool Keypad;
+TEST(Keyboard, KeysLandOnTheirMatrixPositions) {
+  struct TCase {
+    TMSXKey Key;
     int Row, Col;
   } cases[] = {
-      {Qt::Key_Escape, false, 7, 2},     {Qt::Key_1, false, 0, 1},         {Qt::Key_Exclam, false, 0, 1},
-      {Qt::Key_0, false, 0, 0},          {Qt::Key_Minus, false, 1, 2},     {Qt::Key_Semicolon, false, 1, 7},
-      {Qt::Key_Apostrophe, false, 2, 0}, {Qt::Key_Slash, false, 2, 4},     {Qt::Key_A, false, 2, 6},
-      {Qt::Key_Z, false, 5, 7},          {Qt::Key_Return, false, 7, 7},    {Qt::Key_Control, false, 6, 1},
-      {Qt::Key_Shift, false, 6, 0},      {Qt::Key_Alt, false, 6, 2},       {Qt::Key_AltGr, false, 6, 4},
-      {Qt::Key_CapsLock, false, 6, 3},   {Qt::Key_Space, false, 8, 0},     {Qt::Key_F1, false, 6, 5},
-      {Qt::Key_F5, false, 7, 1},         {Qt::Key_Backspace, false, 7, 5}, {Qt::Key_Tab, false, 7, 3},
-      {Qt::Key_Home, false, 8, 1},       {Qt::Key_Insert, false, 8, 2},    {Qt::Key_Delete, false, 8, 3},
-      {Qt::Key_Left, false, 8, 4},       {Qt::Key_Right, false, 8, 7},     {Qt::Key_End, false, 7, 4},
-      {Qt::Key_PageDown, false, 7, 6},   {Qt::Key_Asterisk, true, 9, 0},   {Qt::Key_0, true, 9, 3},
-      {Qt::Key_4, true, 9, 7},           {Qt::Key_5, true, 10, 0},         {Qt::Key_Home, true, 10, 2},
-      {Qt::Key_Minus, true, 10, 5},      {Qt::Key_Period, true, 10, 7},    {Qt::Key_Enter, true, 7, 7},
+      {TMSXKey::Digit0, 0, 0}, {TMSXKey::Digit8, 1, 0}, {TMSXKey::Semicolon, 1, 7},
+      {TMSXKey::Quote, 2, 0},  {TMSXKey::A, 2, 6},      {TMSXKey::Z, 5, 7},
+      {TMSXKey::Shift, 6, 0},  {TMSXKey::Code, 6, 4},   {TMSXKey::F1, 6, 5},
+      {TMSXKey::F5, 7, 1},     {TMSXKey::Esc, 7, 2},    {TMSXKey::Return, 7, 7},
+      {TMSXKey::Space, 8, 0},  {TMSXKey::Right, 8, 7},  {TMSXKey::PadMultiply, 9, 0},
+      {TMSXKey::Pad4, 9, 7},   {TMSXKey::Pad5, 10, 0},  {TMSXKey::PadPeriod, 10, 7},
   };
   for (const auto& k : cases) {
     TKeyboardMatrix m;
-    ASSERT_TRUE(m.PressKey(k.Key, k.Keypad)) << std::hex << k.Key;
+    ASSERT_TRUE(m.PressKey(k.Key)) << std::hex << int(k.Key);
     for (int r = 0; r < 16; ++r)
-      EXPECT_EQ(m.Row(r), r == k.Row ? Bit(k.Col) : 0xFF) << std::hex << k.Key << " row " << r;
-    m.ReleaseKey(k.Key, k.Keypad);
+      EXPECT_EQ(m.Row(r), r == k.Row ? Bit(k.Col) : 0xFF) << std::hex << int(k.Key) << " row " << r;
+    m.ReleaseKey(k.Key);
     EXPECT_EQ(m.Row(k.Row), 0xFF);
   }
   TKeyboardMatrix m;
-  EXPECT_FALSE(m.PressKey(Qt::Key_PageUp));  // outside the matrix
-  EXPECT_FALSE(m.PressKey(Qt::Key_F11));
+  for (TMSXKey outside : {TMSXKey::None, TMSXKey(0x08), TMSXKey(0xB0), TMSXKey(0x400)}) {
+    EXPECT_FALSE(m.PressKey(outside)) << std::hex << int(outside);
+    EXPECT_FALSE(m.ReleaseKey(outside));
+  }
+  EXPECT_EQ(m.Rows(), TKeyboardMatrix().Rows());
 }
 
 TEST(Keyboard, F6ToF10AreShiftedF1ToF5) {
   TKeyboardMatrix m;
-  m.PressKey(Qt::Key_F7);
+  m.PressKey(TMSXKey::F7);
   EXPECT_EQ(m.Row(6), Bit(0) & Bit(6));  // SHIFT + F2
-  m.PressKey(Qt::Key_Shift);
-  m.ReleaseKey(Qt::Key_F7);
+  m.PressKey(TMSXKey::Shift);
+  m.ReleaseKey(TMSXKey::F7);
   EXPECT_EQ(m.Row(6), Bit(0));  // the real SHIFT is still held
-  m.ReleaseKey(Qt::Key_Shift);
+  m.ReleaseKey(TMSXKey::Shift);
   EXPECT_EQ(m.Row(6), 0xFF);
-  m.PressKey(Qt::Key_F10);
+  m.PressKey(TMSXKey::F10);
   EXPECT_EQ(m.Row(7), Bit(1));
   EXPECT_EQ(m.Row(6), Bit(0));
 }
 
-TEST(Keyboard, RepeatsAndChangedKeyCodesReleaseCleanly) {
+TEST(Keyboard, RepeatsAndReleaseAll) {
   TKeyboardMatrix m;
-  m.PressKey(Qt::Key_1);
-  m.PressKey(Qt::Key_1);         // auto-repeat
-  m.ReleaseKey(Qt::Key_Exclam);  // SHIFT went down meanwhile: same key, other code
+  m.PressKey(TMSXKey::Digit1);
+  m.PressKey(TMSXKey::Digit1);  // auto-repeat
+  m.ReleaseKey(TMSXKey::Digit1);
   EXPECT_EQ(m.Row(0), 0xFF);
-  m.PressKey(Qt::Key_A);
-  m.PressKey(Qt::Key_B);
+  m.ReleaseKey(TMSXKey::Digit1);  // a release without a press changes nothing
+  EXPECT_EQ(m.Row(0), 0xFF);
+  m.PressKey(TMSXKey::A);
+  m.PressKey(TMSXKey::B);
   m.ReleaseAll();
   EXPECT_EQ(m.Row(2), 0xFF);
-}
-
-TEST(Keyboard, CountryDecidesWhereCharacterKeysLand) {
-  TKeyboardMatrix m;
-  m.SetCountry(TKeyCountry::German);
-  m.PressKey(Qt::Key_Z);  // the German Z sits where the US Y is
-  EXPECT_EQ(m.Row(5), Bit(6));
-  m.ReleaseAll();
-  m.PressKey(Qt::Key_ssharp);
-  EXPECT_EQ(m.Row(1), Bit(2));
-  m.ReleaseAll();
-  m.PressKey(Qt::Key_Dead_Circumflex);
-  EXPECT_EQ(m.Row(2), Bit(1));
-  m.ReleaseAll();
-  m.SetCountry(TKeyCountry::French);
-  m.PressKey(Qt::Key_A);  // AZERTY: A on the US Q
-  EXPECT_EQ(m.Row(4), Bit(6));
-  m.ReleaseAll();
-  m.PressKey(Qt::Key_Eacute);
-  EXPECT_EQ(m.Row(0), Bit(2));
 }
 
 TEST(KeyTranslation, PatchesTheRomTableOrLeavesItAlone) {
@@ -120,6 +96,13 @@ TEST(KeyTranslation, PatchesTheRomTableOrLeavesItAlone) {
   EXPECT_EQ(UnicodeToMSX(u'\u00E9'), 0x82);
   EXPECT_EQ(UnicodeToMSX(u'A'), 'A');
   EXPECT_EQ(UnicodeToMSX(u'\u20AC'), -1);
+}
+
+TEST(KeyTranslation, AutomaticTakesTheHostCountry) {
+  EXPECT_EQ(ResolveCountry(TKeyCountry::Automatic, TKeyCountry::German), TKeyCountry::German);
+  EXPECT_EQ(ResolveCountry(TKeyCountry::Automatic, TKeyCountry::Automatic), TKeyCountry::US);
+  EXPECT_EQ(ResolveCountry(TKeyCountry::French, TKeyCountry::German), TKeyCountry::French);
+  EXPECT_EQ(ResolveCountry(TKeyCountry::MSX, TKeyCountry::German), TKeyCountry::MSX);
 }
 
 TEST(KeyTranslation, FindsTheFreeBiosTable) {

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <Qt>
 
 #include "TestSupport.h"
 #include "emulator/machine/MSXMachine.h"
@@ -186,7 +185,7 @@ TEST(Machine, PPIPortsKeyboardAndClick) {
   Out(m, 0xAB, 0x82);  // mode word: port C unchanged
   EXPECT_EQ(In(m, 0xAA) & 0xC0, 0);
 
-  m.PressKey(Qt::Key_F7);
+  m.PressKey(TMSXKey::F7);
   Out(m, 0xAA, 0x06);            // row 6
   EXPECT_EQ(In(m, 0xA9), 0xBE);  // SHIFT and F2
   Out(m, 0xAA, 0x02);
@@ -202,6 +201,22 @@ TEST(Machine, PPIPortsKeyboardAndClick) {
   Out(m, 0xA0, 14);
   EXPECT_EQ(In(m, 0xA2), 0xFF);  // no stick pressed
   EXPECT_EQ(In(m, 0xD9), 0xFF);  // no kanji ROM
+}
+
+// Keys bound to a joystick in Emulated mode move the stick and never reach the matrix.
+TEST(Machine, EmulatedJoystickKeysBypassTheMatrix) {
+  TMSXMachine m;
+  TMachineConfig c = Config(TRamSize::K64);
+  c.JoystickA = TJoystickMode::Emulated;
+  m.SetConfig(c);
+  EXPECT_TRUE(m.PressKey(TMSXKey::Up));
+  EXPECT_EQ(m.Joysticks.PortValue(0) & 0x3F, 0x3E);
+  EXPECT_EQ(m.Keyboard.Row(8), 0xFF);
+  EXPECT_TRUE(m.PressKey(TMSXKey::Home));  // not a joystick key
+  EXPECT_EQ(m.Keyboard.Row(8), 0xFD);
+  EXPECT_TRUE(m.ReleaseKey(TMSXKey::Up));
+  EXPECT_EQ(m.Joysticks.PortValue(0) & 0x3F, 0x3F);
+  EXPECT_FALSE(m.PressKey(TMSXKey::None));
 }
 
 TEST(Machine, IllegalPortsIgnoreOrHalt) {
@@ -343,7 +358,7 @@ TEST(Machine, ResetRestoresThePowerUpState) {
   Out(m, 0xA8, 0x00);
   Out(m, 0xFD, 9);
   m.RamSegment(0)[0] = 1;
-  m.PressKey(Qt::Key_A);
+  m.PressKey(TMSXKey::A);
   m.CPU.Regs.PC = 0x1234;
   m.CPU.IFF = 1;
   m.ResetMachine();

@@ -17,7 +17,9 @@ namespace {
 
 using testsupport::TRun;
 
-TRun RunVelmox(const QStringList& args) { return testsupport::RunProgram("velmox", args); }
+TRun RunVelmox(const QStringList& args) {
+  return testsupport::RunProgram("velmox", args);
+}
 
 }  // namespace
 
@@ -139,7 +141,7 @@ TEST(KeyTyper, HoldsEachKeyTwoFramesFromItsStartFrame) {
   machine.SetConfig(config);
   machine.ResetMachine();
   const auto pressed = [&](int key) {
-    const uint8_t pos = machine.Keyboard.Map(key, false).Position;
+    const uint8_t pos = KeyPosition(THostKeyMap().Map(key, false));
     return !(machine.Keyboard.Row(pos >> 4) & (1 << (pos & 15)));
   };
   const auto shift = [&] { return !(machine.Keyboard.Row(6) & 1); };
