@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   const uint64_t limit = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : UINT64_MAX;
   const int32_t slice = argc > 2 ? int32_t(std::strtol(argv[2], nullptr, 10)) : 228;
 
-  Z80CpmRunner runner;
+  velmox::TZ80CpmRunner runner;
   runner.Load(program);
   // CPU time as well as wall time: on a shared machine the wall clock also counts the time the
   // process waited for a processor.

@@ -14,35 +14,37 @@
 #include <algorithm>
 #include <cstring>
 
+namespace velmox {
+
 namespace {
 
-struct FlagTables {
-  uint8_t sz53[256]{};   // S, Z, Y, X of a result
-  uint8_t sz53p[256]{};  // ... plus parity
-  uint8_t inc[256]{};    // flags of INC r (C excluded) indexed by the result
-  uint8_t dec[256]{};    // flags of DEC r (C excluded) indexed by the result
+struct TFlagTables {
+  uint8_t SZ53[256]{};   // S, Z, Y, X of a result
+  uint8_t SZ53P[256]{};  // ... plus parity
+  uint8_t Inc[256]{};    // flags of INC r (C excluded) indexed by the result
+  uint8_t Dec[256]{};    // flags of DEC r (C excluded) indexed by the result
 };
 
-constexpr FlagTables MakeFlagTables() {
-  FlagTables t;
+constexpr TFlagTables MakeFlagTables() {
+  TFlagTables t;
   for (int i = 0; i < 256; ++i) {
     uint8_t f = uint8_t(i & (kFlagS | kFlagY | kFlagX));
     if (i == 0) f |= kFlagZ;
     int bits = 0;
     for (int b = 0; b < 8; ++b) bits += (i >> b) & 1;
-    t.sz53[i] = f;
-    t.sz53p[i] = uint8_t(f | ((bits & 1) ? 0 : kFlagPV));
-    t.inc[i] = uint8_t(f | (i == 0x80 ? kFlagPV : 0) | ((i & 0x0F) == 0 ? kFlagH : 0));
-    t.dec[i] = uint8_t(f | kFlagN | (i == 0x7F ? kFlagPV : 0) | ((i & 0x0F) == 0x0F ? kFlagH : 0));
+    t.SZ53[i] = f;
+    t.SZ53P[i] = uint8_t(f | ((bits & 1) ? 0 : kFlagPV));
+    t.Inc[i] = uint8_t(f | (i == 0x80 ? kFlagPV : 0) | ((i & 0x0F) == 0 ? kFlagH : 0));
+    t.Dec[i] = uint8_t(f | kFlagN | (i == 0x7F ? kFlagPV : 0) | ((i & 0x0F) == 0x0F ? kFlagH : 0));
   }
   return t;
 }
 
-constexpr FlagTables kFlags = MakeFlagTables();
-constexpr const uint8_t* kSZ53 = kFlags.sz53;
-constexpr const uint8_t* kSZ53P = kFlags.sz53p;
-constexpr const uint8_t* kInc = kFlags.inc;
-constexpr const uint8_t* kDec = kFlags.dec;
+constexpr TFlagTables kFlags = MakeFlagTables();
+constexpr const uint8_t* kSZ53 = kFlags.SZ53;
+constexpr const uint8_t* kSZ53P = kFlags.SZ53P;
+constexpr const uint8_t* kInc = kFlags.Inc;
+constexpr const uint8_t* kDec = kFlags.Dec;
 
 // Rotates and shifts of the CB group (RLC RRC RL RR SLA SRA SLL SRL); sets F completely.
 template <int K>
@@ -79,27 +81,27 @@ template <int K>
 
 // Where the program counter points: host pointer, fetch limit, and the bias that turns the host
 // pointer back into the 16-bit PC (pc = pcp - base).
-struct PcState {
-  const uint8_t* pcp;
-  const uint8_t* limit;
-  uintptr_t base;
+struct TPcState {
+  const uint8_t* Pcp;
+  const uint8_t* Limit;
+  uintptr_t Base;
 };
 
 // Resolves a 16-bit PC through the page map. Fetches from offset 1FFDh of the page on go through
 // the slow path (an instruction starting there may straddle into the next page), and so does the
 // fetch at the stop address when one is set in this page at or after the PC.
-[[gnu::always_inline]] inline PcState ResolvePc(const PageMap* pm, uint32_t a, uint32_t stopAt) {
+[[gnu::always_inline]] inline TPcState ResolvePc(const PageMap* pm, uint32_t a, uint32_t stopAt) {
   uintptr_t base = reinterpret_cast<uintptr_t>(pm->Read[a >> 13]);
-  PcState s{reinterpret_cast<const uint8_t*>(base + a),
-            reinterpret_cast<const uint8_t*>(base + (a | 0x1FFF) - 2), base};
+  TPcState s{reinterpret_cast<const uint8_t*>(base + a),
+             reinterpret_cast<const uint8_t*>(base + (a | 0x1FFF) - 2), base};
   if (__builtin_expect(stopAt - a < 0x2000u - (a & 0x1FFFu), 0))
-    s.limit = std::min(s.limit, reinterpret_cast<const uint8_t*>(base + stopAt));
+    s.Limit = std::min(s.Limit, reinterpret_cast<const uint8_t*>(base + stopAt));
   return s;
 }
 
 // Slow path of a fetch: the pointer reached the end zone of its page (or the stop address).
-[[gnu::noinline]] PcState EdgePc(const PageMap* pm, PcState s, uint8_t* bounce, uint32_t stopAt) {
-  uint32_t pc = uint32_t(reinterpret_cast<uintptr_t>(s.pcp) - s.base) & 0xFFFF;
+[[gnu::noinline]] TPcState EdgePc(const PageMap* pm, TPcState s, uint8_t* bounce, uint32_t stopAt) {
+  uint32_t pc = uint32_t(reinterpret_cast<uintptr_t>(s.Pcp) - s.Base) & 0xFFFF;
   if ((pc & 0x1FFF) <= 0x1FFC) return ResolvePc(pm, pc, stopAt);
   // The instruction may straddle two pages whose host memory is not contiguous: decode it from a
   // copy of the next bytes. Every further fetch comes back here until the PC leaves the end zone.
@@ -108,12 +110,12 @@ struct PcState {
 }
 
 [[gnu::always_inline]] inline uint32_t PortIn(const InPorts* t, uint32_t port) {
-  const InPortHandler& h = t->Handler[port & 0xFF];
+  const TInPortHandler& h = t->Handler[port & 0xFF];
   return h.Fn(h.Ctx, uint16_t(port));
 }
 
 [[gnu::always_inline]] inline void PortOut(const OutPorts* t, uint32_t port, uint32_t v) {
-  const OutPortHandler& h = t->Handler[port & 0xFF];
+  const TOutPortHandler& h = t->Handler[port & 0xFF];
   h.Fn(h.Ctx, uint8_t(port), uint8_t(v));
 }
 
@@ -124,9 +126,9 @@ Z80Core::Z80Core() = default;
 // clang-format off
 #define COST(t, m) ((int64_t(t) << 24) - int64_t(m))
 #define PC16 (uint32_t(reinterpret_cast<uintptr_t>(pcp) - pcBase) & 0xFFFFu)
-#define SET_PC_STATE(s) do { PcState s__ = (s); pcp = s__.pcp; limit = s__.limit; pcBase = s__.base; } while (0)
+#define SET_PC_STATE(s) do { TPcState s__ = (s); pcp = s__.Pcp; limit = s__.Limit; pcBase = s__.Base; } while (0)
 #define JUMP(a) SET_PC_STATE(ResolvePc(pm, (a), stopAt))
-#define EDGE() SET_PC_STATE(EdgePc(pm, PcState{pcp, limit, pcBase}, bounce, stopAt))
+#define EDGE() SET_PC_STATE(EdgePc(pm, TPcState{pcp, limit, pcBase}, bounce, stopAt))
 #define RD(a) (pm->Read[(a) >> 13][(a)])
 #define WR(a, v) (pm->Write[(a) >> 13][(a)] = uint8_t(v))
 #define IMM16(dst) do { uint16_t v__; std::memcpy(&v__, pcp, 2); pcp += 2; dst = v__; } while (0)
@@ -143,7 +145,7 @@ Z80Core::Z80Core() = default;
 // the next instruction, or switched the memory the PC runs in.
 #define IO_NEXT(t, m) do {                                                  \
     bw -= COST(t, m);                                                       \
-    if (__builtin_expect(StopRequest | eventAfterNext_, 0)) goto io_event;  \
+    if (__builtin_expect(StopRequest | FEventAfterNext, 0)) goto io_event;  \
     JUMP(PC16);                                                             \
     NEXT(0, 0);                                                             \
   } while (0)
@@ -215,6 +217,9 @@ Z80Core::Z80Core() = default;
     EIPending = 2; bw &= 0xFFFFFF; } while (0)
 // clang-format on
 
+// One function on purpose, however long: the handlers are labels reached through tables of label
+// addresses, and the working registers live in this frame's locals (host registers); any split
+// would cost a call and a register reload per instruction.
 void Z80Core::RunSlice() {
   // clang-format off
 #include "emulator/cpu/Z80Tables.inc"
@@ -234,8 +239,8 @@ void Z80Core::RunSlice() {
   const uint8_t* limit;
   uintptr_t pcBase;
   JUMP(Regs.PC);
-  if (eventAfterNext_) {
-    eventAfterNext_ = 0;
+  if (FEventAfterNext) {
+    FEventAfterNext = 0;
     if (IFF) ARM_EI_PENDING();
   }
   if (__builtin_expect(pcp >= limit, 0)) goto edge_fetch;
@@ -253,8 +258,8 @@ edge_fetch : {
 }
 
 io_event:
-  if (eventAfterNext_) {
-    eventAfterNext_ = 0;
+  if (FEventAfterNext) {
+    FEventAfterNext = 0;
     if (IFF) ARM_EI_PENDING();
   }
   if (StopRequest) goto slice_end;
@@ -616,7 +621,7 @@ void Z80Core::ResumeAfterEI() {
 }
 
 void Z80Core::RequestInterruptAfterNext() {
-  eventAfterNext_ = 1;
+  FEventAfterNext = 1;
 }
 
 void Z80Core::Reset(bool clearRegisters) {
@@ -629,5 +634,7 @@ void Z80Core::Reset(bool clearRegisters) {
   IFF = 0;
   Halted = 0;
   EIPending = 0;
-  eventAfterNext_ = 0;
+  FEventAfterNext = 0;
 }
+
+}  // namespace velmox

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace velmox {
+
 // ---------------------------------------------------------------------------------------------
 // Register record: 26 bytes, each 16-bit pair little-endian (low byte first). This exact layout is
 // what the debugger shows and edits and what snapshots store.
@@ -64,7 +66,7 @@ enum : uint8_t {
 // scratch page as write base so stores into them are lost.
 //
 // Hooks marks pages on which the six accumulator loads/stores (LD A,(BC)/(DE)/(nn), LD (BC)/(DE)/(nn),A)
-// must ask the memory-mapped device handlers (see Z80DeviceHooks). The machine sets them when it
+// must ask the memory-mapped device handlers (see TZ80DeviceHooks). The machine sets them when it
 // rebuilds the map; 0 everywhere costs nothing.
 enum : uint8_t {
   kHookDisk = 0x01,       // a disk controller register window may lie in this page
@@ -93,11 +95,11 @@ struct PageMap {
 // Port tables: 256 handlers each, indexed by the low byte of the port address.
 // An input handler gets the full 16-bit port (B:C for IN r,(C) and the block inputs, A:n for
 // IN A,(n)) and returns the byte read. An output handler gets the port's low byte and the value.
-struct InPortHandler {
+struct TInPortHandler {
   uint8_t (*Fn)(void* ctx, uint16_t port) = nullptr;
   void* Ctx = nullptr;
 };
-struct OutPortHandler {
+struct TOutPortHandler {
   void (*Fn)(void* ctx, uint8_t port, uint8_t value) = nullptr;
   void* Ctx = nullptr;
 };
@@ -109,14 +111,14 @@ inline uint8_t Z80DefaultIn(void*, uint16_t port) {
 inline void Z80DefaultOut(void*, uint8_t, uint8_t) {}
 
 struct InPorts {
-  InPortHandler Handler[256];
+  TInPortHandler Handler[256];
   InPorts() {
     for (auto& h : Handler) h.Fn = Z80DefaultIn;
   }
   void Set(uint8_t port, uint8_t (*fn)(void*, uint16_t), void* ctx) { Handler[port] = {fn, ctx}; }
 };
 struct OutPorts {
-  OutPortHandler Handler[256];
+  TOutPortHandler Handler[256];
   OutPorts() {
     for (auto& h : Handler) h.Fn = Z80DefaultOut;
   }
@@ -127,7 +129,7 @@ struct OutPorts {
 // Memory-mapped device hooks, reached only by the six accumulator loads/stores on pages flagged in
 // PageMap::Hooks. Each returns true when the device took the access (for reads, *value holds the
 // byte); false lets the access go to memory as usual. Any handler may be null.
-struct Z80DeviceHooks {
+struct TZ80DeviceHooks {
   // LD A,(BC), LD A,(DE), LD A,(nn) on a kHookDisk page.
   bool (*DiskRead)(void* ctx, uint16_t addr, uint8_t* value) = nullptr;
   // LD (BC),A, LD (DE),A, LD (nn),A on a kHookDisk page.
@@ -139,13 +141,13 @@ struct Z80DeviceHooks {
 };
 
 // The debugger's source breakpoint list: opcode 6Dh (LD L,L) asks whether its address is listed.
-struct Z80BreakpointQuery {
+struct TZ80BreakpointQuery {
   bool (*IsListed)(void* ctx, uint16_t addr) = nullptr;
   void* Ctx = nullptr;
 };
 
 // Whether the interrupt line is asserted (pending and enabled sources), asked when EI sets IFF.
-struct Z80InterruptQuery {
+struct TZ80InterruptQuery {
   bool (*Pending)(void* ctx) = nullptr;
   void* Ctx = nullptr;
 };
@@ -206,9 +208,9 @@ class Z80Core {
   PageMap* Map = nullptr;
   InPorts* In = nullptr;
   OutPorts* Out = nullptr;
-  Z80DeviceHooks Hooks;
-  Z80BreakpointQuery Breakpoints;
-  Z80InterruptQuery Interrupt;
+  TZ80DeviceHooks Hooks;
+  TZ80BreakpointQuery Breakpoints;
+  TZ80InterruptQuery Interrupt;
 
   // Runs one slice with the current Budget (see above). The first instruction always executes.
   void RunSlice();
@@ -236,5 +238,7 @@ class Z80Core {
   uint8_t R() const { return Regs.R; }
 
  private:
-  uint8_t eventAfterNext_ = 0;
+  uint8_t FEventAfterNext = 0;
 };
+
+}  // namespace velmox

@@ -8,20 +8,22 @@
 
 #include "emulator/cpu/Z80Core.h"
 
-class Z80CpmRunner {
+namespace velmox {
+
+class TZ80CpmRunner {
  public:
-  Z80CpmRunner();
-  Z80CpmRunner(const Z80CpmRunner&) = delete;
-  Z80CpmRunner& operator=(const Z80CpmRunner&) = delete;
+  TZ80CpmRunner();
+  TZ80CpmRunner(const TZ80CpmRunner&) = delete;
+  TZ80CpmRunner& operator=(const TZ80CpmRunner&) = delete;
 
   // Loads a .COM image at 0100h and resets the machine. False when it does not fit.
   bool Load(const std::vector<uint8_t>& program);
   // Runs until the program ends (true) or stops otherwise or maxTStates have passed (false).
   bool Run(uint64_t maxTStates = UINT64_MAX, int32_t sliceTStates = 1 << 22);
 
-  const std::string& Output() const { return output_; }
-  Z80Core& Core() { return core_; }
-  std::vector<uint8_t>& Memory() { return ram_; }
+  const std::string& Output() const { return FOutput; }
+  Z80Core& Core() { return FCore; }
+  std::vector<uint8_t>& Memory() { return FRam; }
 
  private:
   static constexpr uint16_t kBdosTrap = 0xFE00;
@@ -29,11 +31,13 @@ class Z80CpmRunner {
   static bool IsTrap(void* ctx, uint16_t addr);
   void Bdos();
 
-  std::vector<uint8_t> ram_;
-  PageMap map_;
-  InPorts in_;
-  OutPorts out_;
-  Z80Core core_;
-  std::string output_;
-  bool passTrap_ = false;  // let the next LD L,L at the BDOS trap run as an instruction
+  std::vector<uint8_t> FRam;
+  PageMap FMap;
+  InPorts FIn;
+  OutPorts FOut;
+  Z80Core FCore;
+  std::string FOutput;
+  bool FPassTrap = false;  // let the next LD L,L at the BDOS trap run as an instruction
 };
+
+}  // namespace velmox

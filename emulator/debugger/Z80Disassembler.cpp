@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace velmox {
+
 namespace {
 
 // Mnemonic tables, operand column included.
@@ -64,76 +66,76 @@ bool HasIndexForm(uint8_t op) {
   return false;
 }
 
-class Decoder {
+class TDecoder {
  public:
-  Decoder(const uint8_t* b, uint16_t address) : b_(b), addr_(address) {}
+  TDecoder(const uint8_t* b, uint16_t address) : FB(b), FAddr(address) {}
 
-  Z80DisassembledInstruction Run() {
-    uint8_t op = b_[0];
+  TZ80DisassembledInstruction Run() {
+    uint8_t op = FB[0];
     if (op == 0xDD || op == 0xFD) {
-      if (!HasIndexForm(b_[1])) return Data(1);
-      index_ = op == 0xDD ? "ix" : "iy";
-      pos_ = 1;
-      op = b_[pos_];
+      if (!HasIndexForm(FB[1])) return Data(1);
+      FIndex = op == 0xDD ? "ix" : "iy";
+      FPos = 1;
+      op = FB[FPos];
     }
-    ++pos_;
-    if (op == 0xCB) return index_ ? IndexCb() : Cb();
+    ++FPos;
+    if (op == 0xCB) return FIndex ? IndexCb() : Cb();
     if (op == 0xED) return Ed();
     return Main(op);
   }
 
  private:
-  uint8_t Byte() { return b_[pos_++]; }
+  uint8_t Byte() { return FB[FPos++]; }
   uint16_t Word() {
-    const uint16_t v = uint16_t(b_[pos_] | (b_[pos_ + 1] << 8));
-    pos_ += 2;
+    const uint16_t v = uint16_t(FB[FPos] | (FB[FPos + 1] << 8));
+    FPos += 2;
     return v;
   }
   // (ix+05h) / (iy-80h); reads the displacement the first time it is needed.
   std::string Indexed() {
-    if (!dispRead_) {
-      disp_ = int8_t(Byte());
-      dispRead_ = true;
+    if (!FDispRead) {
+      FDisp = int8_t(Byte());
+      FDispRead = true;
     }
     char buf[16];
-    const int mag = disp_ < 0 ? -disp_ : disp_;
-    std::snprintf(buf, sizeof buf, "(%s%c%s)", index_, disp_ < 0 ? '-' : '+',
-                  Z80Disassembler::Hex8(uint8_t(mag)).c_str());
+    const int mag = FDisp < 0 ? -FDisp : FDisp;
+    std::snprintf(buf, sizeof buf, "(%s%c%s)", FIndex, FDisp < 0 ? '-' : '+',
+                  TZ80Disassembler::Hex8(uint8_t(mag)).c_str());
     return buf;
   }
-  std::string HL() { return index_ ? index_ : "hl"; }
+  std::string HL() { return FIndex ? FIndex : "hl"; }
   // 8-bit register operand; with an index prefix H and L become ixh/ixl unless (hl) is involved.
   std::string Reg(int r, bool allowIndexHalf = true) {
-    if (r == 6) return index_ ? Indexed() : "(hl)";
-    if (index_ && allowIndexHalf && (r == 4 || r == 5)) return std::string(index_) + (r == 4 ? "h" : "l");
+    if (r == 6) return FIndex ? Indexed() : "(hl)";
+    if (FIndex && allowIndexHalf && (r == 4 || r == 5)) return std::string(FIndex) + (r == 4 ? "h" : "l");
     return std::string(1, kRegNames[r]);
   }
   std::string Pair(int p) { return p == 2 ? HL() : kPairs[p]; }
   std::string Pair2(int p) { return p == 2 ? HL() : kPairs2[p]; }
-  std::string N() { return Z80Disassembler::Hex8(Byte()); }
-  std::string NN() { return Z80Disassembler::Hex16(Word()); }
+  std::string N() { return TZ80Disassembler::Hex8(Byte()); }
+  std::string NN() { return TZ80Disassembler::Hex16(Word()); }
   std::string Rel() {
     const int8_t d = int8_t(Byte());
-    target_ = uint16_t(addr_ + pos_ + d);
-    return Z80Disassembler::Hex16(uint16_t(target_));
+    FTarget = uint16_t(FAddr + FPos + d);
+    return TZ80Disassembler::Hex16(uint16_t(FTarget));
   }
   std::string Abs() {
     const uint16_t a = Word();
-    target_ = a;
-    return Z80Disassembler::Hex16(a);
+    FTarget = a;
+    return TZ80Disassembler::Hex16(a);
   }
 
-  Z80DisassembledInstruction Done(std::string text) { return {std::move(text), pos_, target_}; }
-  Z80DisassembledInstruction Data(int n) {
-    std::string t = "db   " + Z80Disassembler::Hex8(b_[0]);
+  TZ80DisassembledInstruction Done(std::string text) { return {std::move(text), FPos, FTarget}; }
+  TZ80DisassembledInstruction Data(int n) {
+    std::string t = "db   " + TZ80Disassembler::Hex8(FB[0]);
     for (int i = 1; i < n; ++i) {
       t += ',';
-      t += Z80Disassembler::Hex8(b_[i]);
+      t += TZ80Disassembler::Hex8(FB[i]);
     }
     return {t, n, -1};
   }
 
-  Z80DisassembledInstruction Main(uint8_t op) {
+  TZ80DisassembledInstruction Main(uint8_t op) {
     const int x = op >> 6, y = (op >> 3) & 7, z = op & 7, p = y >> 1, q = y & 1;
     switch (x) {
       case 0:
@@ -217,12 +219,12 @@ class Decoder {
       case 6:
         return Done(kAlu[y] + N());
       default:
-        target_ = y * 8;
-        return Done("rst  " + Z80Disassembler::Hex8(uint8_t(y * 8)));
+        FTarget = y * 8;
+        return Done("rst  " + TZ80Disassembler::Hex8(uint8_t(y * 8)));
     }
   }
 
-  Z80DisassembledInstruction Cb() {
+  TZ80DisassembledInstruction Cb() {
     const uint8_t op = Byte();
     const int x = op >> 6, y = (op >> 3) & 7, z = op & 7;
     if (x == 0) return Done(kRot[y] + Reg(z));
@@ -230,7 +232,7 @@ class Decoder {
   }
 
   // DD CB d op: the operation on (ix+d); forms with a register also copy the result into it.
-  Z80DisassembledInstruction IndexCb() {
+  TZ80DisassembledInstruction IndexCb() {
     const std::string mem = Indexed();
     const uint8_t op = Byte();
     const int x = op >> 6, y = (op >> 3) & 7, z = op & 7;
@@ -243,7 +245,7 @@ class Decoder {
     return Done(kBitOp[x] + std::to_string(y) + "," + mem + copy);
   }
 
-  Z80DisassembledInstruction Ed() {
+  TZ80DisassembledInstruction Ed() {
     const uint8_t op = Byte();
     const int x = op >> 6, y = (op >> 3) & 7, z = op & 7, p = y >> 1, q = y & 1;
     if (x == 1) {
@@ -276,13 +278,13 @@ class Decoder {
     return Data(2);
   }
 
-  const uint8_t* b_;
-  uint16_t addr_;
-  const char* index_ = nullptr;
-  int pos_ = 0;
-  int target_ = -1;
-  bool dispRead_ = false;
-  int disp_ = 0;
+  const uint8_t* FB;
+  uint16_t FAddr;
+  const char* FIndex = nullptr;
+  int FPos = 0;
+  int FTarget = -1;
+  bool FDispRead = false;
+  int FDisp = 0;
 };
 
 std::string HexDigits(unsigned v, int digits) {
@@ -295,13 +297,15 @@ std::string HexDigits(unsigned v, int digits) {
 
 }  // namespace
 
-std::string Z80Disassembler::Hex8(uint8_t v) {
+std::string TZ80Disassembler::Hex8(uint8_t v) {
   return HexDigits(v, 2);
 }
-std::string Z80Disassembler::Hex16(uint16_t v) {
+std::string TZ80Disassembler::Hex16(uint16_t v) {
   return HexDigits(v, 4);
 }
 
-Z80DisassembledInstruction Z80Disassembler::Disassemble(const uint8_t* bytes, uint16_t address) {
-  return Decoder(bytes, address).Run();
+TZ80DisassembledInstruction TZ80Disassembler::Disassemble(const uint8_t* bytes, uint16_t address) {
+  return TDecoder(bytes, address).Run();
 }
+
+}  // namespace velmox

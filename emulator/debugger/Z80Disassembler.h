@@ -7,21 +7,23 @@
 #include <cstdint>
 #include <string>
 
-struct Z80DisassembledInstruction {
+namespace velmox {
+
+struct TZ80DisassembledInstruction {
   std::string Text;
   int Length = 1;   // 1-4 bytes
   int Target = -1;  // destination of JP nn, JP cc,nn, JR, DJNZ, CALL and RST; -1 for none
 };
 
-class Z80Disassembler {
+class TZ80Disassembler {
  public:
   // Disassembles the instruction whose first byte is bytes[0] at the given address; bytes must
   // hold at least 4 bytes (those after the instruction are ignored).
-  static Z80DisassembledInstruction Disassemble(const uint8_t* bytes, uint16_t address);
+  static TZ80DisassembledInstruction Disassemble(const uint8_t* bytes, uint16_t address);
 
   // The same with the bytes read through a function (e.g. the CPU's page map); addresses wrap at 64 KB.
   template <class ReadByte>
-  static Z80DisassembledInstruction Disassemble(uint16_t address, ReadByte&& read) {
+  static TZ80DisassembledInstruction Disassemble(uint16_t address, ReadByte&& read) {
     uint8_t bytes[4];
     for (int i = 0; i < 4; ++i) bytes[i] = read(uint16_t(address + i));
     return Disassemble(bytes, address);
@@ -31,3 +33,5 @@ class Z80Disassembler {
   static std::string Hex8(uint8_t v);
   static std::string Hex16(uint16_t v);
 };
+
+}  // namespace velmox

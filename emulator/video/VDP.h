@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace velmox {
+
 struct InPorts;
 struct OutPorts;
-
-namespace velmox {
 
 // Setup "Monitor Type".
 enum class TMonitorType : uint8_t { BlackWhite = 0, Green = 1, Color = 2 };

@@ -7,6 +7,8 @@
 
 #include "emulator/cpu/Z80Core.h"
 
+using namespace velmox;
+
 namespace {
 
 class Z80CoreTest : public ::testing::Test {

@@ -7,6 +7,8 @@
 #include "TestSupport.h"
 #include "emulator/cpu/Z80CpmRunner.h"
 
+using namespace velmox;
+
 namespace {
 
 std::string RunExerciser(const char* name, int32_t slice = 1 << 22) {
@@ -17,7 +19,7 @@ std::string RunExerciser(const char* name, int32_t slice = 1 << 22) {
   const QString path = dir + "/z80/" + name;
   if (!QFileInfo::exists(path)) return "missing " + path.toStdString();
   const QByteArray bytes = testsupport::readFile(path);
-  Z80CpmRunner runner;
+  TZ80CpmRunner runner;
   EXPECT_TRUE(runner.Load(std::vector<uint8_t>(bytes.begin(), bytes.end())));
   EXPECT_TRUE(runner.Run(UINT64_MAX, slice));
   return runner.Output();

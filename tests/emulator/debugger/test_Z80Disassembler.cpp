@@ -8,6 +8,8 @@
 #include "emulator/cpu/Z80Core.h"
 #include "emulator/debugger/Z80Disassembler.h"
 
+using namespace velmox;
+
 namespace {
 
 struct Sample {
@@ -17,13 +19,13 @@ struct Sample {
   int target = -1;
 };
 
-Z80DisassembledInstruction Dis(const std::vector<uint8_t>& b, uint16_t addr = 0x4000) {
+TZ80DisassembledInstruction Dis(const std::vector<uint8_t>& b, uint16_t addr = 0x4000) {
   uint8_t buf[4] = {0, 0, 0, 0};
   for (size_t i = 0; i < b.size() && i < 4; ++i) buf[i] = b[i];
-  return Z80Disassembler::Disassemble(buf, addr);
+  return TZ80Disassembler::Disassemble(buf, addr);
 }
 
-TEST(Z80Disassembler, SampleTexts) {
+TEST(TZ80Disassembler, SampleTexts) {
   const Sample samples[] = {
       {{0x00}, "nop", 1},
       {{0x3E, 0xFF}, "ld   a,0FFh", 2},
@@ -125,19 +127,19 @@ TEST(Z80Disassembler, SampleTexts) {
       {{0xDD, 0xED}, "db   0DDh", 1},
   };
   for (const Sample& s : samples) {
-    const Z80DisassembledInstruction d = Dis(s.bytes);
+    const TZ80DisassembledInstruction d = Dis(s.bytes);
     EXPECT_EQ(d.Text, s.text);
     EXPECT_EQ(d.Length, s.length) << s.text;
     EXPECT_EQ(d.Target, s.target) << s.text;
   }
 }
 
-TEST(Z80Disassembler, ReadsThroughAFunctionAndWrapsAt64K) {
+TEST(TZ80Disassembler, ReadsThroughAFunctionAndWrapsAt64K) {
   std::vector<uint8_t> mem(0x10000, 0);
   mem[0xFFFF] = 0xC3;
   mem[0x0000] = 0x34;
   mem[0x0001] = 0x12;
-  const auto d = Z80Disassembler::Disassemble(0xFFFF, [&](uint16_t a) { return mem[a]; });
+  const auto d = TZ80Disassembler::Disassemble(0xFFFF, [&](uint16_t a) { return mem[a]; });
   EXPECT_EQ(d.Text, "jp   1234h");
   EXPECT_EQ(d.Length, 3);
 }
@@ -152,7 +154,7 @@ bool MovesPcItself(const std::string& t) {
 }
 
 // Every opcode with every prefix: a text, a length of 1-4, and the same length as the core's step.
-TEST(Z80Disassembler, EveryOpcodeMatchesTheCoreLength) {
+TEST(TZ80Disassembler, EveryOpcodeMatchesTheCoreLength) {
   std::vector<std::vector<uint8_t>> prefixes = {
       {}, {0xCB}, {0xED}, {0xDD}, {0xFD}, {0xDD, 0xCB, 0x05}, {0xFD, 0xCB, 0xFB}};
   std::vector<uint8_t> ram(0x10000, 0);
@@ -169,7 +171,7 @@ TEST(Z80Disassembler, EveryOpcodeMatchesTheCoreLength) {
       std::vector<uint8_t> bytes = prefix;
       bytes.push_back(uint8_t(op));
       while (bytes.size() < 4) bytes.push_back(0x01);
-      const Z80DisassembledInstruction d = Dis(bytes, 0x0100);
+      const TZ80DisassembledInstruction d = Dis(bytes, 0x0100);
       SCOPED_TRACE(testing::Message() << d.Text << " " << prefix.size() << ":" << op);
       EXPECT_FALSE(d.Text.empty());
       EXPECT_GE(d.Length, 1);
