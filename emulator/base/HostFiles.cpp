@@ -99,6 +99,12 @@ bool TSaveFile::Open() {
   Cancel();
   FFailed = false;
   FError.clear();
+  // A link keeps pointing where it did: the file it names is the one replaced.
+  std::error_code ec;
+  if (fs::is_symlink(FPath, ec)) {
+    const fs::path target = fs::weakly_canonical(FPath, ec);
+    if (!ec) FPath = target.string();
+  }
   std::random_device random;
   for (int attempt = 0; attempt < 16; ++attempt) {
     FTempPath = FPath + ".tmp" + std::to_string(random() % 1000000);

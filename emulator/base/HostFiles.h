@@ -22,6 +22,7 @@ bool ReadWholeFile(const std::string& path, size_t maxSize, std::vector<uint8_t>
 
 // A file written beside its destination under a temporary name, which replaces the destination
 // only at Commit, so a failed or abandoned write never leaves half a file in place of a whole one.
+// Through a link, the file the link names is replaced and the link stays.
 class TSaveFile {
  public:
   explicit TSaveFile(std::string path) : FPath(std::move(path)) {}

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <filesystem>
 
@@ -71,6 +72,14 @@ TEST(HostFiles, SaveFileReplacesTheDestinationOnlyWhenComplete) {
   EXPECT_EQ(testsupport::readFile(path), "Newer");
   EXPECT_EQ(fs::status(path.toStdString()).permissions(), ownerOnly);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.bin"});
+
+  // Through a link: the linked file is replaced, the link stays.
+  const QString link = dir.filePath("link.bin");
+  ASSERT_TRUE(QFile::link(path, link));
+  TSaveFile linked(link.toStdString());
+  ASSERT_TRUE(linked.Open() && linked.Write("L", 1) && linked.Commit());
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(testsupport::readFile(path), "L");
 
   TSaveFile nowhere(dir.filePath("missing/out.bin").toStdString());
   EXPECT_FALSE(nowhere.Open());
