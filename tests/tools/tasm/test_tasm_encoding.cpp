@@ -207,6 +207,50 @@ TEST(TasmEncoding, FormsBeyondPasmo) {
   }
 }
 
+TEST(TasmEncoding, RangeEdgesOfBranchesAndDisplacements) {
+  // The last offset that fits encodes; one past it is refused (and never wraps to the other sign).
+  struct {
+    const char* line;
+    const char* bytesOrError;
+  } cases[] = {
+      {"jr $+129", "18 7F"},
+      {"jr $-126", "18 80"},
+      {"jr nz,$+129", "20 7F"},
+      {"jr c,$-126", "38 80"},
+      {"djnz $+129", "10 7F"},
+      {"djnz $-126", "10 80"},
+      {"jr $+130", "Range of relative branch exceeded ($+130)"},
+      {"jr $-127", "Range of relative branch exceeded ($-127)"},
+      {"jr z,$+130", "Range of relative branch exceeded ($+130)"},
+      {"djnz $+130", "Range of relative branch exceeded ($+130)"},
+      {"djnz $-127", "Range of relative branch exceeded ($-127)"},
+      {"ld a,(ix+127)", "DD 7E 7F"},
+      {"ld a,(ix-128)", "DD 7E 80"},
+      {"ld (iy+127),5", "FD 36 7F 05"},
+      {"bit 0,(iy-128)", "FD CB 80 46"},
+      {"ld a,(ix+128)", "Range of argument exceeded ((IX+128))"},
+      {"ld a,(ix-129)", "Range of argument exceeded ((IX-129))"},
+      {"ld (iy+128),5", "Range of argument exceeded ((IY+128))"},
+      {"bit 0,(iy-129)", "Range of argument exceeded ((IY-129))"},
+  };
+  for (const auto& c : cases) {
+    auto r = tasmtest::Assemble(" .org 1000h\n " + std::string(c.line) + "\n");
+    std::string want = c.bytesOrError;
+    if (want.find("exceeded") == std::string::npos) {
+      EXPECT_EQ(r.errors, 0) << c.line << "\n" << r.out;
+      EXPECT_EQ(tasmtest::Hex(r.binary), want) << c.line;
+    } else {
+      EXPECT_EQ(r.errors, 1) << c.line << "\n" << r.out;
+      EXPECT_NE(r.out.find("main.asm line 0002: " + want + "\n"), std::string::npos) << c.line << "\n"
+                                                                                     << r.out;
+    }
+  }
+  // Labels at the edges, forward and back.
+  auto r = tasmtest::Assemble("back .fill 126\n jr back\n jr fwd\n .fill 127\nfwd nop\n");
+  EXPECT_EQ(r.errors, 0) << r.out;
+  EXPECT_EQ(tasmtest::Hex({r.binary.begin() + 126, r.binary.begin() + 130}), "18 80 18 7F");
+}
+
 TEST(TasmEncoding, Hd64180ExtrasNeedX) {
   tasm::TTasmOptions o;
   auto plain = tasmtest::Assemble(" mlt bc\n", o);

@@ -43,6 +43,21 @@ TEST(TasmExpressions, LeftToRightWithoutPrecedence) {
   }
 }
 
+TEST(TasmExpressions, ComparisonsOnLessEqualAndGreater) {
+  // Each operator on 4:5, 5:5, 6:5 and the signed pair -1:0.
+  struct {
+    const char* op;
+    const char* bytes;
+  } cases[] = {
+      {"<", "01 00 00 01"}, {"<=", "01 01 00 01"}, {">", "00 00 01 00"},  {">=", "00 01 01 00"},
+      {"=", "00 01 00 00"}, {"==", "00 01 00 00"}, {"!=", "01 00 01 01"},
+  };
+  for (const auto& c : cases) {
+    std::string op = c.op;
+    EXPECT_EQ(Bytes(" .db 4" + op + "5, 5" + op + "5, 6" + op + "5, -1" + op + "0\n"), c.bytes) << op;
+  }
+}
+
 TEST(TasmExpressions, NumberFormsAndLocationCounter) {
   EXPECT_EQ(Bytes(" .dw 1234H, $1234, 1234h, 177400o, @177400, 99d, 99\n"),
             "34 12 34 12 34 12 00 FF 00 FF 63 00 63 00");
