@@ -264,8 +264,9 @@ TEST(TasmEncoding, Hd64180ExtrasNeedX) {
 }
 
 TEST(TasmEncoding, FormsTheTableRejects) {
-  const char* lines[] = {"sub a,b", "add b", "ex hl,de", "jp hl",     "ld ixh,iyl", "ld h,ixl",  "push sp",
-                         "jr po,$", "im 3",  "rst 1",    "ld (bc),b", "ld sp,de",   "bit 1,ixh", "ex af,af"};
+  const char* lines[] = {"sub a,b",   "add b",    "ex hl,de",  "jp hl",    "ld ixh,iyl",
+                         "ld h,ixl",  "push sp",  "jr po,$",   "im 3",     "rst 1",
+                         "ld (bc),b", "ld sp,de", "bit 1,ixh", "ex af,af", "ret ("};
   for (const char* l : lines) {
     int errors = 0;
     OurBytes(l, errors);
