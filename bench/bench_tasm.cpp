@@ -170,9 +170,9 @@ void BM_PasmoProgram(benchmark::State& state) {
 void BM_TasmInProcess(benchmark::State& state) {
   const TSource& src = Source(true);
   tasm::TTasmOptions o;
-  o.sourceName = "big.asm";
-  o.objectFormat = 3;
-  o.contiguous = true;
+  o.SourceName = "big.asm";
+  o.ObjectFormat = 3;
+  o.Contiguous = true;
   for (auto _ : state) {
     tasm::TStringConsole console;
     tasm::TTasmAssembler a(o, console);

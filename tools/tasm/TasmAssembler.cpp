@@ -24,7 +24,7 @@ TTasmAssembler::TTasmAssembler(const TTasmOptions& options, TTasmConsole& consol
       FDirectives(options, FState, {FLabels, FEval, FCode, FListing, FAdded, console, *this}) {}
 
 bool TTasmAssembler::Assemble() {
-  int main = FFiles.Load(FOpt.sourceName, std::string());
+  int main = FFiles.Load(FOpt.SourceName, std::string());
   if (main < 0) return false;
   FListing.Reserve(FFiles[main].Text.size() * 3 + 4096);
   for (FState.Pass = 1; FState.Pass <= 2; ++FState.Pass) {
@@ -50,7 +50,7 @@ void TTasmAssembler::StartPass() {
   FState.LocalChar = '_';
   FLineSeq = 0;
   FEarlyErrorNext = 0;
-  FPreprocessor.StartPass(FOpt.defines);
+  FPreprocessor.StartPass(FOpt.Defines);
   FLabels.StartPass();
   FListing.StartPass();
   FAdded.Clear();
@@ -177,7 +177,7 @@ void TTasmAssembler::ProcessStatements(std::string_view line) {
     ++k;
   }
   if (!endedHere) ProcessStatement(text.substr(start));
-  std::string_view shown = (FOpt.expandMacros && expanded) ? std::string_view(FExpanded) : line;
+  std::string_view shown = (FOpt.ExpandMacros && expanded) ? std::string_view(FExpanded) : line;
   const std::string& bytes = FCode.LineBytes();
   uint16_t address = FListing.LineIsOrg() ? FState.PC : (bytes.empty() ? startPC : FCode.LineAddress());
   ListLine(shown, address, false);
@@ -238,7 +238,7 @@ void TTasmAssembler::ListLine(std::string_view source, uint16_t address, bool sk
 std::string TTasmAssembler::ErrorText(std::string_view message, std::string_view data) const {
   std::string text;
   text.reserve(64 + message.size() + data.size());
-  text += FCurFile >= 0 ? FFiles[FCurFile].Name : FOpt.sourceName;
+  text += FCurFile >= 0 ? FFiles[FCurFile].Name : FOpt.SourceName;
   text += " line ";
   AppendDec4(text, FCurLine);
   text += ": ";

@@ -45,7 +45,7 @@ class TTasmAssembler : private IErrorSink {
   std::string SymbolFile() const { return SymbolFileText(FLabels.Labels()); }
   std::string AvocetSymbolFile() const { return AvocetSymbolFileText(FLabels.Labels()); }
   std::string ExportFile() const { return ExportFileText(FDirectives.Exports()); }
-  bool WantsSymbolFile() const { return FOpt.writeSymbols || FDirectives.SymbolFileRequested(); }
+  bool WantsSymbolFile() const { return FOpt.WriteSymbols || FDirectives.SymbolFileRequested(); }
   bool WantsAvocetFile() const { return FDirectives.AvocetFileRequested(); }
   bool WantsExportFile() const { return !FDirectives.Exports().empty(); }
   const std::string& SymbolFileName() const { return FDirectives.SymbolFileName(); }

@@ -19,9 +19,9 @@ class TTasmConsole {
 
 class TStringConsole : public TTasmConsole {
  public:
-  void Out(std::string_view text) override { out.append(text); }
-  void Err(std::string_view text) override { err.append(text); }
-  std::string out, err;
+  void Out(std::string_view text) override { OutText.append(text); }
+  void Err(std::string_view text) override { ErrText.append(text); }
+  std::string OutText, ErrText;
 };
 
 // Takes the errors of the units; the assembler adds the file and line.

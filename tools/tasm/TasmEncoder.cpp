@@ -427,7 +427,7 @@ bool TZ80Encoder::Assemble(std::string_view mnemonic, std::string_view operands)
   const TRowIndex& index = Index();
   const TMnemonic* m = key ? index.Find(key) : nullptr;
   if (!m) return false;
-  if (kRows[m->First].Class2 && !(FOpt.classMask & 2)) return false;
+  if (kRows[m->First].Class2 && !(FOpt.ClassMask & 2)) return false;
   TOperand ops[3];
   int count = SplitInstructionOperands(operands, ops);
   bool usable = count >= 0 && count <= 2;
@@ -543,12 +543,12 @@ int32_t TZ80Encoder::Value(const TOperand& o) {
 }
 
 void TZ80Encoder::CheckNoIndirection(const TOperand& o) {
-  if (o.Kind == K::Mem && (FOpt.checks & 1) && FState.Pass == 2)
+  if (o.Kind == K::Mem && (FOpt.Checks & 1) && FState.Pass == 2)
     FErrors.ErrorUpper("No indirection for this instruction.", o.Text);
 }
 
 void TZ80Encoder::CheckHighByte(int32_t v) {
-  if ((FOpt.checks & 2) && FState.Pass == 2 && (v < -256 || v > 255))
+  if ((FOpt.Checks & 2) && FState.Pass == 2 && (v < -256 || v > 255))
     FErrors.Error("Unused data in MS byte of argument.",
                   Paren(std::to_string(static_cast<uint32_t>(v) >> 8)));
 }

@@ -54,7 +54,7 @@ bool TExpressionEvaluator::EvalExpr(const char*& p, const char* end, int32_t& va
   if (p < end && (*p == '+' || *p == '/' || *p == '&' || *p == '|' || *p == '^' || *p == '<' || *p == '>' ||
                   *p == '=')) {
     // A binary operator may start an expression (index offsets arrive as "+d"); -a8 flags it.
-    if (!leadingOpAllowed && (FOpt.checks & 8)) FErrors.Error("Non-unary operator at start of expression");
+    if (!leadingOpAllowed && (FOpt.Checks & 8)) FErrors.Error("Non-unary operator at start of expression");
     first = false;
   }
   if (first) {

@@ -7,7 +7,7 @@ constexpr size_t kListedLineBytes = 256;  // a big .FILL lists its first 256 byt
 }  // namespace
 
 TCodeImage::TCodeImage(const TTasmOptions& options, TAsmState& state) : FOpt(options), FState(state) {
-  FImage.assign(0x10000, static_cast<uint8_t>(options.fill < 0 ? 0 : options.fill));
+  FImage.assign(0x10000, static_cast<uint8_t>(options.Fill < 0 ? 0 : options.Fill));
 }
 
 void TCodeImage::Store(uint8_t b) {
@@ -19,7 +19,7 @@ void TCodeImage::Store(uint8_t b) {
     ++FRuns.back().Length;
   else
     FRuns.push_back({a, 1, FProduced.size()});
-  if (!FOpt.contiguous) FProduced.push_back(b);
+  if (!FOpt.Contiguous) FProduced.push_back(b);
   if (FLineBytes.empty()) FLineAddress = a;
   if (FLineBytes.size() < kListedLineBytes) FLineBytes += static_cast<char>(b);
 }

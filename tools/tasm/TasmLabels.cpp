@@ -31,14 +31,14 @@ void TLabelIndex::Grow() {
 
 std::string_view TLabelTable::Key(std::string_view name, std::string& buffer) const {
   bool local = IsLocalName(name);
-  if (!local && !FOpt.ignoreCase) return name;
+  if (!local && !FOpt.IgnoreCase) return name;
   buffer.clear();
   if (local) {
     buffer += FModule;
     buffer += '.';
   }
   buffer += name;
-  if (FOpt.ignoreCase)
+  if (FOpt.IgnoreCase)
     for (char& c : buffer) c = Upper(c);
   return buffer;
 }
@@ -64,7 +64,7 @@ void TLabelTable::Define(std::string_view name, int32_t value, bool isPC) {
   TLabel& l = FLabels[static_cast<size_t>(found)];
   if (FState.Pass == 1) {
     // Reported in pass 1, like the original; the listing gets it before the line in pass 2.
-    if (l.Defined && (FOpt.checks & 4)) FErrors.EarlyError("Duplicate label", Paren(name));
+    if (l.Defined && (FOpt.Checks & 4)) FErrors.EarlyError("Duplicate label", Paren(name));
     l.Value = l.Pass1Value = value;
     l.DefSeq = FState.Seq;
     l.Defined = true;

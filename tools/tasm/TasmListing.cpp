@@ -9,10 +9,10 @@ const char kHex[] = "0123456789ABCDEF";
 }  // namespace
 
 void TListing::StartPass() {
-  FListOn = !FOpt.quiet;
+  FListOn = !FOpt.Quiet;
   FCodesOn = true;
-  FPaging = FOpt.pageLength > 0;
-  FPageLength = FOpt.pageLength > 0 ? FOpt.pageLength : 60;
+  FPaging = FOpt.PageLength > 0;
+  FPageLength = FOpt.PageLength > 0 ? FOpt.PageLength : 60;
   FPageLines = 0;
   FPageNumber = 0;
   FTitle.clear();
@@ -25,7 +25,7 @@ void TListing::Eject() {
 void TListing::PageHeader() {
   ++FPageNumber;
   if (FPageNumber > 1) FText += '\f';
-  FText += "tasm Z80 assembler (Korvane)   " + FOpt.sourceName + "   page " + std::to_string(FPageNumber);
+  FText += "tasm Z80 assembler (Korvane)   " + FOpt.SourceName + "   page " + std::to_string(FPageNumber);
   FText += '\n';
   if (!FTitle.empty()) {
     FText += FTitle;
@@ -124,9 +124,9 @@ void AppendValue(std::string& out, int32_t v) {
 }  // namespace
 
 void TListing::LabelTable(const std::vector<TLabel>& all) {
-  auto labels = SortedLabels(all, FOpt.listLocals);
+  auto labels = SortedLabels(all, FOpt.ListLocals);
   FText += '\n';
-  if (FOpt.listLong) {
+  if (FOpt.ListLong) {
     // One label a line, full names.
     FText += "Label                            Value\n";
     FText += "--------------------------------------\n";
@@ -169,8 +169,8 @@ void TListing::HexDump() {
 }
 
 void TListing::Finish(const std::vector<TLabel>& labels, int errors) {
-  if (FOpt.listLabels) LabelTable(labels);
-  if (FOpt.hexDump && FCode.HasCode()) HexDump();
+  if (FOpt.ListLabels) LabelTable(labels);
+  if (FOpt.HexDump && FCode.HasCode()) HexDump();
   FText += "tasm: Number of errors = ";
   FText += std::to_string(errors);
   FText += '\n';

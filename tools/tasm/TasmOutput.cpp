@@ -78,7 +78,7 @@ std::string HexObjectFile(const TCodeImage& code, const TTasmOptions& options, i
   std::vector<TCodeRun> runs;
   bool produced = false;  // data from Produced() rather than the final image
   if (code.HasCode()) {
-    if (options.contiguous) {
+    if (options.Contiguous) {
       runs.push_back({static_cast<uint16_t>(code.Lowest()), code.Highest() - code.Lowest() + 1, 0});
     } else {
       runs = code.Runs();
@@ -86,16 +86,16 @@ std::string HexObjectFile(const TCodeImage& code, const TTasmOptions& options, i
     }
   }
   std::string out;
-  uint32_t per = static_cast<uint32_t>(options.recordSize);
+  uint32_t per = static_cast<uint32_t>(options.RecordSize);
   for (const TCodeRun& run : runs) {
     for (uint32_t off = 0; off < run.Length; off += per) {
       uint32_t n = std::min(per, run.Length - off);
-      AppendRecord(out, options.objectFormat, (run.Start + off) & 0xFFFF, n, [&](uint32_t k) {
+      AppendRecord(out, options.ObjectFormat, (run.Start + off) & 0xFFFF, n, [&](uint32_t k) {
         return produced ? code.Produced()[run.Offset + off + k] : code.At(run.Start + off + k);
       });
     }
   }
-  AppendEndRecord(out, options.objectFormat, endAddress);
+  AppendEndRecord(out, options.ObjectFormat, endAddress);
   return out;
 }
 
