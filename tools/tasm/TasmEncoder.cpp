@@ -207,7 +207,7 @@ constexpr uint32_t Kinds(std::initializer_list<K> kinds) {
   return m;
 }
 
-// The operand kinds a pattern can take at all: a quick first test before Matches().
+// The operand kinds a pattern can take; Matches() asks the rest.
 constexpr uint32_t KindMask(TPattern p) {
   switch (p) {
     case P::None:
@@ -308,81 +308,47 @@ bool IsMemory(const TOperand& o) {
   return o.Kind == K::IndHL || o.Kind == K::Idx;
 }
 
+// What a pattern asks of an operand of one of its kinds (see KindMask).
 bool Matches(TPattern p, const TOperand& o) {
   switch (p) {
-    case P::None:
-      return o.Kind == K::Empty;
     case P::A:
-      return o.Kind == K::R8 && o.Reg == 7 && !o.Prefix;
+      return o.Reg == 7 && !o.Prefix;
     case P::R8:
-      return o.Kind == K::R8 && !o.Prefix;
-    case P::Reg8Mem:
-      return o.Kind == K::R8 || IsMemory(o);
-    case P::Reg8MemCB:
-      return (o.Kind == K::R8 && !o.Prefix) || IsMemory(o);
-    case P::HLInd:
-      return o.Kind == K::IndHL;
-    case P::HL:
-      return o.Kind == K::R16 && o.Reg == 2 && !o.Prefix;
-    case P::HLXY:
-      return o.Kind == K::R16 && o.Reg == 2;
-    case P::IXY:
-      return o.Kind == K::R16 && o.Reg == 2 && o.Prefix;
-    case P::SP:
-      return o.Kind == K::R16 && o.Reg == 3;
-    case P::DE:
-      return o.Kind == K::R16 && o.Reg == 1;
     case P::RR:
-      return o.Kind == K::R16 && !o.Prefix;
+      return !o.Prefix;
+    case P::Reg8MemCB:
+      return o.Kind != K::R8 || !o.Prefix;
+    case P::HL:
+      return o.Reg == 2 && !o.Prefix;
+    case P::HLXY:
+      return o.Reg == 2;
+    case P::IXY:
+      return o.Reg == 2 && o.Prefix;
+    case P::SP:
+      return o.Reg == 3;
+    case P::DE:
+      return o.Reg == 1;
     case P::RRX:
-      return o.Kind == K::R16 && (o.Reg != 2 || o.Prefix);
-    case P::RRXY:
-      return o.Kind == K::R16;
+      return o.Reg != 2 || o.Prefix;
     case P::QQ:
-      return (o.Kind == K::R16 && o.Reg != 3) || o.Kind == K::AF;
-    case P::AF:
-      return o.Kind == K::AF;
-    case P::AFp:
-      return o.Kind == K::AFp;
-    case P::I:
-      return o.Kind == K::I;
-    case P::R:
-      return o.Kind == K::R;
-    case P::IndBC:
-      return o.Kind == K::IndBC;
-    case P::IndDE:
-      return o.Kind == K::IndDE;
-    case P::IndSP:
-      return o.Kind == K::IndSP;
-    case P::IndC:
-      return o.Kind == K::IndC;
+      return o.Kind == K::AF || o.Reg != 3;
     case P::JpInd:
-      return o.Kind == K::IndHL || (o.Kind == K::Idx && o.Expr.empty());
+      return o.Kind == K::IndHL || o.Expr.empty();
     case P::F:
-      return o.Kind == K::Imm && o.Text.size() == 1 && Upper(o.Text[0]) == 'F';
+      return o.Text.size() == 1 && Upper(o.Text[0]) == 'F';
     case P::Zero:
-      return o.Kind == K::Imm && o.Text == "0";
+      return o.Text == "0";
     case P::CC:
       return o.Cond >= 0;
     case P::CC4:
       return o.Cond >= 0 && o.Cond <= 3;
-    case P::NN:
-      return o.Kind == K::Imm;
-    case P::MemAddr:
-    case P::Port:
-      return o.Kind == K::Mem;
-    case P::Bit:
-    case P::Rst:
-    case P::ImMode:
-    case P::N:
-    case P::Addr:
-    case P::Rel:
-      return o.IsValue();
+    default:
+      return true;
   }
-  return false;
 }
 
-// One index register per instruction; an index half pairs only with A-E or halves of the same
+// Whether the operands fit a row whose kinds they have (TRowIndex::KindsFit). One index
+// register per instruction; an index half pairs only with A-E or halves of the same
 // register (H and L would stand for the halves); at most one memory operand ((HL),(HL) is HALT).
 bool Fits(const TEncoderRow& row, const TOperand& a, const TOperand& b) {
   if (!Matches(row.A, a) || !Matches(row.B, b)) return false;
