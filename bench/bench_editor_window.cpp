@@ -10,36 +10,17 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 
+#include "BenchSupport.h"
 #include "ide/core/KVNCore.h"
 #include "ide/editor/FormEditChild.h"
 
 namespace {
 
 QByteArray LargeSource(int lines) {
-  static const char* const pattern[] = {
-      "; ---- block %d: copy the pattern table to VRAM ----",
-      "block%d:",
-      "\tld hl,patterns+%d\t\t; source",
-      "\tld de,$0800\t\t; VRAM pattern table",
-      "\tld bc,0800h",
-      "\tcall LDIRVM",
-      "loop%d:\tld a,(ix+5)",
-      "\tand %%00001111",
-      "\tcp 0FFh",
-      "\tjr nz,loop%d",
-      "#define WAIT%d(n) ld b,n",
-      "\t.db \"Hello world\",13,10,0",
-      "\t.org $C000-7",
-      "\tdjnz loop%d ; again",
-      "value%d\t.equ 1234",
-      "",
-  };
   QByteArray out;
   out.reserve(lines * 24);
-  char buf[128];
-  for (int i = 0; i < lines; ++i) {
-    std::snprintf(buf, sizeof buf, pattern[i % 16], i);
-    out += buf;
+  for (const std::string& line : bench::MsxSourceLines(lines, false)) {
+    out += QByteArray::fromStdString(line);
     out += "\r\n";
   }
   return out;
@@ -149,11 +130,5 @@ BENCHMARK(BM_CaretDownKeepingColumn)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  KVNCore().Settings = TKVNSettings();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunBenchmarksWithApp(argc, argv, [] { KVNCore().Settings = TKVNSettings(); });
 }

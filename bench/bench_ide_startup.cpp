@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 
+#include "BenchSupport.h"
 #include "ide/core/FormMain.h"
 #include "ide/core/KVNCore.h"
 #include "ide/editor/FormEditChild.h"
@@ -57,10 +58,5 @@ BENCHMARK(BM_BuildReopenMenu)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunBenchmarksWithApp(argc, argv);
 }

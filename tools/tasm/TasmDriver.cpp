@@ -48,18 +48,18 @@ int RunTasm(const std::vector<std::string>& args, const std::string& tasmOpts, T
   TTasmOptions options;
   TParseResult parsed = ParseTasmCommandLine(SplitWords(tasmOpts), args, options);
   std::string banner = std::string(kTasmBanner1) + "\n" + kTasmBanner2 + "\n";
-  if (parsed.showVersion) {
+  if (parsed.ShowVersion) {
     console.Out(banner);
     return kExitOk;
   }
   console.Out(banner);
-  if (parsed.showUsage) {
-    if (!parsed.message.empty()) console.Out("tasm: " + parsed.message + "\n");
+  if (parsed.ShowUsage) {
+    if (!parsed.Message.empty()) console.Out("tasm: " + parsed.Message + "\n");
     console.Out(kUsage);
-    return parsed.ok ? kExitOk : kExitGeneral;
+    return parsed.Ok ? kExitOk : kExitGeneral;
   }
-  if (!parsed.ok) {
-    console.Out("tasm: " + parsed.message + "\n");
+  if (!parsed.Ok) {
+    console.Out("tasm: " + parsed.Message + "\n");
     return kExitGeneral;
   }
   try {
@@ -71,40 +71,40 @@ int RunTasm(const std::vector<std::string>& args, const std::string& tasmOpts, T
     int code = kExitOk;
     // Object file: the memory image for binary output, hex records otherwise.
     std::string object;
-    if (options.objectFormat == 3) {
+    if (options.ObjectFormat == 3) {
       auto image = assembler.BinaryImage();
       object.assign(image.begin(), image.end());
     } else {
       object = assembler.ObjectFile();
     }
-    if (!WriteFileAtomically(options.objectName, object)) {
-      console.Out("tasm: Object file open error (" + options.objectName + ")\n");
+    if (!WriteFileAtomically(options.ObjectName, object)) {
+      console.Out("tasm: Object file open error (" + options.ObjectName + ")\n");
       code = kExitFile;
     }
     assembler.FinishListing();
-    if (!WriteFileAtomically(options.listName, assembler.Listing())) {
-      console.Out("tasm: List file open error (" + options.listName + ")\n");
+    if (!WriteFileAtomically(options.ListName, assembler.Listing())) {
+      console.Out("tasm: List file open error (" + options.ListName + ")\n");
       code = kExitFile;
     }
     if (assembler.WantsSymbolFile()) {
-      std::string name = assembler.SymbolFileName().empty() ? options.symbolName : assembler.SymbolFileName();
+      std::string name = assembler.SymbolFileName().empty() ? options.SymbolName : assembler.SymbolFileName();
       if (!WriteFileAtomically(name, assembler.SymbolFile())) {
         console.Out("tasm: Symbol file open error (" + name + ")\n");
         code = kExitFile;
       }
     }
     if (assembler.WantsAvocetFile()) {
-      std::string name = assembler.AvocetFileName().empty() ? options.symbolName : assembler.AvocetFileName();
+      std::string name = assembler.AvocetFileName().empty() ? options.SymbolName : assembler.AvocetFileName();
       if (!WriteFileAtomically(name, assembler.AvocetSymbolFile())) {
         console.Out("tasm: Symbol file open error (" + name + ")\n");
         code = kExitFile;
       }
     }
-    if (assembler.WantsExportFile() && !WriteFileAtomically(options.exportName, assembler.ExportFile())) {
-      console.Out("tasm: Export file open error (" + options.exportName + ")\n");
+    if (assembler.WantsExportFile() && !WriteFileAtomically(options.ExportName, assembler.ExportFile())) {
+      console.Out("tasm: Export file open error (" + options.ExportName + ")\n");
       code = kExitFile;
     }
-    if (options.timing) {
+    if (options.Timing) {
       double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       char buf[160];
       std::snprintf(buf, sizeof buf,
