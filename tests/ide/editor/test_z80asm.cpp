@@ -118,6 +118,19 @@ TEST(Z80ASMSyn, TokenTable) {
   }
 }
 
+TEST(Z80ASMSyn, LowerCaseHexadecimalIsOneNumberToken) {
+  const std::vector<Case> cases = {
+      {"$ff", {{"$ff", H}}},
+      {"$0aef", {{"$0aef", H}}},
+      {"$aBcD", {{"$aBcD", H}}},
+      {"0ffh", {{"0ffh", H}}},
+      {"0abcdefh", {{"0abcdefh", H}}},
+      {"ld a,$ff", {{"ld", I}, {" ", S}, {"a", I}, {",", Y}, {"$ff", H}}},
+      {"ld hl,0ffh", {{"ld", I}, {" ", S}, {"hl", I}, {",", Y}, {"0ffh", H}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Tokenize(c.line), c.tokens) << "line: " << c.line;
+}
+
 TEST(Z80ASMSyn, EmptyLineGivesOnlyEndOfLine) {
   TZ80ASMSyn syn;
   syn.SetLine(std::string_view());
