@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "ide/base/KVNTextFile.h"
+#include "ide/base/TellTail.h"
 #include "ide/core/KVNCommandLine.h"
-#include "ide/core/KVNTextFile.h"
-#include "ide/core/TellTail.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "ide/core/KVNCore.h"
+#include "ide/base/KVNServices.h"
 #include "ide/projects/Project.h"
 #include "ide/projects/TextLines.h"
 
@@ -48,7 +48,8 @@ void ResetCompilerOutput(TCompilerOutput& output, const QStringList& files, cons
   }
 }
 
-TOutputReadResult ReadCompilerOutput(TCompilerOutput& output, int index, const QString& logPath) {
+TOutputReadResult ReadCompilerOutput(TCompilerOutput& output, int index, const QString& logPath,
+                                     TEventLog* log) {
   TOutputReadResult result;
   if (index < 0 || index >= output.Count()) return result;
   TOutputFile& r = output.Files[index];
@@ -57,13 +58,13 @@ TOutputReadResult ReadCompilerOutput(TCompilerOutput& output, int index, const Q
   QByteArray bytes;
   if (!ReadLog(logPath, &bytes)) {
     lines << "[Output not readable for file '" + r.Source + "'!!]";
-    WriteLog("Output not readable for file '" + r.Source + "'!!");
+    if (log) log->WriteLog("Output not readable for file '" + r.Source + "'!!");
   } else {
     lines = SplitTextLines(DecodeText8(bytes));
   }
   if (lines.isEmpty()) {
     lines << "[Output for file '" + r.Source + "' is EMPTY!!";
-    WriteLog("Output for file '" + r.Source + "' is EMPTY!!");
+    if (log) log->WriteLog("Output for file '" + r.Source + "' is EMPTY!!");
   }
   r.Output = lines.join("\r\n") + "\r\n";
 
@@ -128,6 +129,12 @@ QStringList ErrorPaneLines(const TCompilerOutput& output, const QString& file) {
   if (pane.isEmpty()) return {"There are errors, but korvane can't determine what went wrong..."};
   pane << QString() << "Total number of errors: " + QString::number(r->ErrorCount);
   return pane;
+}
+
+TFileCompileResults CompileResultsOf(const TCompilerOutput& output, const QString& file) {
+  if (output.Count() == 0) return {{kNoCompilationText}, 0};
+  const TOutputFile* record = output.FindSource(file);
+  return {ErrorPaneLines(output, file), record ? record->ErrorCount : 0};
 }
 
 QStringList ErrorListLines(const TCompilerOutput& output) {

@@ -19,7 +19,8 @@ class QTreeWidget;
 class TfrmCompile : public QDialog, public ICompileView {
   Q_OBJECT
  public:
-  TfrmCompile(const QStringList& files, ICompileHost* host, QWidget* parent = nullptr);
+  TfrmCompile(const TBuildContext& context, const QStringList& files, ICompileHost* host,
+              QWidget* parent = nullptr);
 
   TCompileResult Result() const { return FResult; }
   bool Busy() const { return FBusy; }
@@ -63,6 +64,7 @@ class TfrmCompile : public QDialog, public ICompileView {
   void btnCancelClick();
   void UpdateTime();
 
+  TBuildContext FContext;
   QStringList FFiles;
   ICompileHost* FHost;
   QElapsedTimer FStarted;

@@ -1,7 +1,5 @@
 #include "ide/core/ChildWindows.h"
 
-#include <Qsci/qsciscintilla.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
@@ -16,10 +14,10 @@
 #include <QVBoxLayout>
 #include <cstdint>
 
+#include "ide/base/KVNDialogs.h"
+#include "ide/base/KVNMDIForm.h"
+#include "ide/base/KVNSettings.h"
 #include "ide/core/DockPanels.h"
-#include "ide/core/KVNCore.h"
-#include "ide/core/KVNDialogs.h"
-#include "ide/core/KVNMDIForm.h"
 #include "ide/editor/FormEditChild.h"
 
 namespace {
@@ -79,8 +77,9 @@ QSize ArrangeToFitSize(const TArrangeToFitMetrics& m) {
   return QSize(width, h - 3);
 }
 
-TChildWindows::TChildWindows(QMainWindow* frame, QMdiArea* mdiArea, TDockPanels* dock)
-    : QObject(frame), FFrame(frame), FMdiArea(mdiArea), FDock(dock) {
+TChildWindows::TChildWindows(QMainWindow* frame, QMdiArea* mdiArea, TDockPanels* dock,
+                             const TKVNSettings& settings)
+    : QObject(frame), FFrame(frame), FMdiArea(mdiArea), FDock(dock), FSettings(settings) {
   setObjectName(QStringLiteral("ChildWindows"));
   pnlTabs = new QWidget(dock->Client);
   pnlTabs->setObjectName(QStringLiteral("pnlTabs"));
@@ -163,7 +162,7 @@ QMdiSubWindow* TChildWindows::ActiveChild() const {
 void TChildWindows::ApplyTabVisibility() {
   QMdiSubWindow* active = ActiveChild();
   bool visible = false;
-  switch (KVNSettings().ChildTabStyle) {
+  switch (FSettings.ChildTabStyle) {
     case 1:
       visible = active && active->isMaximized();
       break;
@@ -180,7 +179,7 @@ void TChildWindows::ApplyTabVisibility() {
 }
 
 void TChildWindows::ApplyTabStyle() {
-  switch (KVNSettings().TabButtonStyle) {
+  switch (FSettings.TabButtonStyle) {
     case 1:
       tbcntrlFiles->setShape(QTabBar::RoundedNorth);
       tbcntrlFiles->setDrawBase(false);
@@ -350,23 +349,22 @@ void TChildWindows::ArrangeToFit() {
     // Every other child is minimised with these bounds as the ones it is restored to.
     if (sub != active && sub->isMinimized()) sub->showNormal();
     sub->setGeometry(bounds);
-    if (auto* editor = qobject_cast<TfrmEditChild*>(sub->widget())) editor->FNormalBounds = bounds;
+    if (auto* editor = qobject_cast<TfrmEditChild*>(sub->widget())) editor->SetNormalBounds(bounds);
     if (sub != active) sub->showMinimized();
     sub->update();
   }
   FMdiArea->setActiveSubWindow(active);
   if (auto* editor = qobject_cast<TfrmEditChild*>(active->widget())) {
     QApplication::processEvents();
-    editor->SynEdit->ensureCursorVisible();
-    editor->SynEdit->update();
+    editor->EnsureCaretVisible();
     QApplication::processEvents();
   }
   ScheduleIdle();
 }
 
-TChildWindows* InstallChildWindows(QMainWindow* frame, QMdiArea* mdiArea) {
+TChildWindows* InstallChildWindows(QMainWindow* frame, QMdiArea* mdiArea, const TKVNSettings& settings) {
   auto* dock = new TDockPanels(frame, mdiArea);
-  auto* windows = new TChildWindows(frame, mdiArea, dock);
+  auto* windows = new TChildWindows(frame, mdiArea, dock, settings);
 
   auto wire = [&](const char* name, void (TChildWindows::*handler)()) {
     QAction* action = frame->findChild<QAction*>(QLatin1String(name));

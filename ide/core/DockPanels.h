@@ -102,9 +102,8 @@ class TDockPanels : public QObject {
   // Child windows dragged by their title bar are refused over the panels.
   void WatchChild(QMdiSubWindow* sub);
 
-  // Finds the dock panels of a frame, or of the running main window.
+  // Finds the dock panels of a frame.
   static TDockPanels* OfWindow(QWidget* frame);
-  static TDockPanels* OfMainWindow();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -120,6 +119,6 @@ class TDockPanels : public QObject {
   QPointer<QMdiSubWindow> FChildDrag;  // a child window being moved by its title bar
 };
 
-// Lets a window be dragged into the dock panels by a grip (its caption area, a toolbar...).
-// A drag that ends over no panel floats the window at the pointer.
-void InstallDockDrag(QWidget* window, QWidget* grip);
+// Lets a window be dragged into the frame's dock panels by a grip (its caption area, a
+// toolbar...). A drag that ends over no panel floats the window at the pointer.
+void InstallDockDrag(TDockPanels* dock, QWidget* window, QWidget* grip);

@@ -26,6 +26,8 @@
 #include <QToolTip>
 #include <QUrl>
 
+#include "ide/base/KVNDialogs.h"
+#include "ide/base/TellTail.h"
 #include "ide/core/ChildWindows.h"
 #include "ide/core/DockPanels.h"
 #include "ide/core/FileAssociations.h"
@@ -36,12 +38,10 @@
 #include "ide/core/HelpViewer.h"
 #include "ide/core/KVNCommandLine.h"
 #include "ide/core/KVNCore.h"
-#include "ide/core/KVNDialogs.h"
 #include "ide/core/MainActions.h"
 #include "ide/core/SideBarMenu.h"
-#include "ide/core/TellTail.h"
+#include "ide/editor/EditorCommands.h"
 #include "ide/editor/FormEditChild.h"
-#include "ide/editor/Templates.h"
 
 namespace {
 
@@ -155,10 +155,10 @@ class TStatusPanel : public QLabel {
 };
 }  // namespace
 
-TfrmMain::TfrmMain(TTellTail* tellTail, QWidget* parent) : QMainWindow(parent), FTellTail(tellTail) {
+TfrmMain::TfrmMain(TKVNCore& core, TTellTail* tellTail, QWidget* parent)
+    : QMainWindow(parent), FCore(core), FTellTail(tellTail) {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QStringLiteral("Korvane"));
-  KVNCore().MainWindow = this;
   ProcessArguments = QCoreApplication::arguments();
   OnOpenProject = [this](const QString& path) { OpenProjectFile(path); };
   QToolTip::setFont(VerdanaFont(8));
@@ -214,18 +214,18 @@ TfrmMain::TfrmMain(TTellTail* tellTail, QWidget* parent) : QMainWindow(parent), 
 
   // Creation steps. The dock panels, the print header and footer and the drop target
   // are set up by the window's own later parts.
-  PluginScanFolder = ProgramFolder() + QStringLiteral("Plug-Ins/");
+  PluginScanFolder = FCore.ProgramFolder + QStringLiteral("Plug-Ins/");
   // Left-overs of the report component's temporary files.
-  const QDir folder(ProgramFolder());
+  const QDir folder(FCore.ProgramFolder);
   for (const QString& name : folder.entryList({QStringLiteral("qr*.tmp")}, QDir::Files))
     QFile::remove(folder.filePath(name));
-  PluginManagerFolder = ProgramFolder() + QStringLiteral("Modules/");
+  PluginManagerFolder = FCore.ProgramFolder + QStringLiteral("Modules/");
   FLockLeds[0] = LockLeds(QStringLiteral("::numlock"));
   FLockLeds[1] = LockLeds(QStringLiteral("::capslock"));
   FLockLeds[2] = LockLeds(QStringLiteral("::scrolllock"));
 
   // Child windows, tab strip, dock panels (left and right closed) and the drop target.
-  ChildWindows = InstallChildWindows(this, mdiArea);
+  ChildWindows = InstallChildWindows(this, mdiArea, FCore.Settings);
   DockPanels = TDockPanels::OfWindow(this);
   FileDrops = new TFileDrops(this);
   // Docking messages belong in the status bar's last panel, not in a passing message.
@@ -242,7 +242,6 @@ TfrmMain::TfrmMain(TTellTail* tellTail, QWidget* parent) : QMainWindow(parent), 
 TfrmMain::~TfrmMain() {
   qApp->removeEventFilter(this);
   if (FHelp) delete FHelp.data();
-  if (KVNCore().MainWindow == this) KVNCore().MainWindow = nullptr;
 }
 
 QAction* TfrmMain::Action(const QString& name) const {
@@ -535,7 +534,7 @@ void TfrmMain::ConnectActions() {
   };
   on("acnNew", [this] { NewDocument(); });
   on("acnNewAndAdd", [this] {
-    if (TfrmEditChild* c = NewDocument()) AddProject(c->FFileName);
+    if (TfrmEditChild* c = NewDocument()) AddProject(c->Document().FileName());
   });
   on("acnOpen", [this] { OpenDialog(); });
   on("acnOpenProject", [this] { OpenProjectFile(); });
@@ -550,30 +549,30 @@ void TfrmMain::ConnectActions() {
   on("acnClose", [this] { mdiArea->closeActiveSubWindow(); });
   on("acnCloseAll", [this] { CloseAllOpenFiles(); });
   on("actnCloseAllIP", [this] {
-    if (CloseAllOpenFiles()) KVNCore().Project.RemoveAllProjectFiles();
+    if (CloseAllOpenFiles()) FCore.Project.RemoveAllProjectFiles();
   });
   on("acnExit", [this] { close(); });
 
-  auto editor = [this] {
-    TfrmEditChild* c = ActiveEditChild();
-    return c ? c->SynEdit : nullptr;
-  };
-  on("actnUndo", [editor] {
-    if (QsciScintilla* e = editor()) e->undo();
+  on("actnUndo", [this] {
+    if (TfrmEditChild* c = ActiveEditChild()) c->Undo();
   });
-  on("actnRedo", [editor] {
-    if (QsciScintilla* e = editor()) e->redo();
+  on("actnRedo", [this] {
+    if (TfrmEditChild* c = ActiveEditChild()) c->Redo();
   });
-  on("actnDelete", [editor] {
-    if (QsciScintilla* e = editor()) e->removeSelectedText();
+  on("actnDelete", [this] {
+    if (TfrmEditChild* c = ActiveEditChild()) c->DeleteSelection();
   });
   // The clipboard commands act on whichever control has the focus, as the platform's do.
-  for (const auto& [name, slot] : {std::pair{"acnCut", "cut"}, {"acnCopy", "copy"}, {"acnPaste", "paste"}}) {
-    const char* method = slot;
-    on(name, [this, method] {
+  using TEditCommand = void (TfrmEditChild::*)();
+  const std::tuple<const char*, const char*, TEditCommand> clipboard[] = {
+      {"acnCut", "cut", &TfrmEditChild::Cut},
+      {"acnCopy", "copy", &TfrmEditChild::Copy},
+      {"acnPaste", "paste", &TfrmEditChild::Paste}};
+  for (const auto& [name, slot, command] : clipboard) {
+    on(name, [this, method = slot, command = command] {
       QWidget* w = QApplication::focusWidget();
       if (!w || !QMetaObject::invokeMethod(w, method))
-        if (TfrmEditChild* c = ActiveEditChild()) QMetaObject::invokeMethod(c->SynEdit, method);
+        if (TfrmEditChild* c = ActiveEditChild()) (c->*command)();
     });
   }
   on("acnSelectAll", [this] {
@@ -581,25 +580,25 @@ void TfrmMain::ConnectActions() {
     if (auto* e = qobject_cast<QsciScintilla*>(w))
       e->selectAll(true);
     else if (!w || !QMetaObject::invokeMethod(w, "selectAll"))
-      if (TfrmEditChild* c = ActiveEditChild()) c->SynEdit->selectAll(true);
+      if (TfrmEditChild* c = ActiveEditChild()) c->SelectAll();
   });
 
   on("actnControlChars", [this] {
     TfrmEditChild* c = ActiveEditChild();
     if (!c) return;
-    c->SetAllControlChars(!(c->FShowSpaces && c->FShowTabs && c->FShowEOL));
+    c->SetAllControlChars(!(c->ShowSpaces() && c->ShowTabs() && c->ShowEOL()));
     UpdateActions();
   });
   on("actnShowSpaces", [this] {
-    if (TfrmEditChild* c = ActiveEditChild()) c->SetShowSpaces(!c->FShowSpaces);
+    if (TfrmEditChild* c = ActiveEditChild()) c->SetShowSpaces(!c->ShowSpaces());
     UpdateActions();
   });
   on("actnShowTabs", [this] {
-    if (TfrmEditChild* c = ActiveEditChild()) c->SetShowTabs(!c->FShowTabs);
+    if (TfrmEditChild* c = ActiveEditChild()) c->SetShowTabs(!c->ShowTabs());
     UpdateActions();
   });
   on("actnShowEOL", [this] {
-    if (TfrmEditChild* c = ActiveEditChild()) c->SetShowEOL(!c->FShowEOL);
+    if (TfrmEditChild* c = ActiveEditChild()) c->SetShowEOL(!c->ShowEOL());
     UpdateActions();
   });
   on("acnReturn", [this] {
@@ -609,15 +608,16 @@ void TfrmMain::ConnectActions() {
 
   on("acnAddToProject", [this] { AddExternalFiles(); });
   on("acnAddCurrentToProject", [this] {
-    if (TfrmEditChild* c = ActiveEditChild()) AddProject(c->FFileName);
+    if (TfrmEditChild* c = ActiveEditChild()) AddProject(c->Document().FileName());
   });
   on("acnRemoveFromProject", [this] {
-    if (TfrmEditChild* c = ActiveEditChild()) KVNCore().Project.RemoveProjectFile(c->FFileName);
+    if (TfrmEditChild* c = ActiveEditChild()) FCore.Project.RemoveProjectFile(c->Document().FileName());
   });
   on("acnAddAllToProject", [this] {
-    TProject& project = KVNCore().Project;
+    TProject& project = FCore.Project;
     for (TfrmEditChild* c : EditChildren())
-      if (project.FindProjectFile(c->FFileName) < 0) project.AddProjectFile(c->FFileName);
+      if (project.FindProjectFile(c->Document().FileName()) < 0)
+        project.AddProjectFile(c->Document().FileName());
   });
   on("acnCompileFile", [this] { CompileActive(); });
   on("acnBuildProject", [this] { BuildActiveProject(); });
@@ -711,14 +711,13 @@ void TfrmMain::ScheduleUpdate() {
 
 void TfrmMain::UpdateActions() {
   TfrmEditChild* ed = ActiveEditChild();
-  QsciScintilla* e = ed ? ed->SynEdit : nullptr;
   QMdiSubWindow* sub = mdiArea->currentSubWindow();
   const QList<TfrmEditChild*> editors = EditChildren();
   bool anyModified = false;
   for (TfrmEditChild* c : editors) anyModified = anyModified || c->Modified();
-  const TProject& project = KVNCore().Project;
-  const TCompilerOutput& output = KVNCore().CompilerOutput;
-  const bool selection = e && e->hasSelectedText();
+  const TProject& project = FCore.Project;
+  const TCompilerOutput& output = FCore.CompilerOutput;
+  const bool selection = ed && ed->HasSelection();
   const bool anyChild = !mdiArea->subWindowList().isEmpty();
 
   auto enable = [this](const char* name, bool on) {
@@ -729,32 +728,33 @@ void TfrmMain::UpdateActions() {
   enable("acnSaveAs", ed);
   enable("acnSaveProjectAs", project.Count() > 0);
   enable("acnSaveAll", anyModified || project.Modified);
-  enable("acnPrint", e && e->length() > 0);
+  enable("acnPrint", ed && !ed->IsEmpty());
   enable("acnClose", sub);
   enable("acnCloseAll", !editors.isEmpty());
   enable("actnCloseAllIP", !editors.isEmpty() || project.Count() > 0);
-  enable("actnUndo", e && e->isUndoAvailable());
-  enable("actnRedo", e && e->isRedoAvailable());
-  enable("acnCut", selection && !e->isReadOnly());
+  enable("actnUndo", ed && ed->CanUndo());
+  enable("actnRedo", ed && ed->CanRedo());
+  enable("acnCut", selection && !ed->ReadOnly());
   enable("acnCopy", selection);
-  enable("acnPaste", e && !e->isReadOnly() && FClipboardText);
-  enable("acnSelectAll", e);
-  enable("actnDelete", selection && !e->isReadOnly());
+  enable("acnPaste", ed && !ed->ReadOnly() && FClipboardText);
+  enable("acnSelectAll", ed);
+  enable("actnDelete", selection && !ed->ReadOnly());
   enable("acnReturn", ed && ed->CanReturnToLastPosition());
 
-  const TOutputFile* record = ed ? output.FindSource(ed->FFileName) : nullptr;
+  const TOutputFile* record = ed ? output.FindSource(ed->Document().FileName()) : nullptr;
   enable("acnLastCmpOut", output.Count() > 0);
   enable("acnViewErrors", output.Count() > 0);
   enable("actnShowObjectFile", record);
-  enable("acnViewListFile", record && !ed->FListingPath.isEmpty() && QFileInfo(ed->FListingPath).isFile());
+  enable("acnViewListFile", record && !ed->Document().ListingPath().isEmpty() &&
+                                QFileInfo(ed->Document().ListingPath()).isFile());
 
-  const int state = ed ? (ed->FShowSpaces && ed->FShowTabs && ed->FShowEOL ? 1 : 0) : -1;
+  const int state = ed ? (ed->ShowSpaces() && ed->ShowTabs() && ed->ShowEOL() ? 1 : 0) : -1;
   SetTextIfChanged(actnControlChars, ControlCharsCaption(state));
   SetHint(actnControlChars, ControlCharsHint(state));
   enable("actnControlChars", ed);
-  const std::pair<const char*, bool> shows[] = {{"actnShowSpaces", ed && ed->FShowSpaces},
-                                                {"actnShowTabs", ed && ed->FShowTabs},
-                                                {"actnShowEOL", ed && ed->FShowEOL}};
+  const std::pair<const char*, bool> shows[] = {{"actnShowSpaces", ed && ed->ShowSpaces()},
+                                                {"actnShowTabs", ed && ed->ShowTabs()},
+                                                {"actnShowEOL", ed && ed->ShowEOL()}};
   for (const auto& [name, checked] : shows) {
     enable(name, ed);
     if (Action(name)->isChecked() != checked) Action(name)->setChecked(checked);
@@ -797,12 +797,12 @@ void TfrmMain::UpdateStatusBar() {
   const QString position = ed ? ed->PositionText() : QString();
   if (StatusPanels[0]->text() != position) StatusPanels[0]->setText(position);
   QString state;
-  if (ed && ed->SynEdit->hasSelectedText()) {
-    state = QStringLiteral("Selection size: ") + QString::number(ed->SynEdit->selectedText().size()) +
+  if (ed && ed->HasSelection()) {
+    state = QStringLiteral("Selection size: ") + QString::number(ed->SelectedText().size()) +
             QStringLiteral(" characters...");
   } else if (ed) {
-    state = ed->FOverwrite ? QStringLiteral("Overwrite") : QStringLiteral("Insert");
-    if (ed->SynEdit->isReadOnly())
+    state = ed->Overwrite() ? QStringLiteral("Overwrite") : QStringLiteral("Insert");
+    if (ed->ReadOnly())
       state += QStringLiteral(" (READ ONLY)");
     else if (ed->Modified())
       state += QStringLiteral(" (Modified)");
@@ -848,7 +848,7 @@ void TfrmMain::showEvent(QShowEvent* e) {
 
 void TfrmMain::FirstActivation() {
   FFirstActivationDone = true;
-  TKVNSettings& s = KVNSettings();
+  TKVNSettings& s = FCore.Settings;
   ChildWindows->ApplyTabStyle();
   ChildWindows->ApplyTabVisibility();
   // Restore the window as it was left.
@@ -889,7 +889,7 @@ void TfrmMain::tmrStartupTimer() {
   // Children opened while the frame was closed to input could not become active.
   if (!mdiArea->currentSubWindow() && !mdiArea->subWindowList().isEmpty())
     mdiArea->setActiveSubWindow(mdiArea->subWindowList(QMdiArea::StackingOrder).last());
-  WriteLog(QStringLiteral("Main window ready for input..."));
+  FCore.EventLog.WriteLog(QStringLiteral("Main window ready for input..."));
 }
 
 void TfrmMain::tmrProcessTimer() {
@@ -953,10 +953,7 @@ QMdiSubWindow* TfrmMain::SubWindowOf(QWidget* child) const {
 
 void TfrmMain::ConnectEditor(TfrmEditChild* editor) {
   // The editor's pop-up menu shows these frame commands.
-  editor->FrameActions.ArrangeToFit = Action("acnWindowArrangeToFit");
-  editor->FrameActions.Save = acnSave;
-  editor->FrameActions.Compile = acnCompileFile;
-  editor->FrameActions.ReturnToLastPosition = Action("acnReturn");
+  editor->SetFrameActions({Action("acnWindowArrangeToFit"), acnSave, acnCompileFile, Action("acnReturn")});
   connect(editor, &TfrmEditChild::PositionChanged, this, [this, editor](const QString& text) {
     if (ActiveEditChild() != editor) return;
     ShowPositionText(text);
@@ -974,41 +971,56 @@ TfrmEditChild* TfrmMain::OpenFile(const QString& path) {
     ShowError(notFound, this);
     return nullptr;
   }
-  auto* child = new TfrmEditChild;
+  auto* child = new TfrmEditChild(FCore.EditorContext(this));
   child->SetFileName(path);
-  NoteRecent(KVNCore().RecentFiles, path);
+  NoteRecent(FCore.RecentFiles, path);
   if (child->LoadFromFile(path)) {
-    child->FUntitled = false;
+    child->Document().SetUntitled(false);
   } else {
     ShowError(notFound, this);
     child->InsertDefaultHeader();
-    child->FUntitled = true;
+    child->Document().SetUntitled(true);
   }
   child->SetModified(false);
   AddChild(child);
   return child;
 }
 
+TfrmEditChild* TfrmMain::FindEditor(const QString& path) const {
+  for (TfrmEditChild* c : EditChildren())
+    if (c->Document().FileName().compare(path, Qt::CaseInsensitive) == 0) return c;
+  return nullptr;
+}
+
+bool TfrmMain::SaveEditor(TfrmEditChild* editor) {
+  return SaveEditChild(editor, false);
+}
+
+void TfrmMain::EditorClosed(TfrmEditChild* editor) {
+  // A window never saved (or whose file went away) leaves no entry behind in the project.
+  TProject& project = FCore.Project;
+  const QString& fileName = editor->Document().FileName();
+  if (project.Count() > 0 && !QFileInfo(fileName).isFile()) project.RemoveProjectFile(fileName);
+}
+
 TfrmEditChild* TfrmMain::ActivateOrOpenFile(const QString& path) {
-  for (TfrmEditChild* c : EditChildren()) {
-    if (c->FFileName.compare(path, Qt::CaseInsensitive) != 0) continue;
-    if (QMdiSubWindow* sub = SubWindowOf(c)) {
-      if (sub->isMinimized()) sub->showNormal();
-      mdiArea->setActiveSubWindow(sub);
-      sub->raise();
-    }
-    c->SynEdit->setFocus();
-    return c;
+  TfrmEditChild* c = FindEditor(path);
+  if (!c) return OpenFile(path);
+  if (QMdiSubWindow* sub = SubWindowOf(c)) {
+    if (sub->isMinimized()) sub->showNormal();
+    mdiArea->setActiveSubWindow(sub);
+    sub->raise();
   }
-  return OpenFile(path);
+  c->FocusEditor();
+  return c;
 }
 
 TfrmEditChild* TfrmMain::NewDocument() {
   const QString name = QStringLiteral("Untitled %1").arg(mdiArea->subWindowList().size() + 1);
-  auto* child = new TfrmEditChild;
+  auto* child = new TfrmEditChild(FCore.EditorContext(this));
   child->SetFileName(name);
-  NoteRecent(KVNCore().RecentFiles, name);
-  child->FUntitled = true;
+  NoteRecent(FCore.RecentFiles, name);
+  child->Document().SetUntitled(true);
   child->InsertDefaultHeader();
   AddChild(child);
   return child;
@@ -1016,10 +1028,11 @@ TfrmEditChild* TfrmMain::NewDocument() {
 
 bool TfrmMain::SaveEditChild(TfrmEditChild* child, bool forced) {
   if (!child) return false;
-  if (forced || child->FUntitled) {
-    const QString proposed =
-        ProposedSaveName(child->FFileName, child->windowTitle(), KVNSettings().DefaultProjectLocation);
-    QFileDialog dialog(this, QStringLiteral("Save ") + child->FFileName + QStringLiteral(" as..."));
+  if (forced || child->Document().Untitled()) {
+    const QString proposed = ProposedSaveName(child->Document().FileName(), child->windowTitle(),
+                                              FCore.Settings.DefaultProjectLocation);
+    QFileDialog dialog(this,
+                       QStringLiteral("Save ") + child->Document().FileName() + QStringLiteral(" as..."));
     dialog.setObjectName(QStringLiteral("dlgSave"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -1036,8 +1049,8 @@ bool TfrmMain::SaveEditChild(TfrmEditChild* child, bool forced) {
     // the name when it was the default one); otherwise a build would look for a source
     // that does not exist ("Untitled 1"). Done here, so SetFileName finds nothing left to
     // rename. A name another entry already uses is refused: the list would hold it twice.
-    TProject& project = KVNCore().Project;
-    const int entry = project.FindProjectFile(child->FFileName);
+    TProject& project = FCore.Project;
+    const int entry = project.FindProjectFile(child->Document().FileName());
     if (entry >= 0) {
       const TProjectFile old = project.Files[size_t(entry)];
       const QString destination =
@@ -1049,18 +1062,19 @@ bool TfrmMain::SaveEditChild(TfrmEditChild* child, bool forced) {
         return false;
       }
     }
-    QStringList& recent = KVNCore().RecentFiles;
+    QStringList& recent = FCore.RecentFiles;
     for (int i = 0; i < recent.size(); ++i)
-      if (recent[i].compare(child->FFileName, Qt::CaseInsensitive) == 0) recent.removeAt(i--);
+      if (recent[i].compare(child->Document().FileName(), Qt::CaseInsensitive) == 0) recent.removeAt(i--);
     NoteRecent(recent, chosen);
     child->SetFileName(chosen);
   }
-  if (!child->SaveToFile(child->FFileName)) {
-    ShowError(QStringLiteral("Unable to save file '") + child->FFileName + QStringLiteral("'..."), this);
+  if (!child->SaveToFile(child->Document().FileName())) {
+    ShowError(QStringLiteral("Unable to save file '") + child->Document().FileName() + QStringLiteral("'..."),
+              this);
     return false;
   }
-  child->FUntitled = false;
-  KVNCore().Notify(kvnFileSaved, {child->FFileName});
+  child->Document().SetUntitled(false);
+  FCore.Notifier.Notify(kvnFileSaved, {child->Document().FileName()});
   ScheduleUpdate();
   return true;
 }
@@ -1069,10 +1083,10 @@ bool TfrmMain::SaveAll() {
   if (mdiArea->subWindowList().isEmpty()) return true;
   for (TfrmEditChild* c : EditChildren())
     if (c->Modified() && !SaveEditChild(c, false)) return false;
-  TProject& project = KVNCore().Project;
+  TProject& project = FCore.Project;
   if (project.Count() == 0) return true;
   if (project.NeverSaved) return SaveProjectAsDialog();
-  if (!WriteProjectFile(project, project.FileName, this)) {
+  if (!WriteProjectFile(FCore, project, project.FileName, this)) {
     ShowError(ProjectSaveFailedMessage(project.FileName), this);
     return false;
   }
@@ -1100,7 +1114,7 @@ bool TfrmMain::CloseAllOpenFiles() {
   }
   for (TfrmEditChild* c : EditChildren()) {
     if (c->Modified() && !closeModified) continue;
-    c->FSkipCloseQuery = true;
+    c->SetSkipCloseQuery(true);
     if (QMdiSubWindow* sub = SubWindowOf(c))
       sub->close();
     else
@@ -1150,9 +1164,8 @@ void TfrmMain::OpenDialog() {
 void TfrmMain::BuildReopenMenu(QMenu* menu) {
   qDeleteAll(FReopenItems);
   FReopenItems.clear();
-  const TKVNCore& core = KVNCore();
   for (const TReopenItem& item :
-       ReopenItems(core.RecentProjects, core.RecentFiles, KVNSettings().MaxReopenFiles)) {
+       ReopenItems(FCore.RecentProjects, FCore.RecentFiles, FCore.Settings.MaxReopenFiles)) {
     auto* a = new QAction(Literal(item.Caption), menu);
     switch (item.Kind) {
       case TReopenItem::Separator:
@@ -1184,7 +1197,7 @@ void TfrmMain::BuildReopenMenu(QMenu* menu) {
 
 void TfrmMain::AddProject(const QString& source) {
   try {
-    KVNCore().Project.AddProjectFile(source);
+    FCore.Project.AddProjectFile(source);
   } catch (const TProjectException& e) {
     ShowError(e.Message(), this);
   }
@@ -1214,7 +1227,7 @@ bool TfrmMain::OpenProjectFile(const QString& chosen) {
     FProjectDialogFolder = dialog.directory().absolutePath();
   }
   QString error;
-  const TOpenProjectResult result = OpenProject(KVNCore().Project, path, *this, &error);
+  const TOpenProjectResult result = OpenProject(FCore, FCore.Project, path, *this, &error);
   if (result == TOpenProjectResult::Failed) ShowError(error, this);
   if (result == TOpenProjectResult::Opened) ChildWindows->ApplyTabVisibility();
   ScheduleUpdate();
@@ -1222,9 +1235,9 @@ bool TfrmMain::OpenProjectFile(const QString& chosen) {
 }
 
 bool TfrmMain::SaveProjectAsDialog() {
-  TProject& project = KVNCore().Project;
+  TProject& project = FCore.Project;
   if (project.Count() == 0) return false;
-  const QString proposed = SaveProjectAsInitialName(project, KVNSettings().DefaultProjectLocation);
+  const QString proposed = SaveProjectAsInitialName(project, FCore.Settings.DefaultProjectLocation);
   QFileDialog dialog(this, QStringLiteral("Save project as..."));
   dialog.setObjectName(QStringLiteral("dlgSaveProject"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -1234,7 +1247,7 @@ bool TfrmMain::SaveProjectAsDialog() {
   if (proposal.absoluteDir().exists()) dialog.setDirectory(proposal.absolutePath());
   dialog.selectFile(proposal.fileName());
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  SaveProjectAs(project, dialog.selectedFiles().first(), this);
+  SaveProjectAs(FCore, project, dialog.selectedFiles().first(), this);
   ScheduleUpdate();
   return true;
 }
@@ -1242,13 +1255,14 @@ bool TfrmMain::SaveProjectAsDialog() {
 // --- compile and build ---
 
 bool TfrmMain::PrepareCompile() {
-  const TProject& project = KVNCore().Project;
+  const TProject& project = FCore.Project;
   // Never-saved project windows must ask for their names through "Save all".
   for (TfrmEditChild* c : EditChildren())
-    if (c->FUntitled && !c->Modified() && project.FindProjectFile(c->FFileName) >= 0) c->SetModified(true);
+    if (c->Document().Untitled() && !c->Modified() && project.FindProjectFile(c->Document().FileName()) >= 0)
+      c->SetModified(true);
   bool saveAllEnabled = project.Modified;
   for (TfrmEditChild* c : EditChildren()) saveAllEnabled = saveAllEnabled || c->Modified();
-  if (saveAllEnabled && !KVNSettings().AutoSaveFilesOnCompile &&
+  if (saveAllEnabled && !FCore.Settings.AutoSaveFilesOnCompile &&
       AskConfirmation(SaveBeforeCompileQuestion(), QMessageBox::Yes | QMessageBox::No, this) !=
           QMessageBox::Yes)
     return false;
@@ -1262,15 +1276,15 @@ bool TfrmMain::CompileActive() {
   if (!c) return false;
   QPointer<TfrmEditChild> guard(c);
   if (!PrepareCompile() || !guard) return false;
-  const bool ok = RunCompile({c->FFileName}, this, this);
+  const bool ok = RunCompile(FCore.BuildContext(), {c->Document().FileName()}, this, this);
   ScheduleUpdate();
   return ok;
 }
 
 bool TfrmMain::BuildActiveProject() {
-  if (KVNCore().Project.BuildList().isEmpty()) return false;
+  if (FCore.Project.BuildList().isEmpty()) return false;
   if (!PrepareCompile()) return false;
-  const bool ok = RunBuild(this, this);
+  const bool ok = RunBuild(FCore.BuildContext(), this, this);
   ScheduleUpdate();
   return ok;
 }
@@ -1281,10 +1295,10 @@ void TfrmMain::HideErrorPanes() {
 
 void TfrmMain::FileCompiled(const QString& source, const QString& listingPath, bool) {
   for (TfrmEditChild* c : EditChildren())
-    if (c->FFileName.compare(source, Qt::CaseInsensitive) == 0) {
+    if (c->Document().FileName().compare(source, Qt::CaseInsensitive) == 0) {
       // Opens the pane by itself when the file had errors.
       c->RefreshErrorPane();
-      c->FListingPath = listingPath;
+      c->Document().SetListingPath(listingPath);
     }
 }
 
@@ -1332,15 +1346,12 @@ QList<TEditorWindowPlacement> TfrmMain::EditorWindows() const {
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     auto* c = qobject_cast<TfrmEditChild*>((*it)->widget());
     if (!c) continue;
-    TEditorWindowPlacement p;
-    p.FileName = c->FFileName;
+    // The editor counts its selection (line breaks as two characters); the frame knows
+    // the window's state and bounds.
+    TEditorWindowPlacement p = c->Placement();
     p.WindowState = (*it)->isMinimized() ? 1 : (*it)->isMaximized() ? 2 : 0;
-    p.NormalBounds = p.WindowState == 0 || !c->FNormalBounds.isValid() ? (*it)->geometry() : c->FNormalBounds;
-    QsciScintilla* e = c->SynEdit;
-    const long start = e->SendScintilla(QsciScintilla::SCI_GETSELECTIONSTART);
-    const long end = e->SendScintilla(QsciScintilla::SCI_GETSELECTIONEND);
-    p.SelStart = int(e->SendScintilla(QsciScintilla::SCI_COUNTCHARACTERS, 0L, start)) + 1;
-    p.SelLength = int(e->SendScintilla(QsciScintilla::SCI_COUNTCHARACTERS, start, end));
+    p.NormalBounds =
+        p.WindowState == 0 || !c->NormalBounds().isValid() ? (*it)->geometry() : c->NormalBounds();
     list.append(p);
   }
   return list;
@@ -1367,22 +1378,19 @@ void TfrmMain::ShowMediaPlayer(const QRect&) {}
 void TfrmMain::StartPlaying() {}
 
 void TfrmMain::OpenEditorWindow(const TEditorWindowPlacement& placement) {
-  auto* child = new TfrmEditChild;
+  auto* child = new TfrmEditChild(FCore.EditorContext(this));
   child->SetFileName(placement.FileName);
   if (QFileInfo(placement.FileName).isFile() && child->LoadFromFile(placement.FileName)) {
-    child->FUntitled = false;
+    child->Document().SetUntitled(false);
   } else {
     child->InsertDefaultHeader();
-    child->FUntitled = true;
+    child->Document().SetUntitled(true);
   }
   child->SetModified(false);
   QMdiSubWindow* sub = AddChild(child);
   if (placement.NormalBounds.isValid()) sub->setGeometry(placement.NormalBounds);
-  child->FNormalBounds = sub->geometry();
-  QsciScintilla* e = child->SynEdit;
-  const long start = e->SendScintilla(QsciScintilla::SCI_POSITIONRELATIVE, 0L, long(placement.SelStart - 1));
-  const long end = e->SendScintilla(QsciScintilla::SCI_POSITIONRELATIVE, start, long(placement.SelLength));
-  e->SendScintilla(QsciScintilla::SCI_SETSEL, start, end);
+  child->SetNormalBounds(sub->geometry());
+  child->ApplySelection(placement.SelStart, placement.SelLength);
   FPendingStates.append({child, placement.WindowState});
 }
 
@@ -1441,40 +1449,20 @@ void TfrmMain::ArrangeIcons() {
 // --- templates ---
 
 void TfrmMain::RebuildTemplatesMenu() {
-  qDeleteAll(FTemplateItems);
-  FTemplateItems.clear();
-  const TTemplates& templates = KVNCore().Templates;
-  const bool editor = ActiveEditChild() != nullptr;
-  if (templates.Count() == 0) {
-    auto* a = new QAction(QStringLiteral("(No templates available)"), mnTemplates);
-    a->setEnabled(false);
-    mnTemplates->addAction(a);
-    FTemplateItems << a;
-    return;
-  }
-  for (const TTemplate& t : templates.Items()) {
-    auto* a = new QAction(TemplateMenuCaption(t), mnTemplates);
-    a->setEnabled(editor);
-    connect(a, &QAction::triggered, this, [this, a] { InsertTemplate(a->text()); });
-    mnTemplates->addAction(a);
-    FTemplateItems << a;
-  }
-}
-
-void TfrmMain::InsertTemplate(const QString& caption) {
-  // The editor inserts the code and then runs its own Ctrl+J on the new caret position.
-  if (TfrmEditChild* c = ActiveEditChild()) c->InsertTemplateByName(TemplateNameFromCaption(caption));
+  FillTemplatesMenu(mnTemplates, FCore.Templates, [this] { return ActiveEditChild(); });
 }
 
 // --- help, about and the other entries ---
 
 TfrmHelp* TfrmMain::HelpWindow() {
   if (!FHelp) {
-    FHelp = new TfrmHelp(HelpCollectionFile(), this);
+    FHelp = new TfrmHelp(HelpCollectionFile(FCore.ProgramFolder), this);
     FHelp->setWindowFlag(Qt::Window);
   }
   if (!FHelp->Valid()) {
-    ShowError(QStringLiteral("Unable to open the help file!\r(") + HelpCollectionFile() + u')', this);
+    ShowError(
+        QStringLiteral("Unable to open the help file!\r(") + HelpCollectionFile(FCore.ProgramFolder) + u')',
+        this);
     delete FHelp.data();
     return nullptr;
   }
@@ -1493,12 +1481,8 @@ void TfrmMain::PrepareHelpOn() {
   TfrmEditChild* c = ActiveEditChild();
   QString selection, word;
   if (c) {
-    selection = c->SynEdit->selectedText();
-    if (selection.isEmpty()) {
-      int line = 0, column = 0;
-      c->SynEdit->getCursorPosition(&line, &column);
-      word = WordAtColumn(c->SynEdit->text(line).remove(u'\r').remove(u'\n'), column);
-    }
+    selection = c->SelectedText();
+    if (selection.isEmpty()) word = WordAtColumn(c->CaretLineText(), c->CaretColumn());
   }
   const QString caption = HelpOnCaption(c, selection, word);
   SetTextIfChanged(actnHelpOn, Literal(caption));
@@ -1520,23 +1504,23 @@ void TfrmMain::ShowAbout() {
 }
 
 void TfrmMain::OpenMacrosFile() {
-  ActivateOrOpenFile(ProgramFolder() + QStringLiteral("Projects/Macro's.asm"));
+  ActivateOrOpenFile(FCore.ProgramFolder + QStringLiteral("Projects/Macro's.asm"));
 }
 
 void TfrmMain::OpenKorvaneUpdates() {
-  const QString news = ProgramFolder() + QStringLiteral("KVN_news.txt");
+  const QString news = FCore.ProgramFolder + QStringLiteral("KVN_news.txt");
   if (QFileInfo(news).isFile()) QDesktopServices::openUrl(QUrl::fromLocalFile(news));
 }
 
 void TfrmMain::OpenSettingsDialog() {}
 void TfrmMain::RegisterFileAssociations() {
-  ::RegisterFileAssociations();
+  ::RegisterFileAssociations(&FCore.EventLog);
 }
 void TfrmMain::ShowTipsDialog() {
   TfrmTips tips(this);
-  tips.chkbxShowOnStartup->setChecked(KVNSettings().ShowTipsOnStartup);
+  tips.chkbxShowOnStartup->setChecked(FCore.Settings.ShowTipsOnStartup);
   tips.exec();
-  KVNSettings().ShowTipsOnStartup = tips.chkbxShowOnStartup->isChecked();
+  FCore.Settings.ShowTipsOnStartup = tips.chkbxShowOnStartup->isChecked();
 }
 
 void TfrmMain::closeEvent(QCloseEvent* e) {
@@ -1562,5 +1546,6 @@ void TfrmMain::CloseSteps() {
   qDeleteAll(FReopenItems);
   FReopenItems.clear();
   if (FHelp) FHelp->close();
-  SaveSettings(KVNSettings(), KVNCore().EditorColors);
+  StoreMainWindowBounds(FCore.Settings, *this);
+  SaveSettings(FCore.Settings, FCore.EditorColors, FCore.ProgramFolder);
 }

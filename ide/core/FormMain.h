@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "ide/build/CompileDriver.h"
+#include "ide/editor/EditorHost.h"
 #include "ide/projects/ProjectWorkspace.h"
 
 class QAction;
@@ -28,14 +29,18 @@ class TTellTail;
 class TChildWindows;
 class TDockPanels;
 class TFileDrops;
+class TKVNCore;
 
-class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHost {
+class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHost, public IEditorHost {
   Q_OBJECT
  public:
-  // tellTail: the single-instance channel whose forwarded command lines this window
-  // opens (none in windows made for other uses).
-  explicit TfrmMain(TTellTail* tellTail = nullptr, QWidget* parent = nullptr);
+  // core: the whole-run objects, owned by the program entry. tellTail: the single-instance
+  // channel whose forwarded command lines this window opens (none in windows made for
+  // other uses).
+  explicit TfrmMain(TKVNCore& core, TTellTail* tellTail = nullptr, QWidget* parent = nullptr);
   ~TfrmMain() override;
+
+  TKVNCore& Core() const { return FCore; }
 
   QMdiArea* mdiArea = nullptr;
 
@@ -85,7 +90,7 @@ class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHo
   QLabel* lblCaptionColor = nullptr;
   uint32_t CaptionColor = 0;
   // The last compile's colour mark lasts until the user works on in an editor.
-  void ResetCaptionColors();
+  void ResetCaptionColors() override;
 
   QTimer* tmrStartup = nullptr;
   QTimer* tmrProcess = nullptr;
@@ -121,7 +126,7 @@ class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHo
   void OpenCommandLinePath(const QString& path, const QString& baseFolder = QString());
 
   // Opens a file in a new editor window ("File not found!" when it does not exist).
-  TfrmEditChild* OpenFile(const QString& path);
+  TfrmEditChild* OpenFile(const QString& path) override;
   // Brings the editor window of path (case-insensitive) to the front, or opens the file.
   TfrmEditChild* ActivateOrOpenFile(const QString& path);
   // A new untitled editor window with the default header.
@@ -186,6 +191,11 @@ class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHo
   void ApplyEditorWindowStates() override;
   void StartPlaying() override;
 
+  // IEditorHost
+  TfrmEditChild* FindEditor(const QString& path) const override;
+  bool SaveEditor(TfrmEditChild* editor) override;
+  void EditorClosed(TfrmEditChild* editor) override;
+
   // ICompileHost
   void HideErrorPanes() override;
   void FileCompiled(const QString& source, const QString& listingPath, bool hasErrors) override;
@@ -217,7 +227,6 @@ class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHo
   bool PrepareCompile();
   void TileWindows(Qt::Orientation orientation);
   void ArrangeIcons();
-  void InsertTemplate(const QString& caption);
   void OpenMacrosFile();
   void OpenKorvaneUpdates();
   void AddExternalFiles();
@@ -228,6 +237,7 @@ class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHo
   void ShowPositionText(const QString& text);
   QMdiSubWindow* AddChild(QWidget* child);
 
+  TKVNCore& FCore;
   TTellTail* FTellTail = nullptr;
   QElapsedTimer FStartTick;
   bool FFirstActivationDone = false;
@@ -240,7 +250,6 @@ class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHo
   QHash<QString, QAction*> FActions;
   QHash<int, QAction*> FKeyActions;  // window-wide commands by their key
   QList<QAction*> FReopenItems;
-  QList<QAction*> FTemplateItems;
   QList<QPair<TfrmEditChild*, int>> FPendingStates;
   TPlaylistState FPlaylist;
   QPointer<TfrmHelp> FHelp;

@@ -14,8 +14,6 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-#include "ide/core/KVNCore.h"
-
 namespace {
 // A text browser that reads its pages (and their images) out of the help collection.
 class THelpBrowser : public QTextBrowser {
@@ -33,8 +31,8 @@ class THelpBrowser : public QTextBrowser {
 };
 }  // namespace
 
-QString HelpCollectionFile() {
-  return ProgramFolder() + QStringLiteral("help/korvane.qhc");
+QString HelpCollectionFile(const QString& programFolder) {
+  return programFolder + QStringLiteral("help/korvane.qhc");
 }
 
 TfrmHelp::TfrmHelp(const QString& collectionFile, QWidget* parent) : QMainWindow(parent) {

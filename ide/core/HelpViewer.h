@@ -38,5 +38,5 @@ class TfrmHelp : public QMainWindow {
   QString FError;
 };
 
-// Where the help collection lives for this program folder.
-QString HelpCollectionFile();
+// Where the help collection lives for this program folder (which ends with '/').
+QString HelpCollectionFile(const QString& programFolder);

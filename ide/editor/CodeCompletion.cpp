@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "ide/core/KVNFormat.h"
+#include "ide/base/KVNFormat.h"
 #include "ide/editor/SourceScanner.h"
 
 QString WordAtCaret(const QString& line, int caret, const QString& delimiters) {
@@ -105,9 +105,9 @@ THintDecision DispatchHint(const QString& hintText, TEditorHintSource* editor, c
   return d;
 }
 
-QString HoverFileOf(const QString& hoverText, const QString& dir) {
+QString HoverFileOf(const QString& hoverText, const QString& dir, const QString& defaultLocation) {
   const QString inner = hoverText.size() >= 2 ? hoverText.mid(1, hoverText.size() - 2) : QString();
-  return ResolveIncludeName(inner, dir);
+  return ResolveIncludeName(inner, dir, defaultLocation);
 }
 
 QSize CodeTipBoxSize(const QString& tip, const QFontMetrics& metrics) {

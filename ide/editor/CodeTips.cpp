@@ -2,12 +2,11 @@
 
 #include <QFile>
 
-#include "ide/core/KVNCore.h"
 #include "ide/editor/SourceScanner.h"
 
 bool TCodeTips::LoadCodeTips(const QString& fileName) {
   Lines.clear();
-  QFile file(fileName.isEmpty() ? ProgramFolder() + "CodeToolTips.txt" : fileName);
+  QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) return false;
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) return false;

@@ -6,8 +6,6 @@
 #include <QStringDecoder>
 #include <algorithm>
 
-#include "ide/core/KVNCore.h"
-
 namespace {
 
 inline bool IsBlankOrCtrl(QChar c) {
@@ -226,10 +224,6 @@ QString ResolveIncludeName(const QString& name, const QString& dir, const QStrin
   return resolve(QString(name).replace('\\', '/'), &found);
 }
 
-QString ResolveIncludeName(const QString& name, const QString& dir) {
-  return ResolveIncludeName(name, dir, KVNSettings().DefaultProjectLocation);
-}
-
 void ScanSourceBuffer(TSourceLists& window, const QStringList& lines, const QString& dir,
                       TEditInfoTable& table, const QString& defaultLocation) {
   if (lines.isEmpty()) return;
@@ -267,10 +261,6 @@ void ScanSourceBuffer(TSourceLists& window, const QStringList& lines, const QStr
   window.FSourceChanged = false;
   SortEntries(window.FLabelList);
   SortEntries(window.FMacroList);
-}
-
-void ScanSourceBuffer(TSourceLists& window, const QStringList& lines, const QString& dir) {
-  ScanSourceBuffer(window, lines, dir, KVNCore().EditInfos, KVNSettings().DefaultProjectLocation);
 }
 
 int FindLabelLine(const TSourceLists& window, const QString& name, QString* writtenName) {

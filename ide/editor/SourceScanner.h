@@ -6,8 +6,8 @@
 #include <QStringList>
 #include <vector>
 
-#include "ide/core/KVNException.h"
-#include "ide/core/KVNTextFile.h"
+#include "ide/base/KVNException.h"
+#include "ide/base/KVNTextFile.h"
 
 class TFileInfoException : public EKVNException {
  public:
@@ -64,14 +64,10 @@ struct TSourceLists {
 // Which file an include name means. dir is the window file's folder with a trailing '/'
 // (empty for a window never saved); defaultLocation is the "Default Project Location".
 QString ResolveIncludeName(const QString& name, const QString& dir, const QString& defaultLocation);
-// The same with the setting read from the core.
-QString ResolveIncludeName(const QString& name, const QString& dir);
 
 // Rebuilds the window's lists from its text lines and clears FSourceChanged.
 void ScanSourceBuffer(TSourceLists& window, const QStringList& lines, const QString& dir,
                       TEditInfoTable& table, const QString& defaultLocation);
-// The same with the core's table and settings.
-void ScanSourceBuffer(TSourceLists& window, const QStringList& lines, const QString& dir);
 
 // Line of the first own label whose name equals name case-insensitively, -1 if none;
 // writtenName receives the name as it stands in the source.

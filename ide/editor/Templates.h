@@ -23,18 +23,17 @@ class TTemplates {
   void ChangeTemplate(const QString& oldName, const QString& newName, const QString& newCode,
                       const QString& newDescription);
   void DeleteTemplate(const QString& name);
-  void LoadTemplates();
-  void SaveTemplates();
+  void LoadTemplates(const QString& fileName);
+  void SaveTemplates(const QString& fileName);
   void Clear();
-
-  // "Code Templates.dat" in the program folder.
-  static QString FileName();
 
  private:
   std::vector<TTemplate> FItems;
   bool FModified = false;
 };
 
+// "Code Templates.dat" in the program folder (which ends with '/').
+QString TemplatesFileName(const QString& programFolder);
 // Removes trailing blanks and line breaks (every character up to the blank).
 QString TrimRightControl(const QString& s);
 // Caption of a template's menu item: "(name)" tab [tab] description.

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "ide/core/KVNSettings.h"
+#include "ide/base/KVNSettings.h"
 
 // Token kinds; the numbers are what TokenKind() returns.
 enum TtkTokenKind : int {

@@ -10,7 +10,7 @@
 #include <array>
 #include <cstdint>
 
-#include "ide/core/KVNException.h"
+#include "ide/base/KVNException.h"
 
 // Raised by the image viewer's readers.
 class EImageException : public EKVNException {

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "ide/core/KVNTextFile.h"
+#include "ide/base/KVNTextFile.h"
 
 // Reads a decimal integer with an optional sign and leading blanks; false when the text is
 // anything else or does not fit in 32 bits.

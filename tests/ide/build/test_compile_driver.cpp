@@ -16,10 +16,11 @@
 
 #include "FakeTasm.h"
 #include "TestSupport.h"
+#include "ide/base/KVNServices.h"
 #include "ide/build/CommandLineBuild.h"
 #include "ide/build/CompileDriver.h"
 #include "ide/build/FormCompile.h"
-#include "ide/core/KVNCore.h"
+#include "ide/projects/Project.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) {
   *os << '"' << s.toStdString() << '"';
@@ -105,21 +106,17 @@ class CompileDriverTest : public testing::Test {
     root = tmp.path();
     programFolder = root + "/prog folder/";
     QDir().mkpath(programFolder);
-    KVNCore().ProgramFolder = programFolder;
-    KVNSettings() = TKVNSettings{};
+    FServices.ProgramFolder = programFolder;
     tasm = root + "/bin/tasm";
     WriteFakeTasm(tasm);
-    KVNSettings().TASMLocation = tasm;
-    KVNCore().Project = TProject{};
-    KVNCore().CompilerOutput = TCompilerOutput{};
-    KVNCore().EventLog.clear();
+    FServices.Settings.TASMLocation = tasm;
     srcDir = root + "/my src's $(touch PWNED)";
     QDir().mkpath(srcDir);
-    handler = KVNCore().AddNotifyHandler([this](int code, const QVariantList& args) {
+    handler = FServices.Notifier.AddNotifyHandler([this](int code, const QVariantList& args) {
       if (code != kvnEventLogLine) notes << QString::number(code) + ":" + args.value(0).toString();
     });
   }
-  void TearDown() override { KVNCore().RemoveNotifyHandler(handler); }
+  void TearDown() override { FServices.Notifier.RemoveNotifyHandler(handler); }
 
   QString Source(const QString& name, const QByteArray& text) {
     writeFile(srcDir + "/" + name, text);
@@ -127,15 +124,20 @@ class CompileDriverTest : public testing::Test {
   }
   QStringList LogMessages() const {
     QStringList messages;
-    for (const auto& l : KVNCore().EventLog) messages << l.mid(l.indexOf(" - ") + 3);
+    for (const auto& l : FServices.EventLog.Lines()) messages << l.mid(l.indexOf(" - ") + 3);
     return messages;
   }
-  TOutputFile& Record(int i) { return KVNCore().CompilerOutput.Files[i]; }
+  TOutputFile& Record(int i) { return FOutput.Files[i]; }
+
+  TBuildContext Context() { return {FServices, FProject, FOutput}; }
 
   QTemporaryDir tmp;
   QString root, programFolder, tasm, srcDir;
   QStringList notes;
   int handler = 0;
+  TKVNServices FServices;
+  TProject FProject;
+  TCompilerOutput FOutput;
 };
 
 TEST(CompileArguments, FollowTheSettings) {
@@ -164,10 +166,10 @@ TEST(CompileArguments, LaunchWayFollowsTheAssemblerName) {
 TEST_F(CompileDriverTest, CleanFileIsCopiedToItsDestination) {
   const QString src = Source("a b.asm", "\tnop\n\tret\n");
   const QString dest = root + "/out/deep/a b.bin";
-  KVNCore().Project.AddProjectFileWith(src, dest, true);
+  FProject.AddProjectFileWith(src, dest, true);
   TFakeView view;
   TFakeHost host;
-  TCompileDriver driver(view, &host);
+  TCompileDriver driver(Context(), view, &host);
   EXPECT_EQ(driver.Run({src}), TCompileResult::Successful);
 
   const TOutputFile& r = Record(0);
@@ -199,10 +201,10 @@ TEST_F(CompileDriverTest, CleanFileIsCopiedToItsDestination) {
   EXPECT_EQ(LogMessages(), expectedLog);
 
   // With "Open After Compile" the listing is shown; a file outside the project keeps its .obj.
-  KVNSettings().OpenAfterCompile = true;
+  FServices.Settings.OpenAfterCompile = true;
   const QString lone = Source("lone.asm", "\tnop\n");
   TFakeHost host2;
-  TCompileDriver driver2(view, &host2);
+  TCompileDriver driver2(Context(), view, &host2);
   EXPECT_EQ(driver2.Run({lone}), TCompileResult::Successful);
   EXPECT_TRUE(QFile::exists(srcDir + "/lone.obj"));
   EXPECT_EQ(Record(0).DestinationState, -1);
@@ -212,9 +214,9 @@ TEST_F(CompileDriverTest, CleanFileIsCopiedToItsDestination) {
 TEST_F(CompileDriverTest, ErrorsAreCountedAndNoDestinationIsMade) {
   const QString a = Source("a.asm", "BADOP\nnop\nBADOP\n");
   const QString b = Source("B.ASM", "BADOP\n");
-  KVNCore().Project.AddProjectFile(a);
+  FProject.AddProjectFile(a);
   TFakeView view;
-  TCompileDriver driver(view, nullptr);
+  TCompileDriver driver(Context(), view, nullptr);
   EXPECT_EQ(driver.Run({a, b}), TCompileResult::Errors);
   EXPECT_EQ(driver.TotalErrors(), 3);
   EXPECT_EQ(view.Total, 3);
@@ -224,7 +226,7 @@ TEST_F(CompileDriverTest, ErrorsAreCountedAndNoDestinationIsMade) {
   EXPECT_EQ(Record(0).DestinationState, -1);
   EXPECT_FALSE(QFile::exists(Record(0).Destination));
   EXPECT_TRUE(notes.contains("1003:FALSE\n\r" + Record(1).Output));
-  EXPECT_EQ(ErrorListLines(KVNCore().CompilerOutput),
+  EXPECT_EQ(ErrorListLines(FOutput),
             QStringList({"\"" + a + "\" - Line 0001: unrecognized instruction. (BADOP)",
                          "\"" + a + "\" - Line 0003: unrecognized instruction. (BADOP)",
                          "\"" + b + "\" - Line 0001: unrecognized instruction. (BADOP)", "",
@@ -248,11 +250,11 @@ TEST_F(CompileDriverTest, DestinationFailuresAreReported) {
   };
   for (const auto& c : cases) {
     const QString src = Source("a.asm", c.source);
-    KVNCore().Project = TProject{};
-    KVNCore().Project.AddProjectFileWith(src, c.destination, true);
-    KVNCore().EventLog.clear();
+    FProject = TProject{};
+    FProject.AddProjectFileWith(src, c.destination, true);
+    FServices.EventLog.Clear();
     TFakeView view;
-    TCompileDriver driver(view, nullptr);
+    TCompileDriver driver(Context(), view, nullptr);
     EXPECT_EQ(driver.Run({src}), TCompileResult::Errors) << c.message.toStdString();
     const TOutputFile& r = Record(0);
     EXPECT_EQ(r.DestinationState, 0);
@@ -261,8 +263,7 @@ TEST_F(CompileDriverTest, DestinationFailuresAreReported) {
     EXPECT_EQ(view.Images[0], ciNoErrors);  // the row keeps its success image
     EXPECT_EQ(view.Errors[0], "[None]");
     EXPECT_TRUE(LogMessages().contains(c.message));
-    EXPECT_EQ(ErrorListLines(KVNCore().CompilerOutput).value(0),
-              "Error creating destination file: " + c.message);
+    EXPECT_EQ(ErrorListLines(FOutput).value(0), "Error creating destination file: " + c.message);
     QFile::remove(srcDir + "/a.obj");
   }
 }
@@ -270,10 +271,10 @@ TEST_F(CompileDriverTest, DestinationFailuresAreReported) {
 TEST_F(CompileDriverTest, RelativeAssemblerLocationIsResolvedBeforeTheFolderChanges) {
   const QString oldDir = QDir::currentPath();
   QDir::setCurrent(root);
-  KVNSettings().TASMLocation = "bin/tasm";
+  FServices.Settings.TASMLocation = "bin/tasm";
   const QString src = Source("r.asm", "nop\n");
   TFakeView view;
-  TCompileDriver driver(view, nullptr);
+  TCompileDriver driver(Context(), view, nullptr);
   EXPECT_EQ(driver.Run({src}), TCompileResult::Successful);
   QDir::setCurrent(oldDir);
   EXPECT_EQ(Record(0).ErrorCount, 0);
@@ -283,7 +284,7 @@ TEST_F(CompileDriverTest, AssemblerThatDoesNotStartGivesEmptyOutput) {
   const QString src = Source("a.asm", "nop\n");
   QFile::setPermissions(tasm, QFile::ReadOwner | QFile::WriteOwner);  // not executable
   TFakeView view;
-  TCompileDriver driver(view, nullptr);
+  TCompileDriver driver(Context(), view, nullptr);
   EXPECT_EQ(driver.Run({src}), TCompileResult::Errors);
   EXPECT_EQ(Record(0).Output, "[Output for file '" + src + "' is EMPTY!!\r\n");
   EXPECT_EQ(Record(0).ErrorCount, 1);
@@ -297,7 +298,7 @@ TEST_F(CompileDriverTest, CancelEndsTheWaitAndLeavesTheRestUncompiled) {
   const QString next = Source("next.asm", "nop\n");
   TFakeView view;
   view.CancelAfterMessages = 5;  // during the wait for the slow assembler
-  TCompileDriver driver(view, nullptr);
+  TCompileDriver driver(Context(), view, nullptr);
   QElapsedTimer t;
   t.start();
   EXPECT_EQ(driver.Run({slow, next}), TCompileResult::Cancelled);
@@ -314,11 +315,11 @@ TEST_F(CompileDriverTest, CancelEndsTheWaitAndLeavesTheRestUncompiled) {
 TEST_F(CompileDriverTest, MarkerLaunchRunsTheScriptAndWaitsForItsMarker) {
   const QString tasm32 = root + "/bin dir's/tasm32";
   WriteFakeTasm(tasm32);
-  KVNSettings().TASMLocation = tasm32;
+  FServices.Settings.TASMLocation = tasm32;
   const QString src = Source("m.asm", "nop\n");
-  KVNCore().Project.AddProjectFileWith(src, root + "/m.bin", true);
+  FProject.AddProjectFileWith(src, root + "/m.bin", true);
   TFakeView view;
-  TCompileDriver driver(view, nullptr);
+  TCompileDriver driver(Context(), view, nullptr);
   EXPECT_EQ(driver.Run({src}), TCompileResult::Successful);
   EXPECT_EQ(Record(0).DestinationState, 1);
   EXPECT_EQ(readFile(srcDir + "/m.asm.tabs"), (root + "/bin dir's\n").toUtf8());
@@ -328,7 +329,7 @@ TEST_F(CompileDriverTest, MarkerLaunchRunsTheScriptAndWaitsForItsMarker) {
 
   // Without the marker in time the driver reads whatever the log holds.
   const QString slow = Source("slow.asm", "SLOWOP\n");
-  TCompileDriver late(view, nullptr);
+  TCompileDriver late(Context(), view, nullptr);
   late.SetMarkerTimeout(300);
   EXPECT_EQ(late.Run({slow}), TCompileResult::Errors);
   EXPECT_TRUE(Record(0).Output.startsWith("TASM Z80 Assembler."));
@@ -336,15 +337,15 @@ TEST_F(CompileDriverTest, MarkerLaunchRunsTheScriptAndWaitsForItsMarker) {
 }
 
 TEST_F(CompileDriverTest, BuildSendsStartAndResultNotifications) {
-  TProject& project = KVNCore().Project;
+  TProject& project = FProject;
   const QString a = Source("a.asm", "nop\n");
   const QString skip = Source("skip.asm", "BADOP\n");
   project.AddProjectFile(a);
   project.AddProjectFileWith(skip, root + "/skip.bin", false);
   TFakeView view;
-  TCompileDriver driver(view, nullptr);
-  bool ok =
-      BuildProject([&](const QStringList& files) { return driver.Run(files) == TCompileResult::Successful; });
+  TCompileDriver driver(Context(), view, nullptr);
+  bool ok = BuildProject(
+      Context(), [&](const QStringList& files) { return driver.Run(files) == TCompileResult::Successful; });
   EXPECT_TRUE(ok);
   ASSERT_GE(notes.size(), 2);
   EXPECT_EQ(notes.first(), "1004:Project 1");
@@ -363,17 +364,17 @@ TEST_F(CompileDriverTest, BundledAssemblerEndToEnd) {
     if (!probe.waitForFinished(20000) || !probe.readAllStandardOutput().contains("tasm: Number of errors = "))
       GTEST_SKIP() << "the bundled tasm does not assemble yet";
   }
-  KVNSettings().TASMLocation = bundled;
-  KVNCore().Project.AddProjectFileWith(src, root + "/out/real.bin", true);
+  FServices.Settings.TASMLocation = bundled;
+  FProject.AddProjectFileWith(src, root + "/out/real.bin", true);
   TFakeView view;
-  TCompileDriver driver(view, nullptr);
+  TCompileDriver driver(Context(), view, nullptr);
   EXPECT_EQ(driver.Run({src}), TCompileResult::Successful) << Record(0).Output.toStdString();
   EXPECT_EQ(readFile(root + "/out/real.bin"), QByteArray("\x3E\x01\xC9", 3));
 
   const QString bad = Source("bad.asm", "\t.org $9000\n\tnosuchop a\n\t.end\n");
   EXPECT_EQ(driver.Run({bad}), TCompileResult::Errors);
   EXPECT_GE(Record(0).ErrorCount, 1);
-  EXPECT_TRUE(ErrorListLines(KVNCore().CompilerOutput).value(0).startsWith("\"" + bad + "\" - Line 0002:"))
+  EXPECT_TRUE(ErrorListLines(FOutput).value(0).startsWith("\"" + bad + "\" - Line 0002:"))
       << Record(0).Output.toStdString();
 }
 
@@ -392,7 +393,7 @@ TEST_F(CompileDriverTest, WindowClosesItselfAfterASingleFile) {
     errorsColumn = f->lstvwFiles->topLevelItem(0)->text(1);
     buttonText = f->btnCancel->text();
   };
-  EXPECT_FALSE(RunCompile({src}, &host));
+  EXPECT_FALSE(RunCompile(Context(), {src}, &host));
   EXPECT_EQ(image, ciErrors);
   EXPECT_EQ(errorsColumn, "1");
   EXPECT_EQ(buttonText, "Cancel!");
@@ -406,7 +407,7 @@ TEST_F(CompileDriverTest, WindowClosesItselfAfterASingleFile) {
 TEST_F(CompileDriverTest, WindowWaitsForOkWhenSeveralFilesHaveErrors) {
   const QString a = Source("a.asm", "BADOP\nBADOP\n");
   const QString b = Source("b.asm", "BADOP\n");
-  KVNCore().Project.AddProjectFile(root + "/elsewhere.asm");
+  FProject.AddProjectFile(root + "/elsewhere.asm");
   TFakeHost host;
   QString status, total, project, title, progress;
   QStringList rows;
@@ -430,7 +431,7 @@ TEST_F(CompileDriverTest, WindowWaitsForOkWhenSeveralFilesHaveErrors) {
       f->btnCancel->click();
     });
   };
-  EXPECT_FALSE(RunCompile({a, b}, &host));
+  EXPECT_FALSE(RunCompile(Context(), {a, b}, &host));
   EXPECT_EQ(title, "Compiling... Please wait...");
   EXPECT_EQ(status, "Done: There are errors... (3)");
   EXPECT_EQ(total, "3");
@@ -452,7 +453,7 @@ TEST_F(CompileDriverTest, WindowCancelAsksAndStopsTheRun) {
     AnswerNextMessageBox(QMessageBox::Yes, nullptr, &question);
     f->btnCancel->click();
   });
-  EXPECT_FALSE(RunCompile({slow, next}, &host));
+  EXPECT_FALSE(RunCompile(Context(), {slow, next}, &host));
   EXPECT_EQ(question, "Are you sure you want to cancel the whole operation?");
   EXPECT_TRUE(host.Calls.contains("result Compilation cancelled!"));
   EXPECT_EQ(Record(1).Output, "Not compiled (compilation cancelled?)");
@@ -460,17 +461,17 @@ TEST_F(CompileDriverTest, WindowCancelAsksAndStopsTheRun) {
 }
 
 TEST_F(CompileDriverTest, MissingAssemblerIsReportedAndNothingRuns) {
-  KVNSettings().TASMLocation = "[Not specified!]";
+  FServices.Settings.TASMLocation = "[Not specified!]";
   TFakeHost host;
   QString title, text;
   AnswerNextMessageBox(QMessageBox::Ok, &title, &text);
-  EXPECT_FALSE(RunCompile({Source("a.asm", "nop\n")}, &host));
+  EXPECT_FALSE(RunCompile(Context(), {Source("a.asm", "nop\n")}, &host));
   EXPECT_EQ(title, "Error");
   EXPECT_EQ(text,
             "Can't find TASM.EXE, are you sure you've specified the TASM.EXE file in the settings screen?\n"
             "Compilation aborted...");
   EXPECT_TRUE(host.Calls.isEmpty());
-  EXPECT_EQ(KVNCore().CompilerOutput.Count(), 0);
+  EXPECT_EQ(FOutput.Count(), 0);
 }
 
 // --- korvane --build ---
@@ -485,7 +486,7 @@ class CommandLineBuildTest : public CompileDriverTest {
   }
   int Build(const QStringList& args, QString* out) {
     testing::internal::CaptureStdout();
-    int code = RunCommandLineBuild(args);
+    int code = RunCommandLineBuild(Context(), args);
     *out = QString::fromStdString(testing::internal::GetCapturedStdout());
     return code;
   }
@@ -497,7 +498,7 @@ TEST_F(CommandLineBuildTest, BuildsAProjectAndPrintsTheErrorList) {
   TProject project;
   project.AddProjectFileWith(good, root + "/bin/good.bin", true);
   project.AddProjectFileWith(bad, root + "/bin/bad.bin", true);
-  ASSERT_TRUE(WriteProjectFile(project, root + "/game.cap", nullptr));
+  ASSERT_TRUE(WriteProjectFile(FServices, project, root + "/game.cap", nullptr));
 
   QString out;
   EXPECT_EQ(Build({"korvane", "--build", root + "/game.cap"}, &out), 1);
@@ -510,7 +511,7 @@ TEST_F(CommandLineBuildTest, BuildsAProjectAndPrintsTheErrorList) {
 
   // Fixing the source makes the build pass.
   writeFile(bad, "nop\n");
-  KVNCore().Project = TProject{};
+  FProject = TProject{};
   EXPECT_EQ(Build({"--build", root + "/game.cap"}, &out), 0);
   EXPECT_TRUE(out.contains("All sources successfully compiled!")) << out.toStdString();
 }

@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 
 #include "TestSupport.h"
+#include "ide/base/KVNServices.h"
 #include "ide/build/CompilerOutput.h"
-#include "ide/core/KVNCore.h"
 #include "ide/projects/Project.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -19,10 +19,7 @@ using testsupport::writeFile;
 
 class CompilerOutputTest : public testing::Test {
  protected:
-  void SetUp() override {
-    log = tmp.path() + "/OUTPUT.LOG";
-    KVNCore().EventLog.clear();
-  }
+  void SetUp() override { log = tmp.path() + "/OUTPUT.LOG"; }
   // One record reset for "/src/NAME.ASM" and read from a log holding bytes.
   TOutputReadResult ReadBytes(const QByteArray& bytes) {
     writeFile(log, bytes);
@@ -33,6 +30,8 @@ class CompilerOutputTest : public testing::Test {
   QTemporaryDir tmp;
   QString log;
   TCompilerOutput output;
+  TKVNNotifier FNotifier;
+  TEventLog FEventLog{FNotifier};
 };
 
 const QByteArray kBanner =
@@ -83,16 +82,17 @@ TEST_F(CompilerOutputTest, OutputIsStoredWithCrLfLines) {
 
 TEST_F(CompilerOutputTest, MissingEmptyBinaryAndHugeLogsBecomePlaceholders) {
   ResetCompilerOutput(output, {"/src/a.asm"}, TProject{});
-  EXPECT_EQ(ReadCompilerOutput(output, 0, tmp.path() + "/none.log").Outcome, TOutputOutcome::NoSummary);
+  EXPECT_EQ(ReadCompilerOutput(output, 0, tmp.path() + "/none.log", &FEventLog).Outcome,
+            TOutputOutcome::NoSummary);
   EXPECT_EQ(output.Files[0].Output, "[Output not readable for file '/src/a.asm'!!]\r\n");
   EXPECT_EQ(output.Files[0].ErrorCount, 1);
-  ASSERT_FALSE(KVNCore().EventLog.isEmpty());
-  EXPECT_TRUE(KVNCore().EventLog.last().endsWith(" - Output not readable for file '/src/a.asm'!!"));
+  ASSERT_FALSE(FEventLog.Lines().isEmpty());
+  EXPECT_TRUE(FEventLog.Lines().last().endsWith(" - Output not readable for file '/src/a.asm'!!"));
 
   writeFile(log, "");
-  EXPECT_EQ(ReadCompilerOutput(output, 0, log).Outcome, TOutputOutcome::NoSummary);
+  EXPECT_EQ(ReadCompilerOutput(output, 0, log, &FEventLog).Outcome, TOutputOutcome::NoSummary);
   EXPECT_EQ(output.Files[0].Output, "[Output for file '/src/a.asm' is EMPTY!!\r\n");
-  EXPECT_TRUE(KVNCore().EventLog.last().endsWith(" - Output for file '/src/a.asm' is EMPTY!!"));
+  EXPECT_TRUE(FEventLog.Lines().last().endsWith(" - Output for file '/src/a.asm' is EMPTY!!"));
 
   QByteArray binary(4096, 0);
   for (auto& b : binary) b = char(QRandomGenerator::global()->bounded(256));

@@ -31,6 +31,7 @@
 #include "ide/core/FormTips.h"
 #include "ide/core/HelpViewer.h"
 #include "ide/core/MainActions.h"
+#include "ide/editor/EditControl.h"
 #include "ide/editor/FormEditChild.h"
 #include "ide/projects/Project.h"
 
@@ -41,13 +42,13 @@ class MainCommandsTest : public CoreFixture {
  protected:
   void SetUp() override {
     CoreFixture::SetUp();
-    KVNSettings().FirstRun = false;
-    KVNSettings().ShowTipsOnStartup = false;
-    KVNSettings().DefaultHeader = BuiltinDefaultHeaderLines().join("\r\n") + "\r\n";
-    KVNSettings().DefaultProjectLocation = FWork.path();
-    KVNCore().Project = TProject();
-    KVNCore().CompilerOutput = TCompilerOutput();
-    frm = std::make_unique<TfrmMain>();
+    FCore.Settings.FirstRun = false;
+    FCore.Settings.ShowTipsOnStartup = false;
+    FCore.Settings.DefaultHeader = BuiltinDefaultHeaderLines().join("\r\n") + "\r\n";
+    FCore.Settings.DefaultProjectLocation = FWork.path();
+    FCore.Project = TProject();
+    FCore.CompilerOutput = TCompilerOutput();
+    frm = std::make_unique<TfrmMain>(FCore);
     frm->ProcessArguments = {"korvane"};
     ASSERT_TRUE(WaitFor([&] { return frm->isEnabled(); }));
     frm->activateWindow();
@@ -56,7 +57,7 @@ class MainCommandsTest : public CoreFixture {
     // Nothing modified may hold the window open.
     for (TfrmEditChild* c : frm->EditChildren()) c->SetModified(false);
     frm.reset();
-    KVNCore().Project = TProject();
+    FCore.Project = TProject();
     CoreFixture::TearDown();
   }
   QString Work(const QString& name) const { return FWork.path() + "/" + name; }
@@ -99,11 +100,11 @@ TEST_F(MainCommandsTest, ReopenMenusNumberAcrossBothLists) {
       {30, 30, 30, {}},
   };
   for (const Case& c : cases) {
-    KVNCore().RecentProjects.clear();
-    KVNCore().RecentFiles.clear();
-    for (int i = 0; i < c.projects; ++i) KVNCore().RecentProjects << QString("/p/project%1.cap").arg(i);
-    for (int i = 0; i < c.files; ++i) KVNCore().RecentFiles << QString("/f/file%1.asm").arg(i);
-    KVNSettings().MaxReopenFiles = c.maximum;
+    FCore.RecentProjects.clear();
+    FCore.RecentFiles.clear();
+    for (int i = 0; i < c.projects; ++i) FCore.RecentProjects << QString("/p/project%1.cap").arg(i);
+    for (int i = 0; i < c.files; ++i) FCore.RecentFiles << QString("/f/file%1.asm").arg(i);
+    FCore.Settings.MaxReopenFiles = c.maximum;
     OpenMenu(frm->mnFile);
     const QStringList texts = MenuTexts(frm->mnReopen);
     if (c.expected.isEmpty()) {
@@ -133,8 +134,8 @@ TEST_F(MainCommandsTest, CaptionsShowAnAmpersandInANameAsItIs) {
     return QString(a->text()).replace("&&", QString(QChar(1))).remove('&').replace(QChar(1), '&');
   };
   writeFile(Work("R&D.asm"), "\tnop\r\n");
-  KVNCore().RecentProjects.clear();
-  KVNCore().RecentFiles = QStringList({Work("R&D.asm")});
+  FCore.RecentProjects.clear();
+  FCore.RecentFiles = QStringList({Work("R&D.asm")});
   OpenMenu(frm->mnFile);
   const QList<QAction*> items = frm->mnReopen->actions();
   ASSERT_EQ(items.size(), 5);
@@ -142,7 +143,7 @@ TEST_F(MainCommandsTest, CaptionsShowAnAmpersandInANameAsItIs) {
   items[2]->trigger();
   TfrmEditChild* c = frm->ActiveEditChild();
   ASSERT_TRUE(c);
-  EXPECT_EQ(c->FFileName, Work("R&D.asm"));
+  EXPECT_EQ(c->Document().FileName(), Work("R&D.asm"));
 
   frm->UpdateActions();
   EXPECT_EQ(shown(frm->acnCompileFile), "Compile 'R&D.asm'...");
@@ -158,8 +159,8 @@ TEST_F(MainCommandsTest, ReopenFileItemActivatesAnOpenWindowOrOpensTheFile) {
   TfrmEditChild* a = frm->OpenFile(Work("a.asm"));
   frm->OpenFile(Work("b.asm"));
   frm->mdiArea->subWindowList().first()->showMinimized();
-  KVNCore().RecentFiles = {Work("A.ASM"), Work("b.asm")};
-  KVNCore().RecentProjects.clear();
+  FCore.RecentFiles = {Work("A.ASM"), Work("b.asm")};
+  FCore.RecentProjects.clear();
   OpenMenu(frm->mnFile);
   QAction* item = frm->mnReopen->actions()[2];
   ASSERT_EQ(item->text(), "1. " + Work("A.ASM"));
@@ -190,13 +191,13 @@ TEST_F(MainCommandsTest, OpenWithOneProjectOpensItAndWithASourceOpensBothAsText)
   }
   EXPECT_EQ(projects.size(), 1);
   ASSERT_EQ(frm->EditChildren().size(), 2);
-  EXPECT_EQ(frm->EditChildren()[0]->FFileName, Work("game.cap"));
-  EXPECT_EQ(frm->EditChildren()[1]->FFileName, Work("main.asm"));
+  EXPECT_EQ(frm->EditChildren()[0]->Document().FileName(), Work("game.cap"));
+  EXPECT_EQ(frm->EditChildren()[1]->Document().FileName(), Work("main.asm"));
 }
 
 TEST_F(MainCommandsTest, SaveAsProposesTheDefaultLocationForANameWithoutFolder) {
   TfrmEditChild* c = frm->NewDocument();
-  ASSERT_EQ(c->FFileName, "Untitled 1");
+  ASSERT_EQ(c->Document().FileName(), "Untitled 1");
   c->SynEdit->append("\tnop\r\n");
   FileDialogAnswerer answers({"first.asm"});
   Trigger("acnSaveAs");
@@ -204,10 +205,10 @@ TEST_F(MainCommandsTest, SaveAsProposesTheDefaultLocationForANameWithoutFolder) 
   EXPECT_EQ(answers.Titles[0], "Save Untitled 1 as...");
   EXPECT_EQ(answers.Folders[0], FWork.path());
   EXPECT_EQ(answers.Proposals[0], "Untitled 1");
-  EXPECT_EQ(c->FFileName, Work("first.asm"));
+  EXPECT_EQ(c->Document().FileName(), Work("first.asm"));
   EXPECT_FALSE(c->Modified());
-  EXPECT_EQ(readFile(Work("first.asm")), c->RawText());
-  EXPECT_EQ(KVNCore().RecentFiles, QStringList({Work("first.asm")}));
+  EXPECT_EQ(readFile(Work("first.asm")), c->Document().RawText());
+  EXPECT_EQ(FCore.RecentFiles, QStringList({Work("first.asm")}));
   EXPECT_EQ(ProposedSaveName("/x/y.asm", "y.asm", "/d"), "/x/y.asm");
 }
 
@@ -298,7 +299,7 @@ TEST_F(MainCommandsTest, EnableRulesAndCaptionsFollowTheWindows) {
   // The control-characters command flips all three and its caption.
   EXPECT_EQ(frm->actnControlChars->text(), "Show all control characters");
   Trigger("actnControlChars");
-  EXPECT_TRUE(c->FShowSpaces && c->FShowTabs && c->FShowEOL);
+  EXPECT_TRUE(c->ShowSpaces() && c->ShowTabs() && c->ShowEOL());
   EXPECT_EQ(frm->actnControlChars->text(), "Hide all control characters");
   EXPECT_EQ(frm->actnControlChars->toolTip(), "Hide all control characters");
   EXPECT_TRUE(frm->Action("actnShowTabs")->isChecked());
@@ -308,11 +309,11 @@ TEST_F(MainCommandsTest, EnableRulesAndCaptionsFollowTheWindows) {
   EXPECT_TRUE(Enabled("actnNormalize"));
 
   // Projects: the build caption follows the file list and its build flags.
-  KVNCore().Project.AddProjectFile(Work("e.asm"));
+  FCore.Project.AddProjectFile(Work("e.asm"));
   frm->UpdateActions();
   EXPECT_EQ(frm->acnBuildProject->text(), "Build 'Project 1'...");
   EXPECT_TRUE(Enabled("acnSaveProjectAs"));
-  KVNCore().Project.ChangeProjectFile(Work("e.asm"), Work("e.asm"), Work("e.bin"), false);
+  FCore.Project.ChangeProjectFile(Work("e.asm"), Work("e.asm"), Work("e.bin"), false);
   frm->UpdateActions();
   EXPECT_EQ(frm->acnBuildProject->text(), "Can't Build 'Project 1' (No files to compile!)");
   EXPECT_FALSE(frm->acnBuildProject->isEnabled());
@@ -387,10 +388,10 @@ TEST_F(MainCommandsTest, MenusToolbarsAndHintsAreInPlace) {
 }
 
 TEST_F(MainCommandsTest, TemplatesMenuInsertsTheChosenTemplate) {
-  KVNCore().Templates.Clear();
+  FCore.Templates.Clear();
   OpenMenu(frm->mnTemplates);
   EXPECT_EQ(MenuTexts(frm->mnTemplates).mid(2), QStringList({"(No templates available)"}));
-  KVNCore().Templates.AddTemplate("loop", "a counted loop", "\tld b,|10\r\nlp:\tdjnz lp");
+  FCore.Templates.AddTemplate("loop", "a counted loop", "\tld b,|10\r\nlp:\tdjnz lp");
   TfrmEditChild* c = frm->NewDocument();
   c->SynEdit->clear();
   OpenMenu(frm->mnTemplates);
@@ -398,12 +399,12 @@ TEST_F(MainCommandsTest, TemplatesMenuInsertsTheChosenTemplate) {
   ASSERT_EQ(items.size(), 1);
   EXPECT_EQ(items[0]->text(), "(loop)\t\ta counted loop");
   items[0]->trigger();
-  EXPECT_EQ(c->Text(), "\tld b,10\r\nlp:\tdjnz lp");
+  EXPECT_EQ(c->Document().Text(), "\tld b,10\r\nlp:\tdjnz lp");
   int line = -1, col = -1;
   c->SynEdit->getCursorPosition(&line, &col);
   EXPECT_EQ(line, 0);
   EXPECT_EQ(col, 6);
-  KVNCore().Templates.Clear();
+  FCore.Templates.Clear();
 }
 
 TEST_F(MainCommandsTest, HelpOnTakesTheSelectionOrTheWordAtTheCaret) {
@@ -468,21 +469,21 @@ TEST_F(MainCommandsTest, MacrosEntryOpensTheLibraryOnce) {
   frm->NewDocument();
   Trigger("MACROSASM1");
   ASSERT_EQ(frm->EditChildren().size(), 2);
-  EXPECT_EQ(frm->ActiveEditChild()->FFileName, ProgramPath("Projects/Macro's.asm"));
+  EXPECT_EQ(frm->ActiveEditChild()->Document().FileName(), ProgramPath("Projects/Macro's.asm"));
 }
 
 // A new project with two sources, built with F9 by the bundled assembler.
 TEST_F(MainCommandsTest, BuildWithF9AssemblesTheProjectAndCopiesTheBinaries) {
-  KVNSettings().TASMLocation = testsupport::binPath("tasm");
-  KVNSettings().AutoInsertDefaultHeader = false;
-  ASSERT_TRUE(QFileInfo(KVNSettings().TASMLocation).isFile());
+  FCore.Settings.TASMLocation = testsupport::binPath("tasm");
+  FCore.Settings.AutoInsertDefaultHeader = false;
+  ASSERT_TRUE(QFileInfo(FCore.Settings.TASMLocation).isFile());
   TfrmEditChild* one = frm->NewDocument();
   Trigger("acnAddCurrentToProject");
   one->SynEdit->setText("\t.org $4000\r\n\tld a,1\r\n\tret\r\n\t.end\r\n");
   Trigger("acnNewAndAdd");
   TfrmEditChild* two = frm->ActiveEditChild();
   two->SynEdit->setText("\t.org $8000\r\n\tld hl,$1234\r\n\t.end\r\n");
-  ASSERT_EQ(KVNCore().Project.Count(), 2);
+  ASSERT_EQ(FCore.Project.Count(), 2);
   frm->UpdateActions();
   EXPECT_EQ(frm->acnBuildProject->text(), "Build 'Project 1'...");
 
@@ -497,18 +498,18 @@ TEST_F(MainCommandsTest, BuildWithF9AssemblesTheProjectAndCopiesTheBinaries) {
   EXPECT_EQ(frm->CaptionColor, 0x008000u);
   EXPECT_TRUE(frm->lblCaptionColor->isVisible());
 
-  const TProject& project = KVNCore().Project;
+  const TProject& project = FCore.Project;
   EXPECT_EQ(project.FileName, Work("game.cap"));
   EXPECT_EQ(project.Files[0].Source, Work("one.asm"));
   EXPECT_EQ(readFile(Work("one.bin")), QByteArray("\x3e\x01\xc9", 3));
   EXPECT_EQ(readFile(Work("two.bin")), QByteArray("\x21\x34\x12", 3));
   EXPECT_FALSE(QFileInfo::exists(Work("one.obj")));
   EXPECT_TRUE(QFileInfo(Work("game.cap")).isFile());
-  EXPECT_EQ(KVNCore().CompilerOutput.Count(), 2);
+  EXPECT_EQ(FCore.CompilerOutput.Count(), 2);
   EXPECT_TRUE(Enabled("acnViewErrors"));
 
   // A destination in a folder that does not exist yet; an error turns the caption red.
-  KVNCore().Project.ChangeProjectFile(Work("one.asm"), Work("one.asm"), Work("out/deep/one.rom"), true);
+  FCore.Project.ChangeProjectFile(Work("one.asm"), Work("one.asm"), Work("out/deep/one.rom"), true);
   two->SynEdit->setText("\tld hl,\r\n");
   frm->activateWindow();
   ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == frm.get(); }));
@@ -541,7 +542,7 @@ TEST_F(MainCommandsTest, KeysReachTheirCommandsFromInsideAnEditor) {
   QSignalSpy arrange(frm->Action("acnWindowArrangeToFit"), &QAction::triggered);
   QTest::keyClick(c->SynEdit, Qt::Key_F, Qt::AltModifier);
   EXPECT_EQ(arrange.count(), 1);
-  EXPECT_EQ(c->Text(), "\tnop\r\n");
+  EXPECT_EQ(c->Document().Text(), "\tnop\r\n");
   QSignalSpy maximize(frm->Action("actnMaximize"), &QAction::triggered);
   QTest::keyClick(c->SynEdit, Qt::Key_Up, Qt::ControlModifier);
   EXPECT_EQ(maximize.count(), 1);
@@ -621,11 +622,11 @@ TEST_F(MainCommandsTest, MenusNameEveryKeyTheUsualWay) {
   QTest::keyClick(c->SynEdit, Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
   QTest::keyClick(c->SynEdit, Qt::Key_Enter, Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier);
   EXPECT_EQ(added.count(), 2);
-  EXPECT_EQ(c->Text(), "\tnop\r\n");
+  EXPECT_EQ(c->Document().Text(), "\tnop\r\n");
 }
 
 TEST_F(MainCommandsTest, TipsDialogKeepsItsStartupChoice) {
-  KVNSettings().ShowTipsOnStartup = true;
+  FCore.Settings.ShowTipsOnStartup = true;
   QString title, header;
   int first = -1, wrapped = -1;
   QTimer::singleShot(50, [&] {
@@ -646,7 +647,7 @@ TEST_F(MainCommandsTest, TipsDialogKeepsItsStartupChoice) {
   EXPECT_EQ(header, "Did you know...");
   EXPECT_EQ(first, 17);
   EXPECT_EQ(wrapped, 0);
-  EXPECT_FALSE(KVNSettings().ShowTipsOnStartup);
+  EXPECT_FALSE(FCore.Settings.ShowTipsOnStartup);
 }
 
 TEST_F(MainCommandsTest, ProjectRoundTripRestoresTheEditorWindows) {
@@ -654,8 +655,8 @@ TEST_F(MainCommandsTest, ProjectRoundTripRestoresTheEditorWindows) {
   writeFile(Work("b.asm"), "\tnop\r\n");
   TfrmEditChild* a = frm->OpenFile(Work("a.asm"));
   TfrmEditChild* b = frm->OpenFile(Work("b.asm"));
-  KVNCore().Project.AddProjectFile(Work("a.asm"));
-  KVNCore().Project.AddProjectFile(Work("b.asm"));
+  FCore.Project.AddProjectFile(Work("a.asm"));
+  FCore.Project.AddProjectFile(Work("b.asm"));
   a->SynEdit->setSelection(1, 1, 1, 4);  // "ret" on the second line
   frm->SubWindowOf(a)->setGeometry(10, 20, 300, 200);
   frm->mdiArea->setActiveSubWindow(frm->SubWindowOf(b));
@@ -664,30 +665,30 @@ TEST_F(MainCommandsTest, ProjectRoundTripRestoresTheEditorWindows) {
     Trigger("acnSaveProjectAs");
     EXPECT_EQ(answers.Titles, QStringList({"Save project as..."}));
   }
-  EXPECT_EQ(KVNCore().RecentProjects.value(0), Work("game.cap"));
-  EXPECT_FALSE(KVNCore().Project.Modified);
+  EXPECT_EQ(FCore.RecentProjects.value(0), Work("game.cap"));
+  EXPECT_FALSE(FCore.Project.Modified);
 
   Trigger("actnCloseAllIP");
   QTest::qWait(20);
   EXPECT_TRUE(frm->EditChildren().isEmpty());
-  EXPECT_EQ(KVNCore().Project.Count(), 0);
+  EXPECT_EQ(FCore.Project.Count(), 0);
 
-  const QStringList recentBefore = KVNCore().RecentFiles;
+  const QStringList recentBefore = FCore.RecentFiles;
   {
     FileDialogAnswerer answers({"game.cap"});
     Trigger("acnOpenProject");
     EXPECT_EQ(answers.Titles, QStringList({"Open project..."}));
   }
-  ASSERT_EQ(KVNCore().Project.Count(), 2);
-  EXPECT_EQ(KVNCore().Project.FileName, Work("game.cap"));
+  ASSERT_EQ(FCore.Project.Count(), 2);
+  EXPECT_EQ(FCore.Project.FileName, Work("game.cap"));
   ASSERT_EQ(frm->EditChildren().size(), 2);
   TfrmEditChild* restored = nullptr;
   for (TfrmEditChild* c : frm->EditChildren())
-    if (c->FFileName == Work("a.asm")) restored = c;
+    if (c->Document().FileName() == Work("a.asm")) restored = c;
   ASSERT_TRUE(restored);
   EXPECT_EQ(restored->SynEdit->selectedText(), "ret");
   EXPECT_EQ(frm->SubWindowOf(restored)->geometry(), QRect(10, 20, 300, 200));
-  EXPECT_EQ(KVNCore().RecentFiles, recentBefore) << "opening a project's windows notes no files";
+  EXPECT_EQ(FCore.RecentFiles, recentBefore) << "opening a project's windows notes no files";
 }
 
 namespace {
@@ -730,8 +731,8 @@ TEST_F(MainCommandsTest, ControlCharacterCommandsActOnTheActiveEditor) {
   TfrmEditChild* one = frm->NewDocument();
   TfrmEditChild* two = frm->NewDocument();
   Trigger("actnShowTabs");
-  EXPECT_TRUE(two->FShowTabs);
-  EXPECT_FALSE(two->FShowSpaces || two->FShowEOL);
+  EXPECT_TRUE(two->ShowTabs());
+  EXPECT_FALSE(two->ShowSpaces() || two->ShowEOL());
   frm->UpdateActions();
   EXPECT_TRUE(frm->Action("actnShowTabs")->isChecked());
   // The checked states follow the active editor.
@@ -739,18 +740,18 @@ TEST_F(MainCommandsTest, ControlCharacterCommandsActOnTheActiveEditor) {
   frm->UpdateActions();
   EXPECT_FALSE(frm->Action("actnShowTabs")->isChecked());
   Trigger("actnControlChars");
-  EXPECT_TRUE(one->FShowSpaces && one->FShowTabs && one->FShowEOL);
+  EXPECT_TRUE(one->ShowSpaces() && one->ShowTabs() && one->ShowEOL());
   EXPECT_TRUE(one->SynEdit->eolVisibility());
   EXPECT_TRUE(frm->Action("actnShowEOL")->isChecked());
   EXPECT_EQ(frm->actnControlChars->text(), ControlCharsCaption(1));
   Trigger("actnShowEOL");
-  EXPECT_FALSE(one->FShowEOL);
+  EXPECT_FALSE(one->ShowEOL());
   EXPECT_FALSE(one->SynEdit->eolVisibility());
   Trigger("actnControlChars");
-  EXPECT_TRUE(one->FShowEOL);
+  EXPECT_TRUE(one->ShowEOL());
   Trigger("actnControlChars");
   EXPECT_FALSE(one->AnyControlCharsShown());
-  EXPECT_TRUE(two->FShowTabs);
+  EXPECT_TRUE(two->ShowTabs());
 }
 
 TEST_F(MainCommandsTest, ReturnToLastPositionFollowsTheEditorsLabelJump) {
@@ -760,10 +761,10 @@ TEST_F(MainCommandsTest, ReturnToLastPositionFollowsTheEditorsLabelJump) {
   QTest::qWait(20);
   EXPECT_FALSE(Enabled("acnReturn"));
   // The frame's commands are in the editor's pop-up menu.
-  EXPECT_EQ(c->FrameActions.ArrangeToFit, frm->Action("acnWindowArrangeToFit"));
-  EXPECT_EQ(c->FrameActions.Save, frm->acnSave);
-  EXPECT_EQ(c->FrameActions.Compile, frm->acnCompileFile);
-  EXPECT_EQ(c->FrameActions.ReturnToLastPosition, frm->Action("acnReturn"));
+  EXPECT_EQ(c->FrameActions().ArrangeToFit, frm->Action("acnWindowArrangeToFit"));
+  EXPECT_EQ(c->FrameActions().Save, frm->acnSave);
+  EXPECT_EQ(c->FrameActions().Compile, frm->acnCompileFile);
+  EXPECT_EQ(c->FrameActions().ReturnToLastPosition, frm->Action("acnReturn"));
   QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(20, 20), e->mapToGlobal(QPoint(20, 20)));
   QApplication::sendEvent(e->viewport(), &menuEvent);
   const QList<QAction*> items = c->pmnuEditor->actions();
@@ -800,7 +801,7 @@ TEST_F(MainCommandsTest, ProgrammaticTextChangesKeepTheEnableRulesCurrent) {
 }
 
 TEST_F(MainCommandsTest, CompileFillsTheErrorPaneOfTheFilesWindowsAndANewCompileHidesIt) {
-  KVNSettings().TASMLocation = testsupport::binPath("tasm");
+  FCore.Settings.TASMLocation = testsupport::binPath("tasm");
   writeFile(Work("bad.asm"), "\t.org $4000\r\n\tld hl,\r\n\t.end\r\n");
   writeFile(Work("other.asm"), "\tnop\r\n");
   TfrmEditChild* other = frm->OpenFile(Work("other.asm"));
@@ -822,12 +823,12 @@ TEST_F(MainCommandsTest, CompileFillsTheErrorPaneOfTheFilesWindowsAndANewCompile
   EXPECT_GT(bad->lstbxErrors->count(), 1);
   EXPECT_TRUE(
       bad->lstbxErrors->item(bad->lstbxErrors->count() - 1)->text().startsWith("Total number of errors: "));
-  EXPECT_FALSE(bad->FListingPath.isEmpty());
+  EXPECT_FALSE(bad->Document().ListingPath().isEmpty());
   EXPECT_FALSE(other->ErrorPaneVisible());
 
   // Mended and compiled again: the pane is hidden and tells of the success.
   bad->SynEdit->setText("\t.org $4000\r\n\tld hl,1\r\n\t.end\r\n");
-  KVNSettings().AutoSaveFilesOnCompile = true;
+  FCore.Settings.AutoSaveFilesOnCompile = true;
   Trigger("acnCompileFile");
   ASSERT_TRUE(WaitFor([&] { return frm->CaptionColor == 0x008000u; }, 20000));
   EXPECT_FALSE(bad->ErrorPaneVisible());
@@ -836,7 +837,7 @@ TEST_F(MainCommandsTest, CompileFillsTheErrorPaneOfTheFilesWindowsAndANewCompile
 }
 
 TEST_F(MainCommandsTest, ArrangeToFitFromTheMenuAndTabsAfterOpeningAProject) {
-  KVNSettings().ChildTabStyle = 2;
+  FCore.Settings.ChildTabStyle = 2;
   EXPECT_TRUE(WaitFor([&] { return frm->ChildWindows->pnlTabs->isHidden(); }));
   TfrmEditChild* one = frm->NewDocument();
   TfrmEditChild* two = frm->NewDocument();
@@ -855,10 +856,10 @@ TEST_F(MainCommandsTest, ArrangeToFitFromTheMenuAndTabsAfterOpeningAProject) {
   writeFile(Work("p.asm"), "\tnop\r\n");
   frm->CloseAllOpenFiles();
   frm->OpenFile(Work("p.asm"));
-  TProject& project = KVNCore().Project;
+  TProject& project = FCore.Project;
   project.AddProjectFile(Work("p.asm"));
-  ASSERT_TRUE(WriteProjectFile(project, Work("p.cap"), frm.get()));
-  KVNCore().Project = TProject();
+  ASSERT_TRUE(WriteProjectFile(FCore, project, Work("p.cap"), frm.get()));
+  FCore.Project = TProject();
   frm->CloseAllOpenFiles();
   EXPECT_TRUE(WaitFor([&] { return frm->ChildWindows->pnlTabs->isHidden(); }));
   ASSERT_TRUE(frm->OpenProjectFile(Work("p.cap")));
@@ -871,7 +872,7 @@ TEST_F(MainCommandsTest, SaveAsRenamesTheProjectEntryOnceAndRefusesANameTheProje
   TfrmEditChild* c = frm->NewDocument();
   c->SynEdit->setText("\tnop\r\n");
   Trigger("acnAddCurrentToProject");
-  TProject& project = KVNCore().Project;
+  TProject& project = FCore.Project;
   project.AddProjectFile(Work("b.asm"));
   project.ChangeProjectFile(Work("b.asm"), Work("b.asm"), Work("out/b.rom"), false);
   ASSERT_EQ(project.Files[0].Source, "Untitled 1");
@@ -882,7 +883,7 @@ TEST_F(MainCommandsTest, SaveAsRenamesTheProjectEntryOnceAndRefusesANameTheProje
     Trigger("acnSaveAs");
     ASSERT_EQ(boxes.Texts.size(), 1);
     EXPECT_EQ(boxes.Texts[0], "The project already uses this file!\n(" + Work("b.asm") + ")");
-    EXPECT_EQ(c->FFileName, "Untitled 1");
+    EXPECT_EQ(c->Document().FileName(), "Untitled 1");
     EXPECT_FALSE(QFileInfo::exists(Work("b.asm")));
     EXPECT_EQ(project.Files[0].Source, "Untitled 1");
     EXPECT_EQ(project.Files[1].Source, Work("b.asm"));
@@ -890,10 +891,10 @@ TEST_F(MainCommandsTest, SaveAsRenamesTheProjectEntryOnceAndRefusesANameTheProje
   // A free name: the entry and its default destination follow.
   FileDialogAnswerer answers({"c.asm"});
   Trigger("acnSaveAs");
-  EXPECT_EQ(c->FFileName, Work("c.asm"));
+  EXPECT_EQ(c->Document().FileName(), Work("c.asm"));
   ASSERT_EQ(project.Count(), 2);
   EXPECT_EQ(project.Files[0].Source, Work("c.asm"));
   EXPECT_EQ(project.Files[0].Destination, DefaultDestination(Work("c.asm")));
   EXPECT_EQ(project.Files[1].Destination, Work("out/b.rom"));
-  EXPECT_EQ(readFile(Work("c.asm")), c->RawText());
+  EXPECT_EQ(readFile(Work("c.asm")), c->Document().RawText());
 }

@@ -15,9 +15,12 @@
 #include "TestSupport.h"
 #include "ide/core/FormMain.h"
 #include "ide/editor/CodeTipBox.h"
+#include "ide/editor/EditControl.h"
+#include "ide/editor/EditorCommands.h"
 #include "ide/editor/FormCompletionList.h"
 #include "ide/editor/FormEditChild.h"
 #include "tests/ide/core/CoreFixture.h"
+#include "tests/ide/core/FileDialogAnswerer.h"
 #include "tests/ide/core/MessageBoxAnswerer.h"
 #include "tests/ide/core/WaitFor.h"
 
@@ -30,11 +33,7 @@ class EditChildTest : public CoreFixture {
  protected:
   void SetUp() override {
     CoreFixture::SetUp();
-    KVNCore().Templates.Clear();
-    KVNCore().CodeTips.Lines.clear();
-    KVNCore().CompilerOutput.Files.clear();
-    KVNCore().Project.RemoveAllProjectFiles();
-    ed = std::make_unique<TfrmEditChild>();
+    ed = std::make_unique<TfrmEditChild>(FCore.EditorContext());
     ed->show();
     ed->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(ed.get()));
@@ -160,7 +159,7 @@ TEST_F(EditChildTest, EnterIndentsAndContinuesDefines) {
   SetText("\t\tnop");
   Key(Qt::Key_Return);
   EXPECT_EQ(Sci()->text(), "\r\n\t\tnop");
-  KVNSettings().AutoIndent = false;
+  FCore.Settings.AutoIndent = false;
   SetText("\t\tnop");
   CaretToEnd();
   Key(Qt::Key_Return);
@@ -258,9 +257,9 @@ TEST_F(EditChildTest, KeyTableBookmarksLinesAndWords) {
   EXPECT_EQ(Sci()->selectedText(), "def\r\nghi");
   // Insert toggles overwrite on release.
   Key(Qt::Key_Insert);
-  EXPECT_TRUE(ed->FOverwrite);
+  EXPECT_TRUE(ed->Overwrite());
   Key(Qt::Key_Insert);
-  EXPECT_FALSE(ed->FOverwrite);
+  EXPECT_FALSE(ed->Overwrite());
 }
 
 TEST_F(EditChildTest, CompletionListMatchesAndReplacesTheWord) {
@@ -319,7 +318,7 @@ TEST_F(EditChildTest, CompletionListMatchesAndReplacesTheWord) {
 }
 
 TEST_F(EditChildTest, CodeTooltipBoxAtTheCaret) {
-  KVNCore().CodeTips.Lines = {"CMND LD", "any", ".", "CMND LD A,", "b, c, d", "(hl)", "."};
+  FCore.CodeTips.Lines = {"CMND LD", "any", ".", "CMND LD A,", "b, c, d", "(hl)", "."};
   SetText("\tld  a,");
   CaretToEnd();
   Key(Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
@@ -333,7 +332,7 @@ TEST_F(EditChildTest, CodeTooltipBoxAtTheCaret) {
 }
 
 TEST_F(EditChildTest, CtrlJInsertsTheTemplateAtTheCaretMarker) {
-  KVNCore().Templates.AddTemplate("pushall", "Push all", "\tpush af\r\n\tpush b|c\r\n");
+  FCore.Templates.AddTemplate("pushall", "Push all", "\tpush af\r\n\tpush b|c\r\n");
   SetText("nop\r\n\tpushall");
   CaretToEnd();
   Key(Qt::Key_J, Qt::ControlModifier);
@@ -357,14 +356,14 @@ TEST_F(EditChildTest, CtrlJInsertsTheTemplateAtTheCaretMarker) {
 TEST_F(EditChildTest, TemplatesMenuInsertsIntoTheGivenEditor) {
   QMenu menu;
   QAction* edit = menu.addAction("&Edit code templates");
-  TfrmEditChild::FillTemplatesMenu(&menu, [this] { return ed.get(); });
+  FillTemplatesMenu(&menu, FCore.Templates, [this] { return ed.get(); });
   ASSERT_EQ(menu.actions().size(), 2);
   EXPECT_EQ(menu.actions()[1]->text(), "(No templates available)");
   EXPECT_FALSE(menu.actions()[1]->isEnabled());
 
-  KVNCore().Templates.AddTemplate("ldir", "Block copy", "ld bc,|\r\nldir\r\n");
-  KVNCore().Templates.AddTemplate("djnzlp", "Loop", "djnz $\r\n");
-  TfrmEditChild::FillTemplatesMenu(&menu, [this] { return ed.get(); });
+  FCore.Templates.AddTemplate("ldir", "Block copy", "ld bc,|\r\nldir\r\n");
+  FCore.Templates.AddTemplate("djnzlp", "Loop", "djnz $\r\n");
+  FillTemplatesMenu(&menu, FCore.Templates, [this] { return ed.get(); });
   ASSERT_EQ(menu.actions().size(), 3);
   EXPECT_EQ(menu.actions()[0], edit);
   EXPECT_EQ(menu.actions()[1]->text(), "(ldir)\t\tBlock copy");
@@ -380,7 +379,7 @@ TEST_F(EditChildTest, TemplatesMenuInsertsIntoTheGivenEditor) {
   menu.actions()[2]->trigger();
   EXPECT_EQ(Sci()->text(), "\tld a,bdjnz $\r\n");
   // Without an editor the items are disabled.
-  TfrmEditChild::FillTemplatesMenu(&menu, [] { return nullptr; });
+  FillTemplatesMenu(&menu, FCore.Templates, [] { return nullptr; });
   EXPECT_FALSE(menu.actions()[1]->isEnabled());
 }
 
@@ -389,18 +388,18 @@ TEST_F(EditChildTest, HoverHintsForLiteralsExpressionsAndLabels) {
   EXPECT_EQ(HoverHint(1, 7),
             "<pre style=\"font-family:'Courier New',monospace; font-size:8pt; margin:0\">"
             "$FF   Hex  8 bit = #255 = %11111111</pre>");
-  EXPECT_EQ(ed->FHoverText, "$FF");
+  EXPECT_EQ(ed->HoverText(), "$FF");
   HoverHint(2, 8);
-  EXPECT_EQ(ed->FHoverText, "2*3");
+  EXPECT_EQ(ed->HoverText(), "2*3");
   EXPECT_EQ(ed->EvaluateEditorHint(), "2*3 = #6 = $06");
-  EXPECT_EQ(ed->FLabelJumpLine, -1);
+  EXPECT_EQ(ed->LabelJumpLine(), -1);
   EXPECT_TRUE(HoverHint(3, 6).contains("loop1 = Label\nLine: 1"));
-  EXPECT_EQ(ed->FLabelJumpLine, 1);
+  EXPECT_EQ(ed->LabelJumpLine(), 1);
   // A plain number shows nothing.
   HoverHint(4, 7);
-  EXPECT_EQ(ed->FHoverText, "10");
+  EXPECT_EQ(ed->HoverText(), "10");
   EXPECT_EQ(ed->EvaluateEditorHint(), "");
-  EXPECT_EQ(ed->FLabelJumpLine, -1);
+  EXPECT_EQ(ed->LabelJumpLine(), -1);
 }
 
 TEST_F(EditChildTest, CtrlClickOnALabelJumpsAndReturns) {
@@ -410,7 +409,7 @@ TEST_F(EditChildTest, CtrlClickOnALabelJumpsAndReturns) {
   EXPECT_EQ(Sci()->selectedText(), "start:\tnop");
   EXPECT_EQ(Caret(), std::make_pair(0, 0));
   ASSERT_TRUE(ed->CanReturnToLastPosition());
-  EXPECT_EQ(ed->FReturnPos.Line, 3);
+  EXPECT_EQ(ed->ReturnPos().Line, 3);
   ed->ReturnToLastPosition();
   EXPECT_EQ(Caret().first, 3);
   // Alt+Backspace in the editor returns as well; the position stays set.
@@ -443,13 +442,13 @@ TEST_F(EditChildTest, ControlCharactersAreShownEachOnTheirOwn) {
   EXPECT_TRUE(Sci()->eolVisibility());
   EXPECT_TRUE(ed->AnyControlCharsShown());
   ed->SetAllControlChars(false);
-  EXPECT_FALSE(ed->FShowSpaces || ed->FShowTabs || ed->FShowEOL);
+  EXPECT_FALSE(ed->ShowSpaces() || ed->ShowTabs() || ed->ShowEOL());
   EXPECT_EQ(shot(), none);
   // New windows start as the settings say.
-  KVNSettings().ShowTabs = true;
-  TfrmEditChild other;
-  EXPECT_TRUE(other.FShowTabs);
-  EXPECT_FALSE(other.FShowSpaces);
+  FCore.Settings.ShowTabs = true;
+  TfrmEditChild other(FCore.EditorContext());
+  EXPECT_TRUE(other.ShowTabs());
+  EXPECT_FALSE(other.ShowSpaces());
 }
 
 TEST_F(EditChildTest, ErrorPaneFillsFromTheCompilerOutputAndJumps) {
@@ -475,7 +474,7 @@ TEST_F(EditChildTest, ErrorPaneFillsFromTheCompilerOutputAndJumps) {
       "PROG.ASM line 0004: Label not found: (y)\r\nPROG.ASM line 0004: again\r\ntasm: Number of errors = "
       "3\r\n";
   r.ErrorCount = 3;
-  KVNCore().CompilerOutput.Files.push_back(r);
+  FCore.CompilerOutput.Files.push_back(r);
   ed->RefreshErrorPane();
   ASSERT_TRUE(ed->ErrorPaneVisible());
   EXPECT_EQ(ed->lstbxErrors->item(0)->text(), "Line 0002: Label not found: (x)");
@@ -504,15 +503,15 @@ TEST_F(EditChildTest, ErrorPaneFillsFromTheCompilerOutputAndJumps) {
   EXPECT_EQ(Caret(), std::make_pair(0, 0));
 
   // A successful compile clears the marks; the pane keeps its place until asked.
-  KVNCore().CompilerOutput.Files[0].ErrorCount = 0;
+  FCore.CompilerOutput.Files[0].ErrorCount = 0;
   ed->RefreshErrorPane();
   EXPECT_EQ(pane->item(0)->text(), "Source file successfully compiled!");
   EXPECT_FALSE(Sci()->markersAtLine(1) & (1 << TfrmEditChild::kErrorMarker));
 }
 
 TEST_F(EditChildTest, DefaultHeaderAndPositionText) {
-  KVNSettings().AutoInsertDefaultHeader = true;
-  KVNSettings().DefaultHeader = "; header\r\n\t|\r\nend\r\n";
+  FCore.Settings.AutoInsertDefaultHeader = true;
+  FCore.Settings.DefaultHeader = "; header\r\n\t|\r\nend\r\n";
   QStringList positions;
   QObject::connect(ed.get(), &TfrmEditChild::PositionChanged, [&](const QString& s) { positions << s; });
   ed->InsertDefaultHeader();
@@ -523,13 +522,13 @@ TEST_F(EditChildTest, DefaultHeaderAndPositionText) {
   ASSERT_FALSE(positions.isEmpty());
   EXPECT_EQ(positions.last(), ed->PositionText());
 
-  KVNSettings().DefaultHeader = "ld a,b\r\n";
+  FCore.Settings.DefaultHeader = "ld a,b\r\n";
   ed->InsertDefaultHeader();
   EXPECT_EQ(ed->PositionText(), "Position: 1, 1\t\t(108)");
   CaretToEnd();
   EXPECT_EQ(ed->PositionText(), "Position: 1, 2\t\t(48)");
 
-  KVNSettings().AutoInsertDefaultHeader = false;
+  FCore.Settings.AutoInsertDefaultHeader = false;
   ed->InsertDefaultHeader();
   EXPECT_EQ(Sci()->text(), "");
 }
@@ -539,14 +538,13 @@ TEST_F(EditChildTest, FilesRoundTripByteForByte) {
   const QByteArray utf8 = "; caf\xC3\xA9 \xE2\x82\xAC\n\tnop\n";
   struct Case {
     QByteArray bytes;
-    TfrmEditChild::TTextEncoding encoding;
+    TTextEncoding encoding;
   };
-  for (const Case& c :
-       {Case{latin, TfrmEditChild::TTextEncoding::Latin1}, Case{utf8, TfrmEditChild::TTextEncoding::Utf8}}) {
+  for (const Case& c : {Case{latin, TTextEncoding::Latin1}, Case{utf8, TTextEncoding::Utf8}}) {
     const QString in = FWork.path() + "/in.asm", out = FWork.path() + "/out.asm";
     writeFile(in, c.bytes);
     ASSERT_TRUE(ed->LoadFromFile(in));
-    EXPECT_EQ(ed->FEncoding, c.encoding);
+    EXPECT_EQ(ed->Document().Encoding(), c.encoding);
     ASSERT_TRUE(ed->SaveToFile(out));
     EXPECT_EQ(readFile(out), c.bytes);
     // Typing keeps the encoding of the rest.
@@ -581,9 +579,9 @@ class FramedEditChildTest : public EditChildTest {
   void SetUp() override {
     EditChildTest::SetUp();
     ed.reset();
-    KVNSettings().FirstRun = false;
-    KVNSettings().ShowTipsOnStartup = false;
-    frame = std::make_unique<TfrmMain>();
+    FCore.Settings.FirstRun = false;
+    FCore.Settings.ShowTipsOnStartup = false;
+    frame = std::make_unique<TfrmMain>(FCore);
     frame->show();
     frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
@@ -603,14 +601,14 @@ TEST_F(FramedEditChildTest, NormalBoundsFollowTheNormalState) {
   QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(c->parentWidget());
   ASSERT_NE(sub, nullptr);
   sub->setGeometry(10, 20, 300, 200);
-  EXPECT_TRUE(WaitFor([&] { return c->FNormalBounds == QRect(10, 20, 300, 200); }));
+  EXPECT_TRUE(WaitFor([&] { return c->NormalBounds() == QRect(10, 20, 300, 200); }));
   sub->showMaximized();
   QTest::qWait(20);
-  EXPECT_EQ(c->FNormalBounds, QRect(10, 20, 300, 200));
+  EXPECT_EQ(c->NormalBounds(), QRect(10, 20, 300, 200));
   EXPECT_EQ(c->Placement().WindowState, 2);
   sub->showNormal();
   sub->move(30, 40);
-  EXPECT_TRUE(WaitFor([&] { return c->FNormalBounds.topLeft() == QPoint(30, 40); }));
+  EXPECT_TRUE(WaitFor([&] { return c->NormalBounds().topLeft() == QPoint(30, 40); }));
 }
 
 TEST_F(FramedEditChildTest, CloseQueryAnswers) {
@@ -657,23 +655,26 @@ TEST_F(FramedEditChildTest, CloseQueryAnswers) {
 
 TEST_F(FramedEditChildTest, ClosingANeverSavedWindowRemovesItsProjectEntry) {
   TfrmEditChild* c = frame->NewDocument();
-  KVNCore().Project.AddProjectFile(c->FFileName);
-  KVNCore().Project.AddProjectFile(FWork.path() + "/other.asm");
-  ASSERT_EQ(KVNCore().Project.Count(), 2);
+  FCore.Project.AddProjectFile(c->Document().FileName());
+  FCore.Project.AddProjectFile(FWork.path() + "/other.asm");
+  ASSERT_EQ(FCore.Project.Count(), 2);
   qobject_cast<QMdiSubWindow*>(c->parentWidget())->close();
-  ASSERT_EQ(KVNCore().Project.Count(), 1);
-  EXPECT_EQ(KVNCore().Project.Files[0].Source, FWork.path() + "/other.asm");
+  ASSERT_EQ(FCore.Project.Count(), 1);
+  EXPECT_EQ(FCore.Project.Files[0].Source, FWork.path() + "/other.asm");
 
   // Save As renames the project entry, keeping destination and build flag.
   TfrmEditChild* d = frame->NewDocument();
-  KVNCore().Project.AddProjectFileWith(d->FFileName, "/tmp/x.bin", false);
-  d->SetFileName(FWork.path() + "/named.asm");
-  const int i = KVNCore().Project.FindProjectFile(FWork.path() + "/named.asm");
+  FCore.Project.AddProjectFileWith(d->Document().FileName(), "/tmp/x.bin", false);
+  {
+    FileDialogAnswerer names({FWork.path() + "/named.asm"});
+    ASSERT_TRUE(frame->SaveEditChild(d, true));
+  }
+  const int i = FCore.Project.FindProjectFile(FWork.path() + "/named.asm");
   ASSERT_GE(i, 0);
-  EXPECT_EQ(KVNCore().Project.Files[size_t(i)].Destination, "/tmp/x.bin");
-  EXPECT_FALSE(KVNCore().Project.Files[size_t(i)].Build);
+  EXPECT_EQ(FCore.Project.Files[size_t(i)].Destination, "/tmp/x.bin");
+  EXPECT_FALSE(FCore.Project.Files[size_t(i)].Build);
   EXPECT_EQ(d->windowTitle(), "named.asm");
-  KVNCore().Project.RemoveAllProjectFiles();
+  FCore.Project.RemoveAllProjectFiles();
 }
 
 TEST_F(FramedEditChildTest, ReadOnlyFilesOpenReadOnly) {
@@ -700,19 +701,19 @@ TEST_F(FramedEditChildTest, CtrlClickOnAnIncludeNameOpensTheFile) {
   QTest::mouseMove(Sci()->viewport(), p + QPoint(1, 0));
   QTest::mouseMove(Sci()->viewport(), p);
   QTest::mouseMove(Sci()->viewport(), p + QPoint(1, 0));
-  EXPECT_EQ(cur->FHoverText, "\"macros.inc\"");
-  EXPECT_TRUE(cur->FHoverFileExists);
+  EXPECT_EQ(cur->HoverText(), "\"macros.inc\"");
+  EXPECT_TRUE(cur->HoverFileExists());
   // The hint tells about the file.
   EXPECT_TRUE(cur->EvaluateEditorHint().startsWith(inc + "\r\rSize          : 11 bytes\r"));
   QTest::mouseClick(Sci()->viewport(), Qt::LeftButton, Qt::ControlModifier, p);
   ASSERT_EQ(frame->EditChildren().size(), 2);
-  EXPECT_EQ(frame->ActiveEditChild()->FFileName, inc);
+  EXPECT_EQ(frame->ActiveEditChild()->Document().FileName(), inc);
   // A second Ctrl+click brings the open window to the front instead of opening another.
   frame->mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(cur->parentWidget()));
   QTest::mouseMove(Sci()->viewport(), p);
   QTest::mouseClick(Sci()->viewport(), Qt::LeftButton, Qt::ControlModifier, p);
   EXPECT_EQ(frame->EditChildren().size(), 2);
-  EXPECT_EQ(frame->ActiveEditChild()->FFileName, inc);
+  EXPECT_EQ(frame->ActiveEditChild()->Document().FileName(), inc);
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 
 #include "QStringPrint.h"
+#include "ide/base/KVNFormat.h"
 #include "ide/editor/CodeCompletion.h"
 #include "ide/editor/CodeTips.h"
-#include "ide/core/KVNFormat.h"
 #include "ide/editor/SourceScanner.h"
 #include "tests/support/TestSupport.h"
 
@@ -169,7 +169,8 @@ TEST(HintDispatcher, Decisions) {
   EXPECT_EQ(d.Text, "File not found!");
   d = DispatchHint("Other hint", &editor, table);
   EXPECT_EQ(d.Text, "Other hint");
-  EXPECT_EQ(HoverFileOf("\"x.asm\"", "/some/dir/"), ResolveIncludeName("x.asm", "/some/dir/"));
+  EXPECT_EQ(HoverFileOf("\"x.asm\"", "/some/dir/", "/projects"),
+            ResolveIncludeName("x.asm", "/some/dir/", "/projects"));
 }
 
 TEST(EditorFormat, NumbersAndDates) {

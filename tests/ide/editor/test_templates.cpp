@@ -5,8 +5,7 @@
 #include <QTemporaryDir>
 
 #include "QStringPrint.h"
-#include "ide/core/KVNCore.h"
-#include "ide/core/KVNException.h"
+#include "ide/base/KVNException.h"
 #include "ide/editor/Templates.h"
 #include "tests/support/TestSupport.h"
 
@@ -14,12 +13,7 @@ namespace {
 
 class Templates : public testing::Test {
  protected:
-  void SetUp() override {
-    old = KVNCore().ProgramFolder;
-    KVNCore().ProgramFolder = dir.path() + "/";
-    file = dir.path() + "/Code Templates.dat";
-  }
-  void TearDown() override { KVNCore().ProgramFolder = old; }
+  void SetUp() override { file = dir.path() + "/Code Templates.dat"; }
   std::string messageOf(const std::function<void()>& f) {
     try {
       f();
@@ -29,7 +23,7 @@ class Templates : public testing::Test {
     return "(no error)";
   }
   QTemporaryDir dir;
-  QString old, file;
+  QString file;
   TTemplates t;
 };
 
@@ -39,19 +33,20 @@ TEST_F(Templates, FileRoundTrip) {
   t.AddTemplate("pushall", "Push all registers", "push af\r\npush bc|\r\n  \r\n");
   t.AddTemplate("empty", "Nothing", "");
   EXPECT_TRUE(t.Modified());
-  t.SaveTemplates();
+  EXPECT_EQ(TemplatesFileName(dir.path() + "/"), file);
+  t.SaveTemplates(file);
   EXPECT_FALSE(t.Modified());
   const QByteArray written = testsupport::readFile(file);
   EXPECT_EQ(written,
             "pushall\r\nPush all registers\r\npush af\r\npush bc|\r\n.TEMPLATE END\r\n"
             "empty\r\nNothing\r\n\r\n.TEMPLATE END\r\n");
   TTemplates back;
-  back.LoadTemplates();
+  back.LoadTemplates(file);
   ASSERT_EQ(back.Count(), 2);
   EXPECT_FALSE(back.Modified());
   EXPECT_EQ(back.GetTemplate(0).Code, "push af\r\npush bc|\r\n");
   EXPECT_EQ(back.GetTemplate(1).Code, "\r\n");  // an empty code reads back as one line break
-  back.SaveTemplates();
+  back.SaveTemplates(file);
   EXPECT_EQ(testsupport::readFile(file), written);
 }
 
@@ -67,7 +62,7 @@ TEST_F(Templates, Operations) {
   EXPECT_EQ(messageOf([&] { t.ChangeTemplate("none", "a", "b", "c"); }),
             "The entry 'none' can't be changed... It seems that it doesn't exist! This is quite ODD!");
 
-  t.SaveTemplates();
+  t.SaveTemplates(file);
   t.ChangeTemplate("wait", "wait", "halt  \r\n\r\n", "Wait");  // same after trimming
   EXPECT_FALSE(t.Modified());
   t.ChangeTemplate("wait", "wait", ".NC.", "Wait for the interrupt");
@@ -84,33 +79,33 @@ TEST_F(Templates, Operations) {
 
 TEST_F(Templates, DeletingTheLastTemplateDeletesTheFile) {
   t.AddTemplate("a", "b", "c");
-  t.SaveTemplates();
+  t.SaveTemplates(file);
   ASSERT_TRUE(QFileInfo::exists(file));
   t.DeleteTemplate("a");
-  t.SaveTemplates();
+  t.SaveTemplates(file);
   EXPECT_FALSE(QFileInfo::exists(file));
 }
 
 TEST_F(Templates, ReadingBadFiles) {
-  t.LoadTemplates();  // no file
+  t.LoadTemplates(file);  // no file
   EXPECT_EQ(t.Count(), 0);
 
   testsupport::writeFile(file, "name\r\ndescription\r\n");  // two lines only
-  t.LoadTemplates();
+  t.LoadTemplates(file);
   EXPECT_EQ(t.Count(), 0);
 
   testsupport::writeFile(file, "a\r\nA\r\nnop\r\n.TEMPLATE END\r\nb\r\nB\r\nld a,1\r\nld b,2");  // cut short
-  EXPECT_EQ(messageOf([&] { t.LoadTemplates(); }),
+  EXPECT_EQ(messageOf([&] { t.LoadTemplates(file); }),
             "The code template file is corrupted... Only partially loaded...");
   ASSERT_EQ(t.Count(), 2);
   EXPECT_EQ(t.GetTemplate(1).Code, "ld a,1\r\nld b,2\r\n");
 
   QFile::remove(file);
   QDir().mkpath(file);  // a folder where the file should be: treated as no file
-  t.LoadTemplates();
+  t.LoadTemplates(file);
   EXPECT_EQ(t.Count(), 0);
   t.AddTemplate("x", "y", "z");
-  EXPECT_EQ(messageOf([&] { t.SaveTemplates(); }),
+  EXPECT_EQ(messageOf([&] { t.SaveTemplates(file); }),
             "The code template file couldn't be written to disk! ( Location: " + file.toStdString() + " )");
   EXPECT_TRUE(t.Modified());
 }
@@ -128,7 +123,7 @@ TEST_F(Templates, MenuCaptionsAndCaret) {
 
 TEST_F(Templates, ShippedFileLoadsCleanly) {
   QFile::copy(testsupport::sourceDir() + "/data/korvane/Code Templates.dat", file);
-  t.LoadTemplates();
+  t.LoadTemplates(file);
   EXPECT_GE(t.Count(), 10);
   for (const auto& item : t.Items()) {
     EXPECT_FALSE(item.Name.trimmed().isEmpty());
@@ -154,9 +149,9 @@ TEST(TemplateWord, CtrlJRules) {
 TEST_F(Templates, CodeThatLooksLikeTheEndMarkerSurvivesSaving) {
   t.AddTemplate("a", "one\r\nline", ".TEMPLATE END\r\nnop\r\n.TEMPLATE END\x01\r\n");
   t.AddTemplate("b", "B", "halt");
-  t.SaveTemplates();
+  t.SaveTemplates(file);
   TTemplates back;
-  back.LoadTemplates();
+  back.LoadTemplates(file);
   ASSERT_EQ(back.Count(), 2);
   EXPECT_EQ(back.GetTemplate(0).Description, "one  line");
   EXPECT_EQ(back.GetTemplate(0).Code, ".TEMPLATE END \r\nnop\r\n.TEMPLATE END \r\n");

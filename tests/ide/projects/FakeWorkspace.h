@@ -3,7 +3,7 @@
 // hands the writer whatever the test put in it.
 #include <QList>
 
-#include "ide/core/KVNException.h"
+#include "ide/base/KVNException.h"
 #include "ide/projects/ProjectWorkspace.h"
 
 class TFakeWorkspace : public IProjectWorkspace {

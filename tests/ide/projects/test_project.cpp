@@ -7,7 +7,7 @@
 
 #include "FakeWorkspace.h"
 #include "TestSupport.h"
-#include "ide/core/KVNCore.h"
+#include "ide/base/KVNServices.h"
 #include "ide/projects/Project.h"
 
 // Readable failure output for Qt strings.
@@ -25,15 +25,14 @@ class ProjectTest : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(tmp.isValid());
     root = tmp.path();
-    KVNCore().ProgramFolder = root + "/prog/";
-    KVNSettings() = TKVNSettings{};
-    KVNSettings().DefaultProjectLocation = root + "/projects";
-    KVNCore().RecentProjects.clear();
+    services.ProgramFolder = root + "/prog/";
+    services.Settings.DefaultProjectLocation = root + "/projects";
   }
   QString ReadText(const QString& path) { return QString::fromUtf8(readFile(path)); }
 
   QTemporaryDir tmp;
   QString root;
+  TKVNServices services;
   TProject project;
 };
 
@@ -137,10 +136,10 @@ TEST_F(ProjectTest, BackslashesInFileNamesSurviveARoundTrip) {
   EXPECT_EQ(ProjectPathFromForm(".SUB\\X.ASM", folder, "/lib"), folder + "SUB/X.ASM");
 
   project.AddProjectFileWith(folder + "a\\b.asm", folder + "sub/c\\d.bin", true);
-  ASSERT_TRUE(WriteProjectFile(project, folder + "bs.cap", nullptr));
+  ASSERT_TRUE(WriteProjectFile(services, project, folder + "bs.cap", nullptr));
   TProject loaded;
   QString error;
-  ASSERT_TRUE(ReadProjectFile(loaded, folder + "bs.cap", nullptr, &error)) << error.toStdString();
+  ASSERT_TRUE(ReadProjectFile(services, loaded, folder + "bs.cap", nullptr, &error)) << error.toStdString();
   EXPECT_EQ(loaded.Files, project.Files);
 }
 
@@ -160,11 +159,11 @@ TEST_F(ProjectTest, RoundTripRestoresFilesAndWorkspace) {
                 << TEditorWindowPlacement{"Untitled 4", 1, QRect(0, 0, 10, 20), 1, 0};
 
   int notified = 0;
-  int id = KVNCore().AddNotifyHandler([&](int code, const QVariantList& args) {
+  int id = services.Notifier.AddNotifyHandler([&](int code, const QVariantList& args) {
     if (code == kvnProjectSaved && args.value(0).toString() == capPath) ++notified;
   });
-  ASSERT_TRUE(WriteProjectFile(project, capPath, &saved));
-  KVNCore().RemoveNotifyHandler(id);
+  ASSERT_TRUE(WriteProjectFile(services, project, capPath, &saved));
+  services.Notifier.RemoveNotifyHandler(id);
   EXPECT_EQ(notified, 1);
   EXPECT_FALSE(project.NeverSaved);
   EXPECT_FALSE(project.Modified);
@@ -185,7 +184,8 @@ TEST_F(ProjectTest, RoundTripRestoresFilesAndWorkspace) {
   TProject loaded;
   TFakeWorkspace opened;
   QString error;
-  ASSERT_EQ(OpenProject(loaded, capPath, opened, &error), TOpenProjectResult::Opened) << error.toStdString();
+  ASSERT_EQ(OpenProject(services, loaded, capPath, opened, &error), TOpenProjectResult::Opened)
+      << error.toStdString();
   EXPECT_TRUE(opened.Cleared);
   EXPECT_EQ(loaded.Files, project.Files);
   EXPECT_EQ(loaded.FileName, capPath);
@@ -200,21 +200,21 @@ TEST_F(ProjectTest, RoundTripRestoresFilesAndWorkspace) {
   EXPECT_EQ(opened.Player, saved.Player);
   EXPECT_EQ(opened.Editors, saved.Editors);
   EXPECT_TRUE(opened.StatesApplied);
-  EXPECT_EQ(KVNCore().RecentProjects.value(0), capPath);
+  EXPECT_EQ(services.RecentProjects.value(0), capPath);
 }
 
 TEST_F(ProjectTest, WithoutWindowsTheMarkersFollowEachOtherAndNothingOpens) {
   const QString capPath = root + "/empty.cap";
   project.AddProjectFile(root + "/a.asm");
   TFakeWorkspace none;
-  ASSERT_TRUE(WriteProjectFile(project, capPath, &none));
+  ASSERT_TRUE(WriteProjectFile(services, project, capPath, &none));
   EXPECT_EQ(ReadText(capPath),
             "[PROJECT FILES]\r\n.a.asm\r\n.a.bin\r\n1\r\n[PROJECT MANAGER]\r\n[TWL LIST]\r\n0\r\n0\r\n"
             "[TWL FORM]\r\n[CHILD FORMS]\r\n");
   TProject loaded;
   TFakeWorkspace opened;
   QString error;
-  ASSERT_TRUE(ReadProjectFile(loaded, capPath, &opened, &error)) << error.toStdString();
+  ASSERT_TRUE(ReadProjectFile(services, loaded, capPath, &opened, &error)) << error.toStdString();
   EXPECT_FALSE(opened.Manager);
   EXPECT_FALSE(opened.Player);
   EXPECT_TRUE(opened.Editors.isEmpty());
@@ -226,7 +226,7 @@ TEST_F(ProjectTest, ReaderAcceptsAnyFirstLineAndOtherLineEnds) {
   writeFile(capPath,
             "whatever\n.a.asm\n.a.bin\n0\r[PROJECT MANAGER]\r\n[TWL LIST]\n0\n0\n[TWL FORM]\n[CHILD FORMS]");
   QString error;
-  ASSERT_TRUE(ReadProjectFile(project, capPath, nullptr, &error)) << error.toStdString();
+  ASSERT_TRUE(ReadProjectFile(services, project, capPath, nullptr, &error)) << error.toStdString();
   ASSERT_EQ(project.Count(), 1);
   EXPECT_EQ(project.Files[0], (TProjectFile{root + "/p/a.asm", root + "/p/a.bin", false}));
 }
@@ -239,7 +239,7 @@ TEST_F(ProjectTest, ReadErrorsGiveTheAbortMessageAndKeepWhatWasRead) {
   // No "[PROJECT MANAGER]": both triples are added, then line 7 is missing.
   writeFile(capPath, "[PROJECT FILES]\r\n/a.asm\r\n/a.bin\r\n1\r\n/b.asm\r\n/b.bin\r\n1\r\n");
   QString error;
-  EXPECT_FALSE(ReadProjectFile(project, capPath, nullptr, &error));
+  EXPECT_FALSE(ReadProjectFile(services, project, capPath, nullptr, &error));
   EXPECT_EQ(error, kAbort + "List index out of bounds (7)");
   EXPECT_EQ(project.Count(), 2);
   EXPECT_EQ(project.FileName, "Project 7");
@@ -273,16 +273,16 @@ TEST_F(ProjectTest, BadFilesFailWithTheirReason) {
     TProject p;
     TFakeWorkspace ws;
     QString error;
-    EXPECT_FALSE(ReadProjectFile(p, capPath, &ws, &error)) << c.content.toStdString();
+    EXPECT_FALSE(ReadProjectFile(services, p, capPath, &ws, &error)) << c.content.toStdString();
     EXPECT_EQ(error, kAbort + c.reason) << c.content.toStdString();
   }
 
-  KVNCore().RecentProjects.clear();
+  services.RecentProjects.clear();
   QString error;
-  EXPECT_FALSE(ReadProjectFile(project, root + "/missing.cap", nullptr, &error));
+  EXPECT_FALSE(ReadProjectFile(services, project, root + "/missing.cap", nullptr, &error));
   EXPECT_TRUE(error.startsWith(kAbort + "Cannot open file \"" + root + "/missing.cap\"."))
       << error.toStdString();
-  EXPECT_TRUE(KVNCore().RecentProjects.isEmpty());
+  EXPECT_TRUE(services.RecentProjects.isEmpty());
 }
 
 TEST_F(ProjectTest, WorkspaceFailuresEndTheReadingWithTheirMessage) {
@@ -293,12 +293,12 @@ TEST_F(ProjectTest, WorkspaceFailuresEndTheReadingWithTheirMessage) {
   TFakeWorkspace ws;
   ws.MissingTrack = "/gone.mp3";
   QString error;
-  EXPECT_FALSE(ReadProjectFile(project, capPath, &ws, &error));
+  EXPECT_FALSE(ReadProjectFile(services, project, capPath, &ws, &error));
   EXPECT_EQ(error, kAbort + "File not found: /gone.mp3");
 
   TFakeWorkspace ws2;
   ws2.FailToPlay = true;
-  EXPECT_FALSE(ReadProjectFile(project, capPath, &ws2, &error));
+  EXPECT_FALSE(ReadProjectFile(services, project, capPath, &ws2, &error));
   EXPECT_EQ(error, kAbort + "Cannot play the track");
   EXPECT_EQ(ws2.Playlist.Tracks.size(), 2);
 }
@@ -308,7 +308,7 @@ TEST_F(ProjectTest, OpenProjectEndsQuietlyWhenClosingIsCancelled) {
   TFakeWorkspace ws;
   ws.AllowClose = false;
   QString error;
-  EXPECT_EQ(OpenProject(project, root + "/any.cap", ws, &error), TOpenProjectResult::Cancelled);
+  EXPECT_EQ(OpenProject(services, project, root + "/any.cap", ws, &error), TOpenProjectResult::Cancelled);
   EXPECT_EQ(project.Count(), 1);
   EXPECT_FALSE(ws.Cleared);
   EXPECT_TRUE(error.isEmpty());
@@ -318,7 +318,7 @@ TEST_F(ProjectTest, FailedWriteReturnsFalseAndKeepsTheFlags) {
   project.AddProjectFile(root + "/a.asm");
   // The target is a folder: nothing can be written there.
   QDir().mkpath(root + "/folder.cap");
-  EXPECT_FALSE(WriteProjectFile(project, root + "/folder.cap", nullptr));
+  EXPECT_FALSE(WriteProjectFile(services, project, root + "/folder.cap", nullptr));
   EXPECT_EQ(project.FileName, root + "/folder.cap");
   EXPECT_TRUE(project.NeverSaved);
   EXPECT_TRUE(project.Modified);
@@ -328,11 +328,11 @@ TEST_F(ProjectTest, FailedWriteReturnsFalseAndKeepsTheFlags) {
 TEST_F(ProjectTest, SaveAsStartsFromTheLocationAndRenewsTheRecentList) {
   project.AddProjectFile(root + "/a.asm");
   EXPECT_EQ(SaveProjectAsInitialName(project, "/home/u/proj"), "/home/u/proj/Project 1");
-  KVNCore().RecentProjects = {"/x/old.cap", "/x/other.cap"};
+  services.RecentProjects = {"/x/old.cap", "/x/other.cap"};
   project.FileName = "/X/OLD.cap";
   EXPECT_EQ(SaveProjectAsInitialName(project, "/home/u/proj"), "/X/OLD.cap");
-  SaveProjectAs(project, root + "/new.cap", nullptr);
-  EXPECT_EQ(KVNCore().RecentProjects, QStringList({root + "/new.cap", "/x/other.cap"}));
+  SaveProjectAs(services, project, root + "/new.cap", nullptr);
+  EXPECT_EQ(services.RecentProjects, QStringList({root + "/new.cap", "/x/other.cap"}));
   EXPECT_EQ(project.FileName, root + "/new.cap");
   EXPECT_FALSE(project.NeverSaved);
 }
@@ -344,7 +344,7 @@ TEST_F(ProjectTest, FailedWriteLeavesTheOldFileWhole) {
   writeFile(capPath, "old contents");
   QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
   project.AddProjectFile(root + "/a.asm");
-  EXPECT_FALSE(WriteProjectFile(project, capPath, nullptr));
+  EXPECT_FALSE(WriteProjectFile(services, project, capPath, nullptr));
   QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   EXPECT_EQ(readFile(capPath), "old contents");
 }
@@ -362,7 +362,7 @@ TEST_F(ProjectTest, LongFilesReadWholeAndDuplicatesInThemStopTheReading) {
   int refreshes = 0;
   project.OnChanged = [&](int) { ++refreshes; };
   QString error;
-  ASSERT_TRUE(ReadProjectFile(project, root + "/big.cap", nullptr, &error)) << error.toStdString();
+  ASSERT_TRUE(ReadProjectFile(services, project, root + "/big.cap", nullptr, &error)) << error.toStdString();
   EXPECT_EQ(project.Count(), count);
   EXPECT_EQ(refreshes, 1);
 
@@ -371,7 +371,7 @@ TEST_F(ProjectTest, LongFilesReadWholeAndDuplicatesInThemStopTheReading) {
   TProject other;
   refreshes = 0;
   other.OnChanged = [&](int) { ++refreshes; };
-  EXPECT_FALSE(ReadProjectFile(other, root + "/dup.cap", nullptr, &error));
+  EXPECT_FALSE(ReadProjectFile(services, other, root + "/dup.cap", nullptr, &error));
   EXPECT_EQ(error, kAbort + "The project already uses this file!\r(/S/f17.ASM)");
   EXPECT_EQ(other.Count(), count);
   EXPECT_EQ(refreshes, 1);

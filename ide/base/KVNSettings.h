@@ -7,6 +7,7 @@
 #include <memory>
 
 class QSettings;
+class QWidget;
 
 // Windows colour value 0x00BBGGRR; this value means "use the editor's default colour".
 constexpr uint32_t clNone = 0x1FFFFFFF;
@@ -96,20 +97,18 @@ std::unique_ptr<QSettings> OpenKVNSettingsStore();
 // Removes a whole section with everything below it ("Editor" also takes the colours).
 void DeleteSettingsSection(const QString& section);
 
-// Fills settings and colors from the store and the files beside the program; marks the
-// store as "not the first run" at once.
-void LoadSettings(TKVNSettings& settings, TEditorColors& colors);
-// Writes everything back. The main window's bounds and state are taken from the main
-// window when one exists (and copied into settings), else from the object.
-void SaveSettings(TKVNSettings& settings, const TEditorColors& colors);
-// The same with the core's own colour records (KVNCore().EditorColors).
-void LoadSettings(TKVNSettings& settings);
-void SaveSettings(TKVNSettings& settings);
+// Fills settings and colors from the store and the files beside the program (programFolder
+// ends with '/'); marks the store as "not the first run" at once.
+void LoadSettings(TKVNSettings& settings, TEditorColors& colors, const QString& programFolder);
+// Writes everything back.
+void SaveSettings(const TKVNSettings& settings, const TEditorColors& colors, const QString& programFolder);
+// Takes the main window's state and normal bounds into the settings before they are saved.
+void StoreMainWindowBounds(TKVNSettings& settings, const QWidget& mainWindow);
 void LoadEditorColors(QSettings& store, TEditorColors& colors);
 void SaveEditorColors(QSettings& store, const TEditorColors& colors);
 
 // The assembler used when the settings name none: our tasm beside the IDE, if present.
-QString DefaultTASMLocation();
+QString DefaultTASMLocation(const QString& programFolder);
 inline const QString KVNTasmNotSpecified = QStringLiteral("[Not specified!]");
 // The built-in header for new source files, one entry per line.
 QStringList BuiltinDefaultHeaderLines();

@@ -9,18 +9,14 @@
 #include <cstring>
 #include <memory>
 
+#include "ide/base/KVNDialogs.h"
+#include "ide/base/KVNException.h"
+#include "ide/base/TellTail.h"
+#include "ide/build/CommandLineBuild.h"
 #include "ide/core/FormMain.h"
 #include "ide/core/FormSplash.h"
 #include "ide/core/KVNCommandLine.h"
 #include "ide/core/KVNCore.h"
-#include "ide/core/KVNDialogs.h"
-#include "ide/core/KVNException.h"
-#include "ide/core/TellTail.h"
-
-#if __has_include("ide/build/CommandLineBuild.h")
-#include "ide/build/CommandLineBuild.h"
-#define KORVANE_HAS_COMMAND_LINE_BUILD 1
-#endif
 
 namespace {
 
@@ -41,7 +37,7 @@ void SplashWait() {
   QThread::msleep(3000);
 }
 
-int RunIDE(QApplication& app) {
+int RunIDE(QApplication& app, TKVNCore& core) {
   const QStringList args = QCoreApplication::arguments();
 
   // -SPAWN opens one of the product's links and ends without starting the IDE.
@@ -55,7 +51,7 @@ int RunIDE(QApplication& app) {
   if (!tellTail.Open()) {
     // A Korvane runs already: it gets our command line and folder and we end quietly.
     tellTail.Forward(BuildForwardedCommandLine(args.mid(1)), QDir::currentPath());
-    WriteLog(QStringLiteral("Command line handed to the running Korvane..."));
+    core.EventLog.WriteLog(QStringLiteral("Command line handed to the running Korvane..."));
     return 0;
   }
 
@@ -66,7 +62,7 @@ int RunIDE(QApplication& app) {
 
   // Number and date formats are the IDE's own (see KVNFormat.h): nothing to set here.
 
-  auto frmMain = std::make_unique<TfrmMain>(&tellTail);
+  auto frmMain = std::make_unique<TfrmMain>(core, &tellTail);
   frmMain->Splash = splash;
   // The page-setup window and the plug-ins (with their menu) are created here, in
   // that order, once those parts exist.
@@ -93,28 +89,26 @@ int main(int argc, char** argv) {
     // No windows: a core application, so that builds run without a display.
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Korvane"));
-    CoreStartup();
-    int rc = 2;
-#ifdef KORVANE_HAS_COMMAND_LINE_BUILD
-    rc = RunCommandLineBuild(QCoreApplication::arguments());
-#else
-    std::fprintf(stderr, "korvane: --build is not available in this build of Korvane.\n");
-#endif
-    CoreShutdown();
+    TKVNCore core;
+    core.Startup();
+    const int rc = RunCommandLineBuild(core.BuildContext(), QCoreApplication::arguments());
+    core.Shutdown();
     return rc;
   }
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Korvane"));
   QApplication::setOrganizationName(QStringLiteral("Brackwater"));
-  CoreStartup();
+  // Everything that lives for the whole run, owned here and handed down.
+  TKVNCore core;
+  core.Startup();
   int rc = 0;
   try {
-    rc = RunIDE(app);
+    rc = RunIDE(app, core);
   } catch (const EKVNException& e) {
     ShowError(e.Message());
     rc = 1;
   }
-  CoreShutdown();
+  core.Shutdown();
   return rc;
 }

@@ -1,4 +1,4 @@
-#include "ide/core/TellTail.h"
+#include "ide/base/TellTail.h"
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 #include <QThread>
 #include <QTimer>
 
-#include "ide/core/KVNException.h"
+#include "ide/base/KVNException.h"
 
 namespace {
 // Wire form: UTF-8 command line, NUL, UTF-8 folder, NUL. Each field is at most 511

@@ -1,8 +1,6 @@
-#include "ide/core/KVNDialogs.h"
+#include "ide/base/KVNDialogs.h"
 
 #include <QApplication>
-
-#include "ide/core/KVNCore.h"
 
 namespace {
 QString Lines(QString text) {
@@ -11,11 +9,12 @@ QString Lines(QString text) {
   return text;
 }
 
-// Message boxes belong to the application: the main window when it takes input, else
-// no parent (a box owned by a disabled window could not be answered).
+// Message boxes belong to the application: the owner or its main window when it takes
+// input, else no parent (a box owned by a disabled window could not be answered).
 QWidget* Owner(QWidget* owner) {
-  if (owner && owner->isEnabled()) return owner;
-  QWidget* main = KVNCore().MainWindow.data();
+  if (!owner) return nullptr;
+  if (owner->isEnabled()) return owner;
+  QWidget* main = owner->window();
   return main && main->isEnabled() ? main : nullptr;
 }
 

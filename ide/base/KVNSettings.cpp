@@ -1,4 +1,4 @@
-#include "ide/core/KVNSettings.h"
+#include "ide/base/KVNSettings.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -6,8 +6,7 @@
 #include <QSettings>
 #include <QWidget>
 
-#include "ide/core/KVNCore.h"
-#include "ide/core/KVNTextFile.h"
+#include "ide/base/KVNTextFile.h"
 
 TEditorColors DefaultEditorColors() {
   auto rec = [](uint32_t fg, uint8_t style) {
@@ -86,11 +85,11 @@ QSize ScreenSize() {
   return screen ? screen->geometry().size() : QSize();
 }
 
-QString HeaderPath() {
-  return ProgramFolder() + QStringLiteral("Default Header.txt");
+QString HeaderPath(const QString& programFolder) {
+  return programFolder + QStringLiteral("Default Header.txt");
 }
-QString SearchListPath() {
-  return ProgramFolder() + QStringLiteral("Recent Search List.dat");
+QString SearchListPath(const QString& programFolder) {
+  return programFolder + QStringLiteral("Recent Search List.dat");
 }
 
 QString JoinHeader(const QStringList& lines) {
@@ -116,8 +115,8 @@ void DeleteSettingsSection(const QString& section) {
   st->sync();
 }
 
-QString DefaultTASMLocation() {
-  const QString bundled = ProgramFolder() + QStringLiteral("tasm");
+QString DefaultTASMLocation(const QString& programFolder) {
+  const QString bundled = programFolder + QStringLiteral("tasm");
   const QFileInfo fi(bundled);
   return fi.isFile() && fi.isExecutable() ? bundled : KVNTasmNotSpecified;
 }
@@ -179,7 +178,7 @@ void SaveEditorColors(QSettings& st, const TEditorColors& colors) {
   }
 }
 
-void LoadSettings(TKVNSettings& s, TEditorColors& colors) {
+void LoadSettings(TKVNSettings& s, TEditorColors& colors, const QString& programFolder) {
   auto store = OpenKVNSettingsStore();
   QSettings& st = *store;
   const QString G = QStringLiteral("General"), S = QStringLiteral("Startup"),
@@ -189,10 +188,10 @@ void LoadSettings(TKVNSettings& s, TEditorColors& colors) {
   s.FirstRun = ReadBool(st, G, QStringLiteral("First Run"), true);
   WriteString(st, G, QStringLiteral("First Run"), QStringLiteral("0"));
 
-  QString folder = ProgramFolder();
+  QString folder = programFolder;
   if (folder.endsWith(u'/') && folder.size() > 1) folder.chop(1);
   s.DefaultProjectLocation = ReadString(st, G, QStringLiteral("Default Project Location"), folder);
-  s.TASMLocation = ReadString(st, G, QStringLiteral("TASM Location"), DefaultTASMLocation());
+  s.TASMLocation = ReadString(st, G, QStringLiteral("TASM Location"), DefaultTASMLocation(programFolder));
   s.MaxReopenFiles = ReadInteger(st, G, QStringLiteral("Maximum files to reopen"), 8);
   s.AutoSaveFilesOnCompile = ReadBool(st, G, QStringLiteral("Auto Save Files On Compile"), true);
   s.AutoInsertDefaultHeader = ReadBool(st, G, QStringLiteral("Auto Insert Default Header"), true);
@@ -242,24 +241,24 @@ void LoadSettings(TKVNSettings& s, TEditorColors& colors) {
   st.sync();
 
   // Unreadable files leave the list as it was and the header built in.
-  ReadTextFileLines(SearchListPath(), s.RecentSearches);
+  ReadTextFileLines(SearchListPath(programFolder), s.RecentSearches);
   QStringList header = BuiltinDefaultHeaderLines();
-  ReadTextFileLines(HeaderPath(), header);
+  ReadTextFileLines(HeaderPath(programFolder), header);
   s.DefaultHeader = JoinHeader(header);
 }
 
-void SaveSettings(TKVNSettings& s, const TEditorColors& colors) {
-  if (const QWidget* w = KVNCore().MainWindow.data()) {
-    s.MainState = w->isMinimized() ? 1 : w->isMaximized() ? 2 : 0;
-    const QRect r = s.MainState == 0 ? w->geometry() : w->normalGeometry();
-    if (r.isValid()) {
-      s.MainLeft = r.left();
-      s.MainTop = r.top();
-      s.MainWidth = r.width();
-      s.MainHeight = r.height();
-    }
+void StoreMainWindowBounds(TKVNSettings& s, const QWidget& w) {
+  s.MainState = w.isMinimized() ? 1 : w.isMaximized() ? 2 : 0;
+  const QRect r = s.MainState == 0 ? w.geometry() : w.normalGeometry();
+  if (r.isValid()) {
+    s.MainLeft = r.left();
+    s.MainTop = r.top();
+    s.MainWidth = r.width();
+    s.MainHeight = r.height();
   }
+}
 
+void SaveSettings(const TKVNSettings& s, const TEditorColors& colors, const QString& programFolder) {
   auto store = OpenKVNSettingsStore();
   QSettings& st = *store;
   const QString G = QStringLiteral("General"), S = QStringLiteral("Startup"),
@@ -312,15 +311,8 @@ void SaveSettings(TKVNSettings& s, const TEditorColors& colors) {
   SaveEditorColors(st, colors);
   st.sync();
 
-  WriteTextFileLines(SearchListPath(), s.RecentSearches);
-  WriteTextFileLines(HeaderPath(), SplitTextLines(s.DefaultHeader));
-}
-
-void LoadSettings(TKVNSettings& settings) {
-  LoadSettings(settings, KVNCore().EditorColors);
-}
-void SaveSettings(TKVNSettings& settings) {
-  SaveSettings(settings, KVNCore().EditorColors);
+  WriteTextFileLines(SearchListPath(programFolder), s.RecentSearches);
+  WriteTextFileLines(HeaderPath(programFolder), SplitTextLines(s.DefaultHeader));
 }
 
 TDefaultHeaderText DefaultHeaderForNewWindow(const TKVNSettings& settings) {

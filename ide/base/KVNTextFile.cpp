@@ -1,4 +1,4 @@
-#include "ide/core/KVNTextFile.h"
+#include "ide/base/KVNTextFile.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,18 +1,18 @@
 #include <QFile>
 #include <QSettings>
 
-#include "CoreFixture.h"
+#include "ServicesFixture.h"
 #include "TestSupport.h"
-#include "ide/core/KVNSettings.h"
+#include "ide/base/KVNSettings.h"
 
 using testsupport::readFile;
 using testsupport::writeFile;
 
-class SettingsTest : public CoreFixture {
+class SettingsTest : public FolderFixture {
  protected:
   TKVNSettings Load() {
     TKVNSettings s;
-    LoadSettings(s, FColors);
+    LoadSettings(s, FColors, ProgramFolder());
     return s;
   }
   QSettings Store() {
@@ -109,7 +109,7 @@ TEST_F(SettingsTest, SaveWritesEveryValueAsTextAndLoadsItBack) {
   s.PageBreak = true;
   s.RecentSearches = {"ld a,(ix+", "CHPUT"};
   Store().setValue("First Run", "1");  // saving leaves it alone
-  SaveSettings(s, FColors);
+  SaveSettings(s, FColors, ProgramFolder());
 
   QSettings st = Store();
   EXPECT_EQ(st.value("Maximum files to reopen").typeId(), QMetaType::QString);
@@ -140,7 +140,7 @@ TEST_F(SettingsTest, ColoursRoundTripAndTheNoneValueSetsTheDefaultFlag) {
   colors[ecBinaryNumber] = {false, false, 0x00ABCDEF, 0x00102030, 5};
   colors[ecKeywords].UseDefaultFG = true;  // a set flag is written as "none"
   colors[ecKeywords].Foreground = 0x00FFFFFF;
-  SaveSettings(s, colors);
+  SaveSettings(s, colors, ProgramFolder());
 
   QSettings st = Store();
   EXPECT_EQ(st.value("Editor/Colors/Color 0/Data/Foreground").toLongLong(), 0x00ABCDEF);
@@ -153,7 +153,7 @@ TEST_F(SettingsTest, ColoursRoundTripAndTheNoneValueSetsTheDefaultFlag) {
   st.sync();
 
   TEditorColors back{};
-  LoadSettings(s, back);
+  LoadSettings(s, back, ProgramFolder());
   EXPECT_FALSE(back[0].UseDefaultFG);
   EXPECT_FALSE(back[0].UseDefaultBG);
   EXPECT_EQ(back[0].Foreground, 0x00ABCDEFu);
@@ -177,13 +177,13 @@ TEST_F(SettingsTest, DeletingTheEditorSectionResetsFontControlCharactersAndColou
   s.MaxReopenFiles = 5;
   TEditorColors colors = DefaultEditorColors();
   for (TEditorColor& c : colors) c = {false, false, 0x00010203, 0x00040506, 15};
-  SaveSettings(s, colors);
+  SaveSettings(s, colors, ProgramFolder());
 
   DeleteSettingsSection("Editor");
   TEditorColors back{};
   const TKVNSettings r = [&] {
     TKVNSettings t;
-    LoadSettings(t, back);
+    LoadSettings(t, back, ProgramFolder());
     return t;
   }();
   EXPECT_EQ(r.FontName, "Courier New");

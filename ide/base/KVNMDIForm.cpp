@@ -1,10 +1,7 @@
-#include "ide/core/KVNMDIForm.h"
+#include "ide/base/KVNMDIForm.h"
 
 #include <QAction>
 #include <QShortcut>
-
-#include "ide/core/FormMain.h"
-#include "ide/core/KVNCore.h"
 
 TKVNMDIForm::TKVNMDIForm(QWidget* parent) : QWidget(parent) {
   // Shortcuts are matched before the focused control sees the key, so an editor inside
@@ -18,9 +15,12 @@ TKVNMDIForm::TKVNMDIForm(QWidget* parent) : QWidget(parent) {
 }
 
 bool TKVNMDIForm::SwitchWindow(bool next) {
-  auto* frame = qobject_cast<TfrmMain*>(KVNCore().MainWindow.data());
-  if (!frame) return false;
-  QAction* item = next ? frame->mntmNextWindow : frame->mntmPreviousWindow;
+  // The frame's command of that name: a child knows its frame only as the window it sits in.
+  QWidget* frame = window();
+  if (!frame || frame == this) return false;
+  auto* item = frame->findChild<QAction*>(
+      next ? QStringLiteral("mntmNextWindow") : QStringLiteral("mntmPreviousWindow"),
+      Qt::FindDirectChildrenOnly);
   if (!item) return false;
   item->trigger();
   return true;

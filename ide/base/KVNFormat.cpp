@@ -1,4 +1,4 @@
-#include "ide/core/KVNFormat.h"
+#include "ide/base/KVNFormat.h"
 
 #include <cmath>
 
