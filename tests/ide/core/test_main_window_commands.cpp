@@ -25,6 +25,7 @@
 #include "MessageBoxAnswerer.h"
 #include "TestSupport.h"
 #include "WaitFor.h"
+#include "ide/build/BuildCommands.h"
 #include "ide/build/FormCompile.h"
 #include "ide/core/ChildWindows.h"
 #include "ide/core/FormMain.h"
@@ -32,6 +33,7 @@
 #include "ide/core/HelpViewer.h"
 #include "ide/core/MainActions.h"
 #include "ide/editor/EditControl.h"
+#include "ide/editor/EditorCommands.h"
 #include "ide/editor/FormEditChild.h"
 #include "ide/projects/Project.h"
 
