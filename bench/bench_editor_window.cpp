@@ -14,6 +14,8 @@
 #include "ide/editor/EditControl.h"
 #include "ide/editor/FormEditChild.h"
 
+using namespace korvane;
+
 namespace {
 
 // The whole-run objects the editor windows are handed.

@@ -12,6 +12,8 @@
 #include "ide/core/KVNCore.h"
 #include "ide/editor/FormEditChild.h"
 
+using namespace korvane;
+
 namespace {
 
 // The whole-run objects the windows are handed, with their own program folder.

@@ -9,6 +9,8 @@
 #include "ide/projects/Project.h"
 #include "ide/projects/ProjectWorkspace.h"
 
+using namespace korvane;
+
 namespace {
 
 class TAcceptingWorkspace : public IProjectWorkspace {

@@ -9,6 +9,8 @@
 #include "ide/build/CompilerOutput.h"
 #include "ide/projects/Project.h"
 
+using namespace korvane;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static QTemporaryDir dir;
   static const QString log = dir.path() + "/OUTPUT.LOG";

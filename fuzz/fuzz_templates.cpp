@@ -11,6 +11,8 @@
 #include "ide/editor/SourceScanner.h"
 #include "ide/editor/Templates.h"
 
+using namespace korvane;
+
 // A code's lines, each without trailing blanks, without the trailing empty ones.
 static QStringList LinesOf(const QString& code) {
   QStringList lines = SplitTextLines(TrimRightControl(code));

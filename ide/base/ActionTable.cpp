@@ -4,6 +4,8 @@
 #include <QTimer>
 #include <QWidget>
 
+namespace korvane {
+
 TSplitHint SplitHint(const QString& hint) {
   const qsizetype bar = hint.indexOf(u'|');
   if (bar < 0) return {hint, hint};
@@ -92,3 +94,5 @@ void TMainActions::IndexWindowKeys() {
     if (a->shortcutContext() == Qt::WindowShortcut)
       for (const QKeySequence& key : a->shortcuts()) FKeyActions.insert(key[0].toCombined(), a);
 }
+
+}  // namespace korvane

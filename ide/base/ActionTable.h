@@ -12,6 +12,8 @@
 class QAction;
 class QWidget;
 
+namespace korvane {
+
 // One command of the main window: its object name, caption, shortcut and hint. The hint's
 // text before "|" is the tooltip, the text after it goes to the status bar (a hint without
 // "|" serves both).
@@ -72,3 +74,5 @@ class TMainActions {
   std::vector<std::function<void()>> FRules;
   bool FUpdateScheduled = false;
 };
+
+}  // namespace korvane

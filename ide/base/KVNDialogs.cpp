@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+namespace korvane {
+
 namespace {
 QString Lines(QString text) {
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -39,3 +41,5 @@ QMessageBox::StandardButton AskConfirmation(const QString& text, QMessageBox::St
                                             QWidget* owner) {
   return Show(QMessageBox::Question, QStringLiteral("Confirmation"), text, buttons, owner);
 }
+
+}  // namespace korvane

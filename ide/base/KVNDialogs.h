@@ -6,9 +6,13 @@
 
 class QWidget;
 
+namespace korvane {
+
 void ShowError(const QString& text, QWidget* owner = nullptr);
 void ShowInformation(const QString& text, QWidget* owner = nullptr);
 void ShowResult(const QString& text, QWidget* owner = nullptr);
 // Yes/No or Yes/No/Cancel question with the "Confirmation" caption.
 QMessageBox::StandardButton AskConfirmation(const QString& text, QMessageBox::StandardButtons buttons,
                                             QWidget* owner = nullptr);
+
+}  // namespace korvane

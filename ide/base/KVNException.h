@@ -5,6 +5,8 @@
 #include <exception>
 #include <string>
 
+namespace korvane {
+
 class EKVNException : public std::exception {
  public:
   explicit EKVNException(QString message) : FMessage(std::move(message)), FUtf8(FMessage.toStdString()) {}
@@ -15,3 +17,5 @@ class EKVNException : public std::exception {
   QString FMessage;
   std::string FUtf8;
 };
+
+}  // namespace korvane

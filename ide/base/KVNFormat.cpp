@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace korvane {
+
 namespace {
 const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
                                "July",    "August",   "September", "October", "November", "December"};
@@ -11,7 +13,7 @@ QString GroupDigits(const QString& digits) {
   QString out;
   const qsizetype n = digits.size();
   for (qsizetype i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) out += KVNThousandSeparator;
+    if (i > 0 && (n - i) % 3 == 0) out += kThousandSeparator;
     out += digits[i];
   }
   return out;
@@ -41,7 +43,7 @@ QString FormatNumber(double value, int decimals) {
     fraction = text.mid(dot + 1);
   }
   QString out = GroupDigits(intPart);
-  if (!fraction.isEmpty()) out += KVNDecimalSeparator + fraction;
+  if (!fraction.isEmpty()) out += kDecimalSeparator + fraction;
   const bool zero = text.count(u'0') + (dot >= 0 ? 1 : 0) == text.size();
   return (value < 0 && !zero) ? u'-' + out : out;
 }
@@ -135,3 +137,5 @@ QString KVNFormatDateTime(const QString& pattern, const QDateTime& when) {
   }
   return out;
 }
+
+}  // namespace korvane

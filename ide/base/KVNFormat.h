@@ -5,8 +5,10 @@
 #include <QDateTime>
 #include <QString>
 
-inline constexpr QChar KVNThousandSeparator = u'.';
-inline constexpr QChar KVNDecimalSeparator = u',';
+namespace korvane {
+
+inline constexpr QChar kThousandSeparator = u'.';
+inline constexpr QChar kDecimalSeparator = u',';
 
 // 1234567 -> "1.234.567", -1234 -> "-1.234".
 QString FormatThousands(qint64 value);
@@ -21,3 +23,5 @@ QString ShortDayName(int dayOfWeekSundayFirst);
 // mmmm (month; after h or hh it means minutes), yy yyyy, h hh, n nn (minutes), s ss,
 // z zzz (milliseconds), "..." or '...' literal text. Any other character is copied.
 QString KVNFormatDateTime(const QString& pattern, const QDateTime& when);
+
+}  // namespace korvane

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QShortcut>
 
+namespace korvane {
+
 TKVNMDIForm::TKVNMDIForm(QWidget* parent) : QWidget(parent) {
   // Shortcuts are matched before the focused control sees the key, so an editor inside
   // the child cannot swallow them.
@@ -25,3 +27,5 @@ bool TKVNMDIForm::SwitchWindow(bool next) {
   item->trigger();
   return true;
 }
+
+}  // namespace korvane

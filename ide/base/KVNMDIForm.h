@@ -4,6 +4,8 @@
 // keys and the menu switch windows the same way.
 #include <QWidget>
 
+namespace korvane {
+
 class TKVNMDIForm : public QWidget {
   Q_OBJECT
  public:
@@ -17,3 +19,5 @@ class TKVNMDIForm : public QWidget {
   // Hands the key to the frame's window-switch command; true when a frame took it.
   bool SwitchWindow(bool next);
 };
+
+}  // namespace korvane

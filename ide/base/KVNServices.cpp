@@ -7,6 +7,8 @@
 
 #include "ide/base/KVNTextFile.h"
 
+namespace korvane {
+
 int TKVNNotifier::AddNotifyHandler(THandler handler) {
   FHandlers.emplace_back(FNextId, std::move(handler));
   return FNextId++;
@@ -77,3 +79,5 @@ void SaveRecentLists(const TKVNServices& services) {
   WriteTextFileLines(LastFilesPath(services.ProgramFolder), services.RecentFiles);
   WriteTextFileLines(LastProjectsPath(services.ProgramFolder), services.RecentProjects);
 }
+
+}  // namespace korvane

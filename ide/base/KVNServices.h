@@ -11,6 +11,8 @@
 
 #include "ide/base/KVNSettings.h"
 
+namespace korvane {
+
 // Plug-in notification codes sent through the notification point.
 enum TKVNNotification {
   kvnFileSaved = 1000,
@@ -77,3 +79,5 @@ QString DetermineProgramFolder();
 // empty; a failed save is ignored and the other list is still written.
 void LoadRecentLists(TKVNServices& services);
 void SaveRecentLists(const TKVNServices& services);
+
+}  // namespace korvane

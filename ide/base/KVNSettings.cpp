@@ -8,19 +8,21 @@
 
 #include "ide/base/KVNTextFile.h"
 
+namespace korvane {
+
 TEditorColors DefaultEditorColors() {
   auto rec = [](uint32_t fg, uint8_t style) {
     TEditorColor c;
-    c.UseDefaultFG = fg == clNone;
+    c.UseDefaultFG = fg == kColorNone;
     c.Foreground = fg;
     c.UseDefaultBG = true;
-    c.Background = clNone;
+    c.Background = kColorNone;
     c.Style = style;
     return c;
   };
   const uint32_t red = 0x0000FF, navy = 0x800000, fuchsia = 0xFF00FF, blue = 0xFF0000;
-  TEditorColors colors = {rec(red, 0),     rec(navy, 2), rec(red, 0),    rec(clNone, 0),
-                          rec(fuchsia, 0), rec(red, 0),  rec(clNone, 1), rec(blue, 0)};
+  TEditorColors colors = {rec(red, 0),     rec(navy, 2), rec(red, 0),        rec(kColorNone, 0),
+                          rec(fuchsia, 0), rec(red, 0),  rec(kColorNone, 1), rec(blue, 0)};
   // "Definitions" keeps a stored silver background behind its use-default flag.
   colors[ecDefinitions].Background = 0xC0C0C0;
   return colors;
@@ -118,7 +120,7 @@ void DeleteSettingsSection(const QString& section) {
 QString DefaultTASMLocation(const QString& programFolder) {
   const QString bundled = programFolder + QStringLiteral("tasm");
   const QFileInfo fi(bundled);
-  return fi.isFile() && fi.isExecutable() ? bundled : KVNTasmNotSpecified;
+  return fi.isFile() && fi.isExecutable() ? bundled : kTasmNotSpecified;
 }
 
 QStringList BuiltinDefaultHeaderLines() {
@@ -157,11 +159,11 @@ void LoadEditorColors(QSettings& st, TEditorColors& colors) {
     uint32_t v = 0;
     if (ReadColorValue(st, key + QStringLiteral("Background"), v)) {
       c.Background = v;
-      c.UseDefaultBG = v == clNone;
+      c.UseDefaultBG = v == kColorNone;
     }
     if (ReadColorValue(st, key + QStringLiteral("Foreground"), v)) {
       c.Foreground = v;
-      c.UseDefaultFG = v == clNone;
+      c.UseDefaultFG = v == kColorNone;
     }
     if (ReadColorValue(st, key + QStringLiteral("Style"), v)) c.Style = static_cast<uint8_t>(v & 0x0F);
     colors[n] = c;
@@ -172,8 +174,8 @@ void SaveEditorColors(QSettings& st, const TEditorColors& colors) {
   for (int n = 0; n < 8; ++n) {
     const TEditorColor& c = colors[n];
     const QString key = ColorKey(n);
-    st.setValue(key + QStringLiteral("Background"), c.UseDefaultBG ? clNone : c.Background);
-    st.setValue(key + QStringLiteral("Foreground"), c.UseDefaultFG ? clNone : c.Foreground);
+    st.setValue(key + QStringLiteral("Background"), c.UseDefaultBG ? kColorNone : c.Background);
+    st.setValue(key + QStringLiteral("Foreground"), c.UseDefaultFG ? kColorNone : c.Foreground);
     st.setValue(key + QStringLiteral("Style"), static_cast<uint32_t>(c.Style & 0x0F));
   }
 }
@@ -181,58 +183,59 @@ void SaveEditorColors(QSettings& st, const TEditorColors& colors) {
 void LoadSettings(TKVNSettings& s, TEditorColors& colors, const QString& programFolder) {
   auto store = OpenKVNSettingsStore();
   QSettings& st = *store;
-  const QString G = QStringLiteral("General"), S = QStringLiteral("Startup"),
-                SC = QStringLiteral("Syntax Checking"), L = QStringLiteral("Listing File"),
-                E = QStringLiteral("Editor"), F = QStringLiteral("Find In Files");
+  const QString general = QStringLiteral("General"), startup = QStringLiteral("Startup"),
+                syntax = QStringLiteral("Syntax Checking"), listing = QStringLiteral("Listing File"),
+                editor = QStringLiteral("Editor"), findInFiles = QStringLiteral("Find In Files");
 
-  s.FirstRun = ReadBool(st, G, QStringLiteral("First Run"), true);
-  WriteString(st, G, QStringLiteral("First Run"), QStringLiteral("0"));
+  s.FirstRun = ReadBool(st, general, QStringLiteral("First Run"), true);
+  WriteString(st, general, QStringLiteral("First Run"), QStringLiteral("0"));
 
   QString folder = programFolder;
   if (folder.endsWith(u'/') && folder.size() > 1) folder.chop(1);
-  s.DefaultProjectLocation = ReadString(st, G, QStringLiteral("Default Project Location"), folder);
-  s.TASMLocation = ReadString(st, G, QStringLiteral("TASM Location"), DefaultTASMLocation(programFolder));
-  s.MaxReopenFiles = ReadInteger(st, G, QStringLiteral("Maximum files to reopen"), 8);
-  s.AutoSaveFilesOnCompile = ReadBool(st, G, QStringLiteral("Auto Save Files On Compile"), true);
-  s.AutoInsertDefaultHeader = ReadBool(st, G, QStringLiteral("Auto Insert Default Header"), true);
-  s.SpritePatternNumberSystem = ReadInteger(st, G, QStringLiteral("Sprite pattern number system"), 0);
-  s.SpriteColorNumberSystem = ReadInteger(st, G, QStringLiteral("Sprite color number system"), 1);
-  s.ChildTabStyle = ReadInteger(st, G, QStringLiteral("Child tab style"), 1);
-  s.TabButtonStyle = ReadInteger(st, G, QStringLiteral("Tab button style"), 0);
+  s.DefaultProjectLocation = ReadString(st, general, QStringLiteral("Default Project Location"), folder);
+  s.TASMLocation =
+      ReadString(st, general, QStringLiteral("TASM Location"), DefaultTASMLocation(programFolder));
+  s.MaxReopenFiles = ReadInteger(st, general, QStringLiteral("Maximum files to reopen"), 8);
+  s.AutoSaveFilesOnCompile = ReadBool(st, general, QStringLiteral("Auto Save Files On Compile"), true);
+  s.AutoInsertDefaultHeader = ReadBool(st, general, QStringLiteral("Auto Insert Default Header"), true);
+  s.SpritePatternNumberSystem = ReadInteger(st, general, QStringLiteral("Sprite pattern number system"), 0);
+  s.SpriteColorNumberSystem = ReadInteger(st, general, QStringLiteral("Sprite color number system"), 1);
+  s.ChildTabStyle = ReadInteger(st, general, QStringLiteral("Child tab style"), 1);
+  s.TabButtonStyle = ReadInteger(st, general, QStringLiteral("Tab button style"), 0);
 
   const QSize screen = ScreenSize();
-  s.MainLeft = ReadInteger(st, S, QStringLiteral("Main Left"), screen.width() - 237);
-  s.MainTop = ReadInteger(st, S, QStringLiteral("Main Top"), screen.height() - 190);
-  s.MainWidth = ReadInteger(st, S, QStringLiteral("Main Width"), 475);
-  s.MainHeight = ReadInteger(st, S, QStringLiteral("Main Height"), 380);
-  s.MainState = ReadInteger(st, S, QStringLiteral("Main State"), 2);
-  s.ShowTipsOnStartup = ReadBool(st, S, QStringLiteral("Show tips on startup"), true);
-  s.StartMaximized = ReadBool(st, S, QStringLiteral("Start Maximized"), true);
+  s.MainLeft = ReadInteger(st, startup, QStringLiteral("Main Left"), screen.width() - 237);
+  s.MainTop = ReadInteger(st, startup, QStringLiteral("Main Top"), screen.height() - 190);
+  s.MainWidth = ReadInteger(st, startup, QStringLiteral("Main Width"), 475);
+  s.MainHeight = ReadInteger(st, startup, QStringLiteral("Main Height"), 380);
+  s.MainState = ReadInteger(st, startup, QStringLiteral("Main State"), 2);
+  s.ShowTipsOnStartup = ReadBool(st, startup, QStringLiteral("Show tips on startup"), true);
+  s.StartMaximized = ReadBool(st, startup, QStringLiteral("Start Maximized"), true);
 
-  s.IgnoreCaseInLabels = ReadBool(st, SC, QStringLiteral("Ignore Case In Labels"), true);
-  s.Inderection = ReadBool(st, SC, QStringLiteral("Inderection"), true);
-  s.UnusedArgumentData = ReadBool(st, SC, QStringLiteral("Unused Argument Data"), false);
-  s.DuplicateLabels = ReadBool(st, SC, QStringLiteral("Duplicate Labels"), true);
-  s.NonUnaryOperators = ReadBool(st, SC, QStringLiteral("Non Unary Operators"), true);
+  s.IgnoreCaseInLabels = ReadBool(st, syntax, QStringLiteral("Ignore Case In Labels"), true);
+  s.Inderection = ReadBool(st, syntax, QStringLiteral("Inderection"), true);
+  s.UnusedArgumentData = ReadBool(st, syntax, QStringLiteral("Unused Argument Data"), false);
+  s.DuplicateLabels = ReadBool(st, syntax, QStringLiteral("Duplicate Labels"), true);
+  s.NonUnaryOperators = ReadBool(st, syntax, QStringLiteral("Non Unary Operators"), true);
 
-  s.OutputListFile = ReadBool(st, L, QStringLiteral("Output List File"), true);
-  s.IncludeLabelTable = ReadBool(st, L, QStringLiteral("Include Label Table"), false);
-  s.ExpandSourceMacros = ReadBool(st, L, QStringLiteral("Expand Source Macros"), true);
-  s.PageBreak = ReadBool(st, L, QStringLiteral("Page Break"), false);
-  s.OpenAfterCompile = ReadBool(st, L, QStringLiteral("Open After Compile"), false);
+  s.OutputListFile = ReadBool(st, listing, QStringLiteral("Output List File"), true);
+  s.IncludeLabelTable = ReadBool(st, listing, QStringLiteral("Include Label Table"), false);
+  s.ExpandSourceMacros = ReadBool(st, listing, QStringLiteral("Expand Source Macros"), true);
+  s.PageBreak = ReadBool(st, listing, QStringLiteral("Page Break"), false);
+  s.OpenAfterCompile = ReadBool(st, listing, QStringLiteral("Open After Compile"), false);
 
-  s.FontName = ReadString(st, E, QStringLiteral("Font Name"), QStringLiteral("Courier New"));
-  s.FontStyle = ReadString(st, E, QStringLiteral("Font Style"), QStringLiteral("Regular"));
-  s.FontSize = ReadInteger(st, E, QStringLiteral("Font Size"), 10);
-  s.FontFC = static_cast<uint32_t>(ReadInteger(st, E, QStringLiteral("Font FC"), 0));
-  s.FontBC = static_cast<uint32_t>(ReadInteger(st, E, QStringLiteral("Font BC"), 16777215));
-  s.AutoIndent = ReadBool(st, E, QStringLiteral("Auto Indent"), true);
-  s.ShowSpaces = ReadBool(st, E, QStringLiteral("Show spaces"), false);
-  s.ShowTabs = ReadBool(st, E, QStringLiteral("Show tabs"), false);
-  s.ShowEOL = ReadBool(st, E, QStringLiteral("Show EOL"), false);
+  s.FontName = ReadString(st, editor, QStringLiteral("Font Name"), QStringLiteral("Courier New"));
+  s.FontStyle = ReadString(st, editor, QStringLiteral("Font Style"), QStringLiteral("Regular"));
+  s.FontSize = ReadInteger(st, editor, QStringLiteral("Font Size"), 10);
+  s.FontFC = static_cast<uint32_t>(ReadInteger(st, editor, QStringLiteral("Font FC"), 0));
+  s.FontBC = static_cast<uint32_t>(ReadInteger(st, editor, QStringLiteral("Font BC"), 16777215));
+  s.AutoIndent = ReadBool(st, editor, QStringLiteral("Auto Indent"), true);
+  s.ShowSpaces = ReadBool(st, editor, QStringLiteral("Show spaces"), false);
+  s.ShowTabs = ReadBool(st, editor, QStringLiteral("Show tabs"), false);
+  s.ShowEOL = ReadBool(st, editor, QStringLiteral("Show EOL"), false);
 
-  s.FindCaseSensitive = ReadBool(st, F, QStringLiteral("Case Sensitive"), false);
-  s.FindWholeWords = ReadBool(st, F, QStringLiteral("Whole Words"), false);
+  s.FindCaseSensitive = ReadBool(st, findInFiles, QStringLiteral("Case Sensitive"), false);
+  s.FindWholeWords = ReadBool(st, findInFiles, QStringLiteral("Whole Words"), false);
 
   s.OpenProjectManager = false;
   s.OpenMediaPlayer = false;
@@ -261,52 +264,52 @@ void StoreMainWindowBounds(TKVNSettings& s, const QWidget& w) {
 void SaveSettings(const TKVNSettings& s, const TEditorColors& colors, const QString& programFolder) {
   auto store = OpenKVNSettingsStore();
   QSettings& st = *store;
-  const QString G = QStringLiteral("General"), S = QStringLiteral("Startup"),
-                SC = QStringLiteral("Syntax Checking"), L = QStringLiteral("Listing File"),
-                E = QStringLiteral("Editor"), F = QStringLiteral("Find In Files");
+  const QString general = QStringLiteral("General"), startup = QStringLiteral("Startup"),
+                syntax = QStringLiteral("Syntax Checking"), listing = QStringLiteral("Listing File"),
+                editor = QStringLiteral("Editor"), findInFiles = QStringLiteral("Find In Files");
 
-  WriteString(st, G, QStringLiteral("Default Project Location"), s.DefaultProjectLocation);
-  WriteString(st, G, QStringLiteral("TASM Location"), s.TASMLocation);
-  WriteInteger(st, G, QStringLiteral("Maximum files to reopen"), s.MaxReopenFiles);
-  WriteInteger(st, G, QStringLiteral("Sprite pattern number system"), s.SpritePatternNumberSystem);
-  WriteInteger(st, G, QStringLiteral("Sprite color number system"), s.SpriteColorNumberSystem);
-  WriteInteger(st, G, QStringLiteral("Child tab style"), s.ChildTabStyle);
-  WriteInteger(st, G, QStringLiteral("Tab button style"), s.TabButtonStyle);
-  WriteBool(st, G, QStringLiteral("Auto Save Files On Compile"), s.AutoSaveFilesOnCompile);
-  WriteBool(st, G, QStringLiteral("Auto Insert Default Header"), s.AutoInsertDefaultHeader);
+  WriteString(st, general, QStringLiteral("Default Project Location"), s.DefaultProjectLocation);
+  WriteString(st, general, QStringLiteral("TASM Location"), s.TASMLocation);
+  WriteInteger(st, general, QStringLiteral("Maximum files to reopen"), s.MaxReopenFiles);
+  WriteInteger(st, general, QStringLiteral("Sprite pattern number system"), s.SpritePatternNumberSystem);
+  WriteInteger(st, general, QStringLiteral("Sprite color number system"), s.SpriteColorNumberSystem);
+  WriteInteger(st, general, QStringLiteral("Child tab style"), s.ChildTabStyle);
+  WriteInteger(st, general, QStringLiteral("Tab button style"), s.TabButtonStyle);
+  WriteBool(st, general, QStringLiteral("Auto Save Files On Compile"), s.AutoSaveFilesOnCompile);
+  WriteBool(st, general, QStringLiteral("Auto Insert Default Header"), s.AutoInsertDefaultHeader);
 
-  WriteBool(st, S, QStringLiteral("Start Maximized"), s.StartMaximized);
-  WriteBool(st, S, QStringLiteral("Show tips on startup"), s.ShowTipsOnStartup);
-  WriteInteger(st, S, QStringLiteral("Main Left"), s.MainLeft);
-  WriteInteger(st, S, QStringLiteral("Main Top"), s.MainTop);
-  WriteInteger(st, S, QStringLiteral("Main Width"), s.MainWidth);
-  WriteInteger(st, S, QStringLiteral("Main Height"), s.MainHeight);
-  WriteInteger(st, S, QStringLiteral("Main State"), s.MainState);
+  WriteBool(st, startup, QStringLiteral("Start Maximized"), s.StartMaximized);
+  WriteBool(st, startup, QStringLiteral("Show tips on startup"), s.ShowTipsOnStartup);
+  WriteInteger(st, startup, QStringLiteral("Main Left"), s.MainLeft);
+  WriteInteger(st, startup, QStringLiteral("Main Top"), s.MainTop);
+  WriteInteger(st, startup, QStringLiteral("Main Width"), s.MainWidth);
+  WriteInteger(st, startup, QStringLiteral("Main Height"), s.MainHeight);
+  WriteInteger(st, startup, QStringLiteral("Main State"), s.MainState);
 
-  WriteBool(st, SC, QStringLiteral("Ignore Case In Labels"), s.IgnoreCaseInLabels);
-  WriteBool(st, SC, QStringLiteral("Inderection"), s.Inderection);
-  WriteBool(st, SC, QStringLiteral("Unused Argument Data"), s.UnusedArgumentData);
-  WriteBool(st, SC, QStringLiteral("Duplicate Labels"), s.DuplicateLabels);
-  WriteBool(st, SC, QStringLiteral("Non Unary Operators"), s.NonUnaryOperators);
+  WriteBool(st, syntax, QStringLiteral("Ignore Case In Labels"), s.IgnoreCaseInLabels);
+  WriteBool(st, syntax, QStringLiteral("Inderection"), s.Inderection);
+  WriteBool(st, syntax, QStringLiteral("Unused Argument Data"), s.UnusedArgumentData);
+  WriteBool(st, syntax, QStringLiteral("Duplicate Labels"), s.DuplicateLabels);
+  WriteBool(st, syntax, QStringLiteral("Non Unary Operators"), s.NonUnaryOperators);
 
-  WriteBool(st, L, QStringLiteral("Output List File"), s.OutputListFile);
-  WriteBool(st, L, QStringLiteral("Include Label Table"), s.IncludeLabelTable);
-  WriteBool(st, L, QStringLiteral("Expand Source Macros"), s.ExpandSourceMacros);
-  WriteBool(st, L, QStringLiteral("Page Break"), s.PageBreak);
-  WriteBool(st, L, QStringLiteral("Open After Compile"), s.OpenAfterCompile);
+  WriteBool(st, listing, QStringLiteral("Output List File"), s.OutputListFile);
+  WriteBool(st, listing, QStringLiteral("Include Label Table"), s.IncludeLabelTable);
+  WriteBool(st, listing, QStringLiteral("Expand Source Macros"), s.ExpandSourceMacros);
+  WriteBool(st, listing, QStringLiteral("Page Break"), s.PageBreak);
+  WriteBool(st, listing, QStringLiteral("Open After Compile"), s.OpenAfterCompile);
 
-  WriteString(st, E, QStringLiteral("Font Name"), s.FontName);
-  WriteString(st, E, QStringLiteral("Font Style"), s.FontStyle);
-  WriteInteger(st, E, QStringLiteral("Font Size"), s.FontSize);
-  WriteInteger(st, E, QStringLiteral("Font FC"), static_cast<int32_t>(s.FontFC));
-  WriteInteger(st, E, QStringLiteral("Font BC"), static_cast<int32_t>(s.FontBC));
-  WriteBool(st, E, QStringLiteral("Auto Indent"), s.AutoIndent);
-  WriteBool(st, E, QStringLiteral("Show spaces"), s.ShowSpaces);
-  WriteBool(st, E, QStringLiteral("Show tabs"), s.ShowTabs);
-  WriteBool(st, E, QStringLiteral("Show EOL"), s.ShowEOL);
+  WriteString(st, editor, QStringLiteral("Font Name"), s.FontName);
+  WriteString(st, editor, QStringLiteral("Font Style"), s.FontStyle);
+  WriteInteger(st, editor, QStringLiteral("Font Size"), s.FontSize);
+  WriteInteger(st, editor, QStringLiteral("Font FC"), static_cast<int32_t>(s.FontFC));
+  WriteInteger(st, editor, QStringLiteral("Font BC"), static_cast<int32_t>(s.FontBC));
+  WriteBool(st, editor, QStringLiteral("Auto Indent"), s.AutoIndent);
+  WriteBool(st, editor, QStringLiteral("Show spaces"), s.ShowSpaces);
+  WriteBool(st, editor, QStringLiteral("Show tabs"), s.ShowTabs);
+  WriteBool(st, editor, QStringLiteral("Show EOL"), s.ShowEOL);
 
-  WriteBool(st, F, QStringLiteral("Case Sensitive"), s.FindCaseSensitive);
-  WriteBool(st, F, QStringLiteral("Whole Words"), s.FindWholeWords);
+  WriteBool(st, findInFiles, QStringLiteral("Case Sensitive"), s.FindCaseSensitive);
+  WriteBool(st, findInFiles, QStringLiteral("Whole Words"), s.FindWholeWords);
 
   SaveEditorColors(st, colors);
   st.sync();
@@ -339,3 +342,5 @@ TDefaultHeaderText DefaultHeaderForNewWindow(const TKVNSettings& settings) {
   r.CaretColumn = static_cast<int>(r.CaretPos - lineStart);
   return r;
 }
+
+}  // namespace korvane

@@ -9,14 +9,16 @@
 class QSettings;
 class QWidget;
 
+namespace korvane {
+
 // Windows colour value 0x00BBGGRR; this value means "use the editor's default colour".
-constexpr uint32_t clNone = 0x1FFFFFFF;
+constexpr uint32_t kColorNone = 0x1FFFFFFF;
 
 struct TEditorColor {
   bool UseDefaultFG = false;
   bool UseDefaultBG = true;
-  uint32_t Foreground = clNone;
-  uint32_t Background = clNone;
+  uint32_t Foreground = kColorNone;
+  uint32_t Background = kColorNone;
   uint8_t Style = 0;  // 1 bold, 2 italic, 4 underline, 8 strikeout
 };
 using TEditorColors = std::array<TEditorColor, 8>;
@@ -109,7 +111,7 @@ void SaveEditorColors(QSettings& store, const TEditorColors& colors);
 
 // The assembler used when the settings name none: our tasm beside the IDE, if present.
 QString DefaultTASMLocation(const QString& programFolder);
-inline const QString KVNTasmNotSpecified = QStringLiteral("[Not specified!]");
+inline const QString kTasmNotSpecified = QStringLiteral("[Not specified!]");
 // The built-in header for new source files, one entry per line.
 QStringList BuiltinDefaultHeaderLines();
 
@@ -124,3 +126,5 @@ struct TDefaultHeaderText {
   int CaretColumn = 0;
 };
 TDefaultHeaderText DefaultHeaderForNewWindow(const TKVNSettings& settings);
+
+}  // namespace korvane

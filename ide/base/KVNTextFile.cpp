@@ -4,6 +4,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+namespace korvane {
+
 QString DecodeText8(const QByteArray& bytes) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString text = utf8.decode(bytes);
@@ -55,3 +57,5 @@ bool WriteTextFileLines(const QString& path, const QStringList& lines) {
   }
   return f.commit();
 }
+
+}  // namespace korvane

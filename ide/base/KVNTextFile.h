@@ -6,8 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace korvane {
+
 // Files larger than this are refused: these are lists of paths, not documents.
-constexpr qint64 KVNMaxListFileSize = 16 * 1024 * 1024;
+constexpr qint64 kMaxListFileSize = 16 * 1024 * 1024;
 
 // Splits text into lines at CR LF, CR or LF. A final line break does not add an empty line.
 QStringList SplitTextLines(const QString& text);
@@ -19,7 +21,9 @@ QByteArray EncodeText8(const QString& text);
 
 // Reads the lines of a file; false (and lines untouched) when it cannot be read or is
 // larger than maxSize.
-bool ReadTextFileLines(const QString& path, QStringList& lines, qint64 maxSize = KVNMaxListFileSize);
+bool ReadTextFileLines(const QString& path, QStringList& lines, qint64 maxSize = kMaxListFileSize);
 // Writes each line followed by CR LF, through a temporary file so that a failed write
 // leaves the old file whole.
 bool WriteTextFileLines(const QString& path, const QStringList& lines);
+
+}  // namespace korvane

@@ -16,15 +16,17 @@
 
 #include "ide/base/KVNException.h"
 
+namespace korvane {
+
 namespace {
 // Wire form: UTF-8 command line, NUL, UTF-8 folder, NUL. Each field is at most 511
 // characters, so a message never needs more than this many bytes.
-constexpr qsizetype MaxMessageBytes = 2 * (TTellTail::MaxFieldLength * 4 + 1);
-constexpr int MaxQueuedMessages = 64;
-constexpr int IdleConnectionMs = 2000;
+constexpr qsizetype kMaxMessageBytes = 2 * (TTellTail::kMaxFieldLength * 4 + 1);
+constexpr int kMaxQueuedMessages = 64;
+constexpr int kIdleConnectionMs = 2000;
 
-const char* const CreateFailed = "Could not Create Kernel Objects!";
-const char* const HandOverFailed = "Could not Get the Mutex for Shared Memory!";
+const char* const kCreateFailed = "Could not Create Kernel Objects!";
+const char* const kHandOverFailed = "Could not Get the Mutex for Shared Memory!";
 
 bool PeerIsCurrentUser(QLocalSocket* socket) {
   ucred cred{};
@@ -35,7 +37,7 @@ bool PeerIsCurrentUser(QLocalSocket* socket) {
 }
 
 QString Field(const QByteArray& bytes) {
-  return QString::fromUtf8(bytes).left(TTellTail::MaxFieldLength);
+  return QString::fromUtf8(bytes).left(TTellTail::kMaxFieldLength);
 }
 }  // namespace
 
@@ -72,13 +74,13 @@ QString TTellTail::ChannelPath() {
 
 bool TTellTail::Open() {
   const QString path = ChannelPath();
-  if (path.isEmpty()) throw EKVNException(CreateFailed);
+  if (path.isEmpty()) throw EKVNException(kCreateFailed);
   FLock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
   // A lock is stale only when its owner is gone, however long the first instance runs.
   FLock->setStaleLockTime(0);
   if (!FLock->tryLock(0)) {
     if (FLock->error() == QLockFile::LockFailedError) return false;
-    throw EKVNException(CreateFailed);
+    throw EKVNException(kCreateFailed);
   }
   // The owner of an old socket file is gone (we hold the lock): clear it away.
   QLocalServer::removeServer(path);
@@ -87,7 +89,7 @@ bool TTellTail::Open() {
   if (!server->listen(path)) {
     delete server;
     FLock->unlock();
-    throw EKVNException(CreateFailed);
+    throw EKVNException(kCreateFailed);
   }
   FServer = server;
   connect(FServer, &QLocalServer::newConnection, this, &TTellTail::AcceptConnections);
@@ -95,13 +97,13 @@ bool TTellTail::Open() {
 }
 
 void TTellTail::Forward(const QString& commandLine, const QString& folder) {
-  QByteArray payload = commandLine.left(MaxFieldLength).toUtf8();
+  QByteArray payload = commandLine.left(kMaxFieldLength).toUtf8();
   payload += '\0';
-  payload += folder.left(MaxFieldLength).toUtf8();
+  payload += folder.left(kMaxFieldLength).toUtf8();
   payload += '\0';
 
   const QString path = ChannelPath();
-  if (path.isEmpty()) throw EKVNException(HandOverFailed);
+  if (path.isEmpty()) throw EKVNException(kHandOverFailed);
   QLocalSocket socket;
   QElapsedTimer clock;
   clock.start();
@@ -109,19 +111,19 @@ void TTellTail::Forward(const QString& commandLine, const QString& folder) {
   // is over.
   for (;;) {
     socket.connectToServer(path);
-    const int left = HandOverWaitMs - static_cast<int>(clock.elapsed());
+    const int left = kHandOverWaitMs - static_cast<int>(clock.elapsed());
     if (socket.waitForConnected(qMax(1, left))) break;
     socket.abort();
-    if (clock.elapsed() >= HandOverWaitMs) throw EKVNException(HandOverFailed);
+    if (clock.elapsed() >= kHandOverWaitMs) throw EKVNException(kHandOverFailed);
     QThread::msleep(10);
   }
   socket.write(payload);
   clock.restart();
-  while (socket.bytesToWrite() > 0 && clock.elapsed() < HandOverWaitMs)
-    socket.waitForBytesWritten(qMax(1, HandOverWaitMs - static_cast<int>(clock.elapsed())));
-  if (socket.bytesToWrite() > 0) throw EKVNException(HandOverFailed);
+  while (socket.bytesToWrite() > 0 && clock.elapsed() < kHandOverWaitMs)
+    socket.waitForBytesWritten(qMax(1, kHandOverWaitMs - static_cast<int>(clock.elapsed())));
+  if (socket.bytesToWrite() > 0) throw EKVNException(kHandOverFailed);
   socket.disconnectFromServer();
-  if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(HandOverWaitMs);
+  if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(kHandOverWaitMs);
 }
 
 bool TTellTail::TakeMessage(QString& commandLine, QString& folder) {
@@ -147,7 +149,7 @@ void TTellTail::AcceptConnections() {
       socket->abort();
       socket->deleteLater();
     });
-    idle->start(IdleConnectionMs);
+    idle->start(kIdleConnectionMs);
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadFrom(socket); });
     connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
       ReadFrom(socket);
@@ -160,8 +162,8 @@ void TTellTail::AcceptConnections() {
 int TTellTail::ParseMessage(const QByteArray& bytes, QString& commandLine, QString& folder) {
   const qsizetype first = bytes.indexOf('\0');
   const qsizetype second = first < 0 ? -1 : bytes.indexOf('\0', first + 1);
-  if (second < 0) return bytes.size() >= MaxMessageBytes ? -1 : 0;
-  if (second >= MaxMessageBytes) return -1;
+  if (second < 0) return bytes.size() >= kMaxMessageBytes ? -1 : 0;
+  if (second >= kMaxMessageBytes) return -1;
   commandLine = Field(bytes.left(first));
   folder = Field(bytes.mid(first + 1, second - first - 1));
   return 1;
@@ -169,7 +171,7 @@ int TTellTail::ParseMessage(const QByteArray& bytes, QString& commandLine, QStri
 
 void TTellTail::ReadFrom(QLocalSocket* socket) {
   QByteArray buffer = socket->property("kvnBuffer").toByteArray();
-  buffer += socket->read(MaxMessageBytes + 1 - buffer.size());
+  buffer += socket->read(kMaxMessageBytes + 1 - buffer.size());
   QString commandLine, folder;
   const int state = ParseMessage(buffer, commandLine, folder);
   if (state == 0) {
@@ -180,6 +182,8 @@ void TTellTail::ReadFrom(QLocalSocket* socket) {
   socket->abort();
   socket->deleteLater();
   if (state < 0) return;
-  if (FMessages.size() < MaxQueuedMessages) FMessages.enqueue({commandLine, folder});
+  if (FMessages.size() < kMaxQueuedMessages) FMessages.enqueue({commandLine, folder});
   emit MessageArrived();
 }
+
+}  // namespace korvane

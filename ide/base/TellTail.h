@@ -7,13 +7,15 @@
 #include <QQueue>
 #include <memory>
 
+namespace korvane {
+
 class TTellTail : public QObject {
   Q_OBJECT
  public:
   // Longest command line and longest folder that travel, in characters.
-  static constexpr int MaxFieldLength = 511;
+  static constexpr int kMaxFieldLength = 511;
   // How long a later instance waits for the first one to take its data.
-  static constexpr int HandOverWaitMs = 250;
+  static constexpr int kHandOverWaitMs = 250;
 
   explicit TTellTail(QObject* parent = nullptr);
   ~TTellTail() override;
@@ -25,7 +27,7 @@ class TTellTail : public QObject {
   bool IsFirstInstance() const { return FServer != nullptr; }
 
   // Later instance: hands the command line and folder to the first one (each cut to
-  // MaxFieldLength). Throws EKVNException "Could not Get the Mutex for Shared Memory!"
+  // kMaxFieldLength). Throws EKVNException "Could not Get the Mutex for Shared Memory!"
   // when the first instance does not take them within the wait.
   void Forward(const QString& commandLine, const QString& folder);
 
@@ -38,7 +40,7 @@ class TTellTail : public QObject {
   static QString ChannelPath();
 
   // One forwarded message from the bytes read so far (UTF-8 command line, NUL, UTF-8
-  // folder, NUL; fields cut to MaxFieldLength): 1 complete, 0 incomplete, -1 never valid
+  // folder, NUL; fields cut to kMaxFieldLength): 1 complete, 0 incomplete, -1 never valid
   // (too long).
   static int ParseMessage(const QByteArray& bytes, QString& commandLine, QString& folder);
 
@@ -54,3 +56,5 @@ class TTellTail : public QObject {
   QLocalServer* FServer = nullptr;
   QQueue<QPair<QString, QString>> FMessages;
 };
+
+}  // namespace korvane

@@ -12,6 +12,8 @@
 #include "ide/editor/FormEditChild.h"
 #include "ide/projects/Project.h"
 
+namespace korvane {
+
 QString CompileCaption(bool editorActive, const QString& caption) {
   return editorActive ? QStringLiteral("Compile '") + caption + QStringLiteral("'...")
                       : QStringLiteral("(Can't compile this window)");
@@ -84,3 +86,5 @@ void RegisterBuildCommands(TMainActions& actions, const TBuildCommandContext& co
     actions.Enable("acnBuildProject", !project.BuildList().isEmpty());
   });
 }
+
+}  // namespace korvane

@@ -5,8 +5,11 @@
 
 #include "ide/build/CompileDriver.h"
 
-class IEditorHost;
 class QWidget;
+
+namespace korvane {
+
+class IEditorHost;
 class TMainActions;
 class TProject;
 
@@ -34,3 +37,5 @@ bool BuildActiveProject(const TBuildCommandContext& context);
 
 // Handlers and enable rules of the build's commands.
 void RegisterBuildCommands(TMainActions& actions, const TBuildCommandContext& context);
+
+}  // namespace korvane

@@ -10,6 +10,8 @@
 #include "ide/projects/Project.h"
 #include "ide/projects/TextLines.h"
 
+namespace korvane {
+
 namespace {
 
 void Print(FILE* to, const QString& text) {
@@ -116,3 +118,5 @@ int RunCommandLineBuild(const TBuildContext& context, const QStringList& args) {
   for (const auto& r : context.Output.Files) clean = clean && r.ErrorCount == 0;
   return clean ? 0 : 1;
 }
+
+}  // namespace korvane

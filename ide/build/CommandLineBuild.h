@@ -2,6 +2,8 @@
 // `korvane --build FILE.cap|FILE.asm...`: the compile driver without windows, for scripts.
 #include <QStringList>
 
+namespace korvane {
+
 struct TBuildContext;
 
 // args: the program's arguments; the files are everything after "--build" (all of args when
@@ -10,3 +12,5 @@ struct TBuildContext;
 // error list. Returns 0 when every file assembled without errors, 1 when not, 2 when the
 // build could not start (no files, no assembler, an unreadable project file).
 int RunCommandLineBuild(const TBuildContext& context, const QStringList& args);
+
+}  // namespace korvane

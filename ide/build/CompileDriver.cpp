@@ -12,6 +12,8 @@
 #include "ide/base/KVNServices.h"
 #include "ide/projects/Project.h"
 
+namespace korvane {
+
 namespace {
 
 QString FolderWithoutSlash(const QString& path) {
@@ -336,3 +338,5 @@ bool RunBuild(const TBuildContext& context, ICompileHost* host, QWidget* parent)
   return BuildProject(context,
                       [&](const QStringList& files) { return RunCompile(context, files, host, parent); });
 }
+
+}  // namespace korvane

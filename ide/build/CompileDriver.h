@@ -10,6 +10,9 @@
 #include "ide/build/CompilerOutput.h"
 
 class QWidget;
+
+namespace korvane {
+
 class TKVNSettings;
 class TProject;
 struct TKVNServices;
@@ -134,3 +137,5 @@ bool BuildProject(const TBuildContext& context, const std::function<bool(const Q
 bool RunBuild(const TBuildContext& context, ICompileHost* host = nullptr, QWidget* parent = nullptr);
 // "TRUE"/"FALSE", then each record's source path and error count, one per line (CR LF).
 QString BuildResultText(bool successful, const TCompilerOutput& output);
+
+}  // namespace korvane

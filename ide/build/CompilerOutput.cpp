@@ -6,6 +6,8 @@
 #include "ide/projects/Project.h"
 #include "ide/projects/TextLines.h"
 
+namespace korvane {
+
 const QString kNotCompiledText = QStringLiteral("Not compiled (compilation cancelled?)");
 const QString kSummaryPrefix = QStringLiteral("tasm: Number of errors = ");
 const QString kNoCompilationText = QStringLiteral("[No compilation done yet]");
@@ -154,3 +156,5 @@ QStringList ErrorListLines(const TCompilerOutput& output) {
   list << "Total number of errors: " + QString::number(list.size() - 1);
   return list;
 }
+
+}  // namespace korvane

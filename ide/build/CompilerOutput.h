@@ -9,6 +9,8 @@
 
 #include "ide/editor/EditorHost.h"
 
+namespace korvane {
+
 class TEventLog;
 class TProject;
 
@@ -68,3 +70,5 @@ TFileCompileResults CompileResultsOf(const TCompilerOutput& output, const QStrin
 QStringList ErrorListLines(const TCompilerOutput& output);
 // "Error creating destination file: " + message when making the destination failed, else empty.
 QString DestinationErrorLine(const TOutputFile& record);
+
+}  // namespace korvane

@@ -20,6 +20,8 @@
 #include "ide/base/KVNServices.h"
 #include "ide/projects/Project.h"
 
+namespace korvane {
+
 namespace {
 
 const char kSpinner[] = "|/-\\";
@@ -277,3 +279,5 @@ bool RunCompile(const TBuildContext& context, const QStringList& files, ICompile
   if (host) host->RefreshLastOutput();
   return successful;
 }
+
+}  // namespace korvane

@@ -16,6 +16,8 @@ class QPushButton;
 class QTimer;
 class QTreeWidget;
 
+namespace korvane {
+
 class TfrmCompile : public QDialog, public ICompileView {
   Q_OBJECT
  public:
@@ -75,3 +77,5 @@ class TfrmCompile : public QDialog, public ICompileView {
   bool FCancelQuestion = false;
   int FSpinner = 0;
 };
+
+}  // namespace korvane

@@ -20,6 +20,8 @@
 #include "ide/core/DockPanels.h"
 #include "ide/editor/FormEditChild.h"
 
+namespace korvane {
+
 namespace {
 const char* const kWatched = "KVNTabWatched";
 // Width and height of a minimised child's icon on the frame's client area.
@@ -228,7 +230,7 @@ void TChildWindows::SelectTab(int index) {
 
 void TChildWindows::TabUpkeep() {
   // Keep the tabs clear of a project manager docked on the left.
-  const int splitter = FDock->splDockLeft->isHidden() ? 0 : TDockSplitter::Thickness;
+  const int splitter = FDock->splDockLeft->isHidden() ? 0 : TDockSplitter::kThickness;
   pnlSaveTabs->setFixedWidth(FDock->PanelSize(FDock->pnlDockLeft) + splitter);
 
   const QList<QMdiSubWindow*> children = Children();
@@ -315,10 +317,10 @@ TArrangeToFitMetrics TChildWindows::Metrics() const {
   m.DockRightWidth = FDock->PanelSize(FDock->pnlDockRight);
   // The bottom panel carries the tab strip and a manager docked below.
   m.DockUnderHeight = FDock->PanelSize(FDock->pnlDockUnder) +
-                      (FDock->splDockUnder->isHidden() ? 0 : TDockSplitter::Thickness) +
+                      (FDock->splDockUnder->isHidden() ? 0 : TDockSplitter::kThickness) +
                       (pnlTabs->isHidden() ? 0 : pnlTabs->height());
-  m.SplitterLeftWidth = TDockSplitter::Thickness;
-  m.SplitterRightWidth = TDockSplitter::Thickness;
+  m.SplitterLeftWidth = TDockSplitter::kThickness;
+  m.SplitterRightWidth = TDockSplitter::kThickness;
   return m;
 }
 
@@ -403,3 +405,5 @@ TChildWindows* InstallChildWindows(QMainWindow* frame, QMdiArea* mdiArea, const 
   }
   return windows;
 }
+
+}  // namespace korvane

@@ -13,6 +13,9 @@ class QMdiArea;
 class QMdiSubWindow;
 class QTabBar;
 class QWidget;
+
+namespace korvane {
+
 class TDockPanels;
 class TKVNSettings;
 
@@ -112,3 +115,5 @@ class TChildWindows : public QObject {
 // is its MDI area, and wires the frame's "Next window", "Previous window" and "Arrange to
 // fit" commands (found by name) to them.
 TChildWindows* InstallChildWindows(QMainWindow* frame, QMdiArea* mdiArea, const TKVNSettings& settings);
+
+}  // namespace korvane

@@ -16,6 +16,8 @@
 #include <QStyleOptionTitleBar>
 #include <QVBoxLayout>
 
+namespace korvane {
+
 namespace {
 const char* const kProjectManagerFlag = "KVNProjectManager";
 const char* const kDockedSize = "KVNDockedSize";  // the window's "tag"
@@ -60,10 +62,10 @@ void SetDockedSize(QWidget* window, int size) {
 TDockSplitter::TDockSplitter(TSide side, QWidget* panel, QWidget* parent)
     : QWidget(parent), FSide(side), FPanel(panel) {
   if (side == Under) {
-    setFixedHeight(Thickness);
+    setFixedHeight(kThickness);
     setCursor(Qt::SplitVCursor);
   } else {
-    setFixedWidth(Thickness);
+    setFixedWidth(kThickness);
     setCursor(Qt::SplitHCursor);
   }
 }
@@ -441,3 +443,5 @@ class TDockDrag : public QObject {
 void InstallDockDrag(TDockPanels* dock, QWidget* window, QWidget* grip) {
   grip->installEventFilter(new TDockDrag(dock, window, grip));
 }
+
+}  // namespace korvane

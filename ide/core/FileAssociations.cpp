@@ -9,6 +9,8 @@
 
 #include "ide/base/KVNServices.h"
 
+namespace korvane {
+
 namespace {
 bool WriteText(const QString& path, const QString& text, QString* error) {
   if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
@@ -115,3 +117,5 @@ bool RegisterFileAssociations(TEventLog* log, const QString& executable, QString
   if (log) log->WriteLog(QStringLiteral("File types registered..."));
   return true;
 }
+
+}  // namespace korvane

@@ -4,6 +4,8 @@
 // starts Korvane with its path (the running instance takes it over).
 #include <QString>
 
+namespace korvane {
+
 class TEventLog;
 
 // MIME types Korvane opens.
@@ -22,3 +24,5 @@ QString DesktopExecArgument(const QString& argument);
 // reason in error) when a file could not be written. The outcome goes to log when given.
 bool RegisterFileAssociations(TEventLog* log, const QString& executable = QString(),
                               QString* error = nullptr);
+
+}  // namespace korvane

@@ -13,6 +13,8 @@
 #include "ide/core/KVNCore.h"
 #include "ide/editor/FormEditChild.h"
 
+namespace korvane {
+
 namespace {
 QStringList LocalFiles(const QMimeData* data) {
   QStringList paths;
@@ -85,3 +87,5 @@ bool TFileDrops::eventFilter(QObject* watched, QEvent* event) {
       return false;
   }
 }
+
+}  // namespace korvane

@@ -46,6 +46,8 @@
 #include "ide/editor/FormEditChild.h"
 #include "ide/projects/ProjectCommands.h"
 
+namespace korvane {
+
 namespace {
 
 // The lock-key lamps the kernel exposes; a desktop session without them shows no lamps.
@@ -702,7 +704,7 @@ void TfrmMain::OpenKorvaneUpdates() {
 
 void TfrmMain::OpenSettingsDialog() {}
 void TfrmMain::RegisterFileAssociations() {
-  ::RegisterFileAssociations(&FCore.EventLog);
+  korvane::RegisterFileAssociations(&FCore.EventLog);
 }
 void TfrmMain::ShowTipsDialog() {
   TfrmTips tips(this);
@@ -737,3 +739,5 @@ void TfrmMain::CloseSteps() {
   StoreMainWindowBounds(FCore.Settings, *this);
   SaveSettings(FCore.Settings, FCore.EditorColors, FCore.ProgramFolder);
 }
+
+}  // namespace korvane

@@ -22,6 +22,9 @@ class QMenu;
 class QTimer;
 class QToolBar;
 class QToolButton;
+
+namespace korvane {
+
 class TfrmEditChild;
 class TfrmHelp;
 class TfrmSplash;
@@ -256,3 +259,5 @@ class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHo
   QFont FStatusFont;
   QString FStatusState;  // the editor state last written to the last panel
 };
+
+}  // namespace korvane

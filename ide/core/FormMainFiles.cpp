@@ -17,11 +17,13 @@
 #include "ide/core/MainActions.h"
 #include "ide/editor/FormEditChild.h"
 
+namespace korvane {
+
 // --- files ---
 
 void TfrmMain::OpenCommandLine(const QString& text, const QString& baseFolder) {
-  ::OpenCommandLine(text,
-                    [this, &baseFolder](const QString& path) { OpenCommandLinePath(path, baseFolder); });
+  korvane::OpenCommandLine(
+      text, [this, &baseFolder](const QString& path) { OpenCommandLinePath(path, baseFolder); });
 }
 
 void TfrmMain::OpenCommandLinePath(const QString& path, const QString& baseFolder) {
@@ -440,3 +442,5 @@ void TfrmMain::ApplyEditorWindowStates() {
     QApplication::processEvents();
   }
 }
+
+}  // namespace korvane

@@ -14,6 +14,8 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+namespace korvane {
+
 namespace {
 // A text browser that reads its pages (and their images) out of the help collection.
 class THelpBrowser : public QTextBrowser {
@@ -151,3 +153,5 @@ void TfrmHelp::ShowKeyword(const QString& keyword) {
   raise();
   activateWindow();
 }
+
+}  // namespace korvane

@@ -9,6 +9,8 @@ class QLineEdit;
 class QTabWidget;
 class QTextBrowser;
 
+namespace korvane {
+
 class TfrmHelp : public QMainWindow {
   Q_OBJECT
  public:
@@ -40,3 +42,5 @@ class TfrmHelp : public QMainWindow {
 
 // Where the help collection lives for this program folder (which ends with '/').
 QString HelpCollectionFile(const QString& programFolder);
+
+}  // namespace korvane

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+namespace korvane {
+
 TEditorContext TKVNCore::EditorContext(IEditorHost* host) {
   return {*this,
           CodeTips,
@@ -55,3 +57,5 @@ void TKVNCore::Shutdown() {
   Settings = TKVNSettings();
   EventLog.WriteLog(QStringLiteral("Finalization done... Process terminating..."));
 }
+
+}  // namespace korvane

@@ -11,6 +11,8 @@
 #include "ide/editor/Templates.h"
 #include "ide/projects/Project.h"
 
+namespace korvane {
+
 class TKVNCore : public TKVNServices {
  public:
   TEditInfoTable EditInfos;  // file information of included sources
@@ -31,3 +33,5 @@ class TKVNCore : public TKVNServices {
  private:
   int FUseCount = 0;
 };
+
+}  // namespace korvane

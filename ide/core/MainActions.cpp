@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+namespace korvane {
+
 namespace {
 constexpr auto kCtrl = Qt::CTRL;
 constexpr auto kShift = Qt::SHIFT;
@@ -189,3 +191,5 @@ QString WordAtColumn(const QString& line, int column) {
   while (end < line.size() && !delimiter(line[end])) ++end;
   return line.mid(start, end - start).trimmed();
 }
+
+}  // namespace korvane

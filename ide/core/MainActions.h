@@ -8,6 +8,8 @@
 
 #include "ide/base/ActionTable.h"
 
+namespace korvane {
+
 // Every command, in the order the table lists them.
 const std::vector<TActionDef>& MainActionTable();
 
@@ -34,3 +36,5 @@ QString HelpOnKeyword(const QString& caption);
 
 // The word at a 0-based column of a line, delimited by tab, blank, "(", ")", "," and ":".
 QString WordAtColumn(const QString& line, int column);
+
+}  // namespace korvane

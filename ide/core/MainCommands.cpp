@@ -12,6 +12,8 @@
 #include "ide/editor/FormEditChild.h"
 #include "ide/projects/ProjectCommands.h"
 
+namespace korvane {
+
 namespace {
 
 void RegisterFileCommands(TMainActions& actions, TfrmMain& frame) {
@@ -120,3 +122,5 @@ void RegisterFrameCommands(TMainActions& actions, TfrmMain& frame) {
       actions.Enable(name, editor);
   });
 }
+
+}  // namespace korvane

@@ -8,6 +8,8 @@
 
 #include "ide/base/ActionTable.h"
 
+namespace korvane {
+
 QColor FromWinColor(uint32_t c) {
   return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
@@ -120,3 +122,5 @@ void TStatusPanel::paintEvent(QPaintEvent* event) {
   for (int i = 0; i < parts.size() && i < 3; ++i)
     if (!parts[i].isEmpty()) p.drawText(r, int(where[i] | Qt::AlignVCenter), parts[i]);
 }
+
+}  // namespace korvane

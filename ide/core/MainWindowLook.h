@@ -7,6 +7,9 @@
 #include <cstdint>
 
 class QStyle;
+
+namespace korvane {
+
 class TMainActions;
 
 // A Windows colour value 0x00BBGGRR as a colour.
@@ -26,3 +29,5 @@ class TStatusPanel : public QLabel {
  protected:
   void paintEvent(QPaintEvent* event) override;
 };
+
+}  // namespace korvane

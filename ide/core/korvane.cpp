@@ -18,6 +18,7 @@
 #include "ide/core/KVNCommandLine.h"
 #include "ide/core/KVNCore.h"
 
+namespace korvane {
 namespace {
 
 void PrintHelp() {
@@ -76,7 +77,10 @@ int RunIDE(QApplication& app, TKVNCore& core) {
 
 }  // namespace
 
+}  // namespace korvane
+
 int main(int argc, char** argv) {
+  using namespace korvane;
   if (argc > 1 && (!std::strcmp(argv[1], "--version"))) {
     std::printf("Korvane - v1.5\n");
     return 0;

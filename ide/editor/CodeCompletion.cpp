@@ -5,6 +5,8 @@
 #include "ide/base/KVNFormat.h"
 #include "ide/editor/SourceScanner.h"
 
+namespace korvane {
+
 QString WordAtCaret(const QString& line, int caret, const QString& delimiters) {
   if (caret < 0) return {};
   qsizetype start = std::min<qsizetype>(caret, line.size());
@@ -24,7 +26,7 @@ void ReplaceRangeAtCaret(const QString& line, int caret, int& start, int& end, c
 }
 
 QStringList CompletionItems(const TSourceLists& window) {
-  return window.FMacroList + window.FLabelList;
+  return window.MacroList + window.LabelList;
 }
 
 int MatchCompletionItem(const QStringList& items, const QString& word) {
@@ -118,3 +120,5 @@ QSize CodeTipBoxSize(const QString& tip, const QFontMetrics& metrics) {
   }
   return {width, height};
 }
+
+}  // namespace korvane

@@ -8,6 +8,8 @@
 
 #include "ide/editor/ExpressionHint.h"
 
+namespace korvane {
+
 class TEditInfoTable;
 struct TSourceLists;
 
@@ -74,3 +76,5 @@ QString HoverFileOf(const QString& hoverText, const QString& dir, const QString&
 // Size of the code tooltip box for a tip (lines separated by CR): as wide as the widest
 // line with five blanks appended, as high as all lines together, in the box's font.
 QSize CodeTipBoxSize(const QString& tip, const QFontMetrics& metrics);
+
+}  // namespace korvane

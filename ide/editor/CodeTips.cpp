@@ -4,6 +4,8 @@
 
 #include "ide/editor/SourceScanner.h"
 
+namespace korvane {
+
 bool TCodeTips::LoadCodeTips(const QString& fileName) {
   Lines.clear();
   QFile file(fileName);
@@ -58,3 +60,5 @@ QString TCodeTips::LookupCodeTip(const QString& query) {
   LastTip = result;
   return result;
 }
+
+}  // namespace korvane

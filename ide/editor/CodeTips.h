@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace korvane {
+
 class TCodeTips {
  public:
   // Reads the file ("CodeToolTips.txt" in the program folder). False when it can't be
@@ -17,3 +19,5 @@ class TCodeTips {
   QStringList Lines;
   QString LastTip;
 };
+
+}  // namespace korvane

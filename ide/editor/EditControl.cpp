@@ -10,6 +10,8 @@
 #include "ide/editor/FormEditChild.h"
 #include "ide/editor/Templates.h"
 
+namespace korvane {
+
 TSynEdit::TSynEdit(TfrmEditChild* owner, QWidget* parent) : QsciScintilla(parent), FOwner(owner) {}
 
 // ---------------------------------------------------------------- events to the window first
@@ -431,3 +433,5 @@ void TSynEdit::PaintControlChars(QPainter& p, bool spaces, bool tabs) {
     }
   }
 }
+
+}  // namespace korvane

@@ -9,6 +9,8 @@
 
 #include "ide/editor/EditDocument.h"
 
+namespace korvane {
+
 class TfrmEditChild;
 
 class TSynEdit : public QsciScintilla, public ITextBuffer {
@@ -89,3 +91,5 @@ class TSynEdit : public QsciScintilla, public ITextBuffer {
   int FBookmarkHandles[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   int FBookmarkColumns[10] = {};
 };
+
+}  // namespace korvane

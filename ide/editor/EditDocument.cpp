@@ -5,6 +5,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+namespace korvane {
+
 namespace {
 bool IsValidUtf8(const QByteArray& bytes) {
   QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -79,3 +81,5 @@ QString TEditDocument::Text() const {
   const QByteArray raw = FBuffer.Bytes();
   return FEncoding == TTextEncoding::Utf8 ? QString::fromUtf8(raw) : QString::fromLatin1(raw);
 }
+
+}  // namespace korvane

@@ -12,6 +12,8 @@
 
 #include "ide/editor/EditorHost.h"
 
+namespace korvane {
+
 enum class TTextEncoding { Utf8, Latin1 };
 enum class TLineEnd { CrLf, Lf, Cr };
 
@@ -83,3 +85,5 @@ class TEditDocument {
   QString FListingPath;
   QString FBinaryPath;
 };
+
+}  // namespace korvane

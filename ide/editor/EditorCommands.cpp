@@ -13,6 +13,8 @@
 #include "ide/editor/FormEditChild.h"
 #include "ide/editor/Templates.h"
 
+namespace korvane {
+
 QString ControlCharsCaption(int state) {
   if (state > 0) return QStringLiteral("Hide all control characters");
   if (state == 0) return QStringLiteral("Show all control characters");
@@ -161,3 +163,5 @@ void FillTemplatesMenu(QMenu* menu, const TTemplates& templates,
     });
   }
 }
+
+}  // namespace korvane

@@ -4,8 +4,11 @@
 #include <QString>
 #include <functional>
 
-class IEditorHost;
 class QMenu;
+
+namespace korvane {
+
+class IEditorHost;
 class TMainActions;
 class TTemplates;
 class TfrmEditChild;
@@ -23,3 +26,5 @@ void RegisterEditorCommands(TMainActions& actions, IEditorHost& host);
 // "(No templates available)". The items are disabled while no editor is active.
 void FillTemplatesMenu(QMenu* menu, const TTemplates& templates,
                        const std::function<TfrmEditChild*()>& activeEditor);
+
+}  // namespace korvane

@@ -9,6 +9,8 @@
 
 #include "ide/base/KVNServices.h"
 
+namespace korvane {
+
 class TCodeTips;
 class TEditInfoTable;
 class TTemplates;
@@ -53,3 +55,5 @@ struct TEditorContext {
   std::function<TFileCompileResults(const QString& fileName)> CompileResultsOf;
   IEditorHost* Host = nullptr;
 };
+
+}  // namespace korvane

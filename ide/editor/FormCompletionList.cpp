@@ -9,6 +9,8 @@
 #include "ide/editor/EditControl.h"
 #include "ide/editor/FormEditChild.h"
 
+namespace korvane {
+
 namespace {
 
 // Entries are drawn in three parts: the name red and bold, the [file] of an entry from
@@ -102,3 +104,5 @@ void TfrmCompletionList::keyPressEvent(QKeyEvent* event) {
   }
   QListWidget::keyPressEvent(event);
 }
+
+}  // namespace korvane

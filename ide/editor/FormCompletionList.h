@@ -5,6 +5,8 @@
 #include <QListWidget>
 #include <QPointer>
 
+namespace korvane {
+
 class TfrmEditChild;
 
 class TfrmCompletionList : public QListWidget {
@@ -31,3 +33,5 @@ class TfrmCompletionList : public QListWidget {
  private:
   QPointer<TfrmEditChild> FOwner;
 };
+
+}  // namespace korvane

@@ -30,6 +30,8 @@
 #include "ide/editor/Templates.h"
 #include "ide/editor/Z80ASMLexer.h"
 
+namespace korvane {
+
 namespace {
 QColor FromWinColor(uint32_t c) {
   return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
@@ -208,7 +210,7 @@ void TfrmEditChild::ConnectControl() {
   connect(FChangeTimer, &QTimer::timeout, this, &TfrmEditChild::TextChangeDone);
   connect(SynEdit, &QsciScintillaBase::SCN_MODIFIED, this, [this](int, int type) {
     if (type & (QsciScintilla::SC_MOD_BEFOREINSERT | QsciScintilla::SC_MOD_BEFOREDELETE)) {
-      FSource.FSourceChanged = true;
+      FSource.SourceChanged = true;
       FChangeTimer->start();
     }
   });
@@ -825,3 +827,5 @@ void TfrmEditChild::closeEvent(QCloseEvent* event) {
   if (FContext.Host) FContext.Host->EditorClosed(this);
   event->accept();
 }
+
+}  // namespace korvane

@@ -27,6 +27,9 @@ class QMenu;
 class QSplitter;
 class QStatusBar;
 class QTimer;
+
+namespace korvane {
+
 class TZ80ASMLexer;
 class TfrmCompletionList;
 class TCodeTipBox;
@@ -201,7 +204,7 @@ class TfrmEditChild : public TKVNMDIForm {
   friend class TSynEdit;
 
   // The control's whole text was replaced: the scanner lists are out of date.
-  void TextReplaced() { FSource.FSourceChanged = true; }
+  void TextReplaced() { FSource.SourceChanged = true; }
 
   // Keys, mouse and hints of the control; true when used up.
   bool EditorKeyPress(QKeyEvent* event);
@@ -262,3 +265,5 @@ class TfrmEditChild : public TKVNMDIForm {
   QTimer* FChangeTimer = nullptr;
   bool FMoveTimerCreated = false;
 };
+
+}  // namespace korvane

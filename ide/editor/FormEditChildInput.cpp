@@ -16,6 +16,8 @@
 #include "ide/editor/FormCompletionList.h"
 #include "ide/editor/FormEditChild.h"
 
+namespace korvane {
+
 // ---------------------------------------------------------------- keyboard
 
 namespace {
@@ -376,3 +378,5 @@ void TfrmEditChild::EditorMouseRelease() {
   CloseCodeTip();
   ResetCaptionColors();
 }
+
+}  // namespace korvane

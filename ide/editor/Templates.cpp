@@ -7,6 +7,8 @@
 #include "ide/base/KVNException.h"
 #include "ide/editor/SourceScanner.h"
 
+namespace korvane {
+
 namespace {
 constexpr int kMaxTemplates = 65535;  // the count is 16 bits wide
 const QString kEndLine = QStringLiteral(".TEMPLATE END");
@@ -170,3 +172,5 @@ bool TemplateWordAtCaret(const QString& line, int caret, QString& word, int& wor
   wordStart = int(start);
   return true;
 }
+
+}  // namespace korvane

@@ -3,6 +3,8 @@
 #include <QString>
 #include <vector>
 
+namespace korvane {
+
 struct TTemplate {
   QString Name;
   QString Description;
@@ -47,3 +49,5 @@ QString TemplateCodeWithoutCaret(const QString& code, int* caretOffset);
 // (its column from 1 is below the trimmed line's length minus one and the character right
 // of it is no blank or tab). wordStart receives the word's first column.
 bool TemplateWordAtCaret(const QString& line, int caret, QString& word, int& wordStart);
+
+}  // namespace korvane

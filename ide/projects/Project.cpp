@@ -9,6 +9,8 @@
 #include "ide/projects/ProjectWorkspace.h"
 #include "ide/projects/TextLines.h"
 
+namespace korvane {
+
 namespace {
 
 const QString kProjectFiles = QStringLiteral("[PROJECT FILES]");
@@ -387,3 +389,5 @@ TOpenProjectResult OpenProject(TKVNServices& services, TProject& project, const 
   return ReadProjectFile(services, project, path, &workspace, errorMessage) ? TOpenProjectResult::Opened
                                                                             : TOpenProjectResult::Failed;
 }
+
+}  // namespace korvane

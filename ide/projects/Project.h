@@ -9,6 +9,8 @@
 
 #include "ide/base/KVNException.h"
 
+namespace korvane {
+
 struct TKVNServices;
 
 class IProjectWorkspace;
@@ -104,3 +106,5 @@ void SaveProjectAs(TKVNServices& services, TProject& project, const QString& pat
 
 // The message shown by "Save all" when writing the project file failed.
 QString ProjectSaveFailedMessage(const QString& fileName);
+
+}  // namespace korvane

@@ -6,6 +6,8 @@
 #include "ide/base/KVNDialogs.h"
 #include "ide/projects/Project.h"
 
+namespace korvane {
+
 void AddToProject(TProject& project, const QString& source, QWidget* parent) {
   try {
     project.AddProjectFile(source);
@@ -56,3 +58,5 @@ void RegisterProjectCommands(TMainActions& actions, const TProjectCommandContext
     actions.Enable("acnAddAllToProject", !context.OpenFileNames().isEmpty());
   });
 }
+
+}  // namespace korvane

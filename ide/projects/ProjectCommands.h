@@ -6,6 +6,9 @@
 #include <functional>
 
 class QWidget;
+
+namespace korvane {
+
 class TMainActions;
 class TProject;
 
@@ -28,3 +31,5 @@ void AddToProject(TProject& project, const QString& source, QWidget* parent);
 
 // Handlers and enable rules of the project's commands.
 void RegisterProjectCommands(TMainActions& actions, const TProjectCommandContext& context);
+
+}  // namespace korvane

@@ -32,5 +32,5 @@ class ServicesFixture : public FolderFixture {
     FServices.ProgramFolder = ProgramFolder();
   }
 
-  TKVNServices FServices;
+  korvane::TKVNServices FServices;
 };

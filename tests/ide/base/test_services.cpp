@@ -6,6 +6,8 @@
 #include "ide/base/KVNFormat.h"
 #include "ide/base/KVNTextFile.h"
 
+using namespace korvane;
+
 using testsupport::readFile;
 using testsupport::writeFile;
 

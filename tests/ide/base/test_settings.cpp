@@ -5,6 +5,8 @@
 #include "TestSupport.h"
 #include "ide/base/KVNSettings.h"
 
+using namespace korvane;
+
 using testsupport::readFile;
 using testsupport::writeFile;
 

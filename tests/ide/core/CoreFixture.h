@@ -11,5 +11,5 @@ class CoreFixture : public FolderFixture {
     FCore.ProgramFolder = ProgramFolder();
   }
 
-  TKVNCore FCore;
+  korvane::TKVNCore FCore;
 };

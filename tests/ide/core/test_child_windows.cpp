@@ -24,6 +24,8 @@
 #include "ide/editor/FormEditChild.h"
 #include "ide/projects/ProjectWorkspace.h"
 
+using namespace korvane;
+
 using testsupport::readFile;
 using testsupport::writeFile;
 
@@ -126,9 +128,9 @@ class ChildWindowsTest : public CoreFixture {
 
 TEST(ChildTitles, FollowTheWindowKind) {
   struct Case {
-    TChildKind kind;
-    const char* document;
-    const char* title;
+    TChildKind Kind;
+    const char* Document;
+    const char* Title;
   };
   const Case cases[] = {
       {TChildKind::SourceEditor, "/src/a.asm", "caption"},
@@ -144,7 +146,7 @@ TEST(ChildTitles, FollowTheWindowKind) {
       {TChildKind::Other, "", "caption"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ChildTitleOf(c.kind, "caption", c.document), c.title) << c.document << " " << int(c.kind);
+    EXPECT_EQ(ChildTitleOf(c.Kind, "caption", c.Document), c.Title) << c.Document << " " << int(c.Kind);
 }
 
 TEST_F(ChildWindowsTest, TabStripWithStyle1FollowsMaximiseAndRestore) {
@@ -376,7 +378,7 @@ TEST_F(ChildWindowsTest, ProjectManagerDocksLeftAndFloatsAgain) {
   EXPECT_TRUE(dock->PreviewRect().isNull());
   Settle();
   EXPECT_EQ(dock->pnlDockLeft->width(), 204);
-  EXPECT_GE(frm->mdiArea->mapTo(frm.get(), QPoint(0, 0)).x(), 204 + TDockSplitter::Thickness);
+  EXPECT_GE(frm->mdiArea->mapTo(frm.get(), QPoint(0, 0)).x(), 204 + TDockSplitter::kThickness);
 
   // Dragged out into the client area it floats again at its own size.
   const QPoint middle = GlobalRect(frm->mdiArea).center();

@@ -2,6 +2,8 @@
 #include "TestSupport.h"
 #include "ide/core/KVNCommandLine.h"
 
+using namespace korvane;
+
 using testsupport::readFile;
 using testsupport::writeFile;
 
@@ -32,8 +34,8 @@ TEST_F(CoreTest, StartupAndShutdownRunOnceUnderTheUseCount) {
 
 TEST(CommandLine, PathsAreTakenOutInOrder) {
   struct Case {
-    const char* text;
-    QStringList paths;
+    const char* Text;
+    QStringList Paths;
   };
   const Case cases[] = {
       {"", {}},
@@ -52,8 +54,8 @@ TEST(CommandLine, PathsAreTakenOutInOrder) {
       {"\"only\"", {"only"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(SplitCommandLine(QString::fromUtf8(c.text)), c.paths);
+    SCOPED_TRACE(c.Text);
+    EXPECT_EQ(SplitCommandLine(QString::fromUtf8(c.Text)), c.Paths);
   }
 }
 

@@ -17,6 +17,8 @@
 #include "ide/editor/EditControl.h"
 #include "ide/editor/FormEditChild.h"
 
+using namespace korvane;
+
 using testsupport::readFile;
 using testsupport::writeFile;
 

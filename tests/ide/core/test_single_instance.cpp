@@ -10,6 +10,8 @@
 #include "ide/core/FormMain.h"
 #include "ide/editor/FormEditChild.h"
 
+using namespace korvane;
+
 using testsupport::writeFile;
 
 class SingleInstanceTest : public CoreFixture {};

@@ -12,6 +12,8 @@
 #include "ide/editor/SourceScanner.h"
 #include "tests/support/TestSupport.h"
 
+using namespace korvane;
+
 namespace {
 TCodeTips TipsFrom(const QByteArray& text) {
   QTemporaryDir dir;
@@ -94,8 +96,8 @@ TEST(Completion, WordsAtTheCaret) {
 
 TEST(Completion, ItemsMatchingAndInsertedText) {
   TSourceLists lists;
-  lists.FMacroList = {"LOWMAC <Macro: 1>"};
-  lists.FLabelList = {"alpha <Label: 3>", "loop1 <Label: 12>"};
+  lists.MacroList = {"LOWMAC <Macro: 1>"};
+  lists.LabelList = {"alpha <Label: 3>", "loop1 <Label: 12>"};
   const QStringList items = CompletionItems(lists);
   EXPECT_EQ(items, QStringList({"LOWMAC <Macro: 1>", "alpha <Label: 3>", "loop1 <Label: 12>"}));
   EXPECT_EQ(MatchCompletionItem(items, "lo"), 0);  // macros come first
