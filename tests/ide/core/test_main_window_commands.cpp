@@ -656,12 +656,13 @@ TEST_F(MainCommandsTest, TipsDialogKeepsItsStartupChoice) {
 
 TEST_F(MainCommandsTest, ProjectRoundTripRestoresTheEditorWindows) {
   writeFile(Work("a.asm"), "\tld a,1\r\n\tret\r\n");
-  writeFile(Work("b.asm"), "\tnop\r\n");
+  writeFile(Work("b.asm"), "\tnop\n\tret\n");  // LF line ends
   TfrmEditChild* a = FFrame->OpenFile(Work("a.asm"));
   TfrmEditChild* b = FFrame->OpenFile(Work("b.asm"));
   FCore.Project.AddProjectFile(Work("a.asm"));
   FCore.Project.AddProjectFile(Work("b.asm"));
   a->SynEdit->setSelection(1, 1, 1, 4);  // "ret" on the second line
+  b->SynEdit->setSelection(1, 1, 1, 4);
   FFrame->SubWindowOf(a)->setGeometry(10, 20, 300, 200);
   FFrame->mdiArea->setActiveSubWindow(FFrame->SubWindowOf(b));
   {
@@ -671,6 +672,12 @@ TEST_F(MainCommandsTest, ProjectRoundTripRestoresTheEditorWindows) {
   }
   EXPECT_EQ(FCore.RecentProjects.value(0), Work("game.cap"));
   EXPECT_FALSE(FCore.Project.Modified);
+  // The file keeps a selection as a character index with every line break counted as two,
+  // whatever line ends the source has: "ret" of b.asm starts at character 8.
+  const QStringList cap = QString::fromUtf8(readFile(Work("game.cap"))).split("\r\n");
+  const qsizetype bLine = cap.indexOf(QRegularExpression(".*b\\.asm$"), cap.indexOf("[CHILD FORMS]"));
+  ASSERT_GE(bLine, 0);
+  EXPECT_EQ(cap.mid(bLine + 6, 2), QStringList({"8", "3"}));
 
   Trigger("actnCloseAllIP");
   QTest::qWait(20);
@@ -691,6 +698,8 @@ TEST_F(MainCommandsTest, ProjectRoundTripRestoresTheEditorWindows) {
     if (c->Document().FileName() == Work("a.asm")) restored = c;
   ASSERT_TRUE(restored);
   EXPECT_EQ(restored->SynEdit->selectedText(), "ret");
+  for (TfrmEditChild* c : FFrame->EditChildren())
+    if (c->Document().FileName() == Work("b.asm")) EXPECT_EQ(c->SynEdit->selectedText(), "ret");
   EXPECT_EQ(FFrame->SubWindowOf(restored)->geometry(), QRect(10, 20, 300, 200));
   EXPECT_EQ(FCore.RecentFiles, recentBefore) << "opening a project's windows notes no files";
 }
