@@ -16,6 +16,8 @@
 #include "ide/editor/Z80ASM.h"
 #include "ide/editor/Z80ASMLexer.h"
 
+using namespace korvane;
+
 namespace {
 
 void BM_Z80ASMSyn(benchmark::State& state) {
@@ -64,10 +66,10 @@ void BM_ScanSourceBuffer(benchmark::State& state) {
   TSourceLists lists;
   for (auto _ : state) {
     ScanSourceBuffer(lists, lines, "/nonexistent/", table, "/nonexistent");
-    benchmark::DoNotOptimize(lists.FLabelList.size());
+    benchmark::DoNotOptimize(lists.LabelList.size());
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * lines.size());
-  state.counters["labels"] = double(lists.FLabelList.size());
+  state.counters["labels"] = double(lists.LabelList.size());
 }
 BENCHMARK(BM_ScanSourceBuffer)->Unit(benchmark::kMillisecond);
 

@@ -12,9 +12,18 @@
 
 #include "BenchSupport.h"
 #include "ide/core/KVNCore.h"
+#include "ide/editor/EditControl.h"
 #include "ide/editor/FormEditChild.h"
 
+using namespace korvane;
+
 namespace {
+
+// The whole-run objects the editor windows are handed.
+TKVNCore& Core() {
+  static TKVNCore core;
+  return core;
+}
 
 QByteArray LargeSource(int lines) {
   QByteArray out;
@@ -59,11 +68,11 @@ void SendKey(QWidget* target, int key, const QString& text) {
 void BM_OpenLargeSource(benchmark::State& state) {
   const QString path = SourceFile();
   for (auto _ : state) {
-    TfrmEditChild w;
+    TfrmEditChild w(Core().EditorContext());
     w.resize(900, 700);
     w.SetFileName(path);
     w.LoadFromFile(path);
-    w.FUntitled = false;
+    w.Document().SetUntitled(false);
     w.show();
     PaintNow(w);
     state.PauseTiming();
@@ -78,11 +87,11 @@ BENCHMARK(BM_OpenLargeSource)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 class TypingFixture {
  public:
-  TypingFixture() {
+  TypingFixture() : W(Core().EditorContext()) {
     W.resize(900, 700);
     W.SetFileName(SourceFile());
     W.LoadFromFile(SourceFile());
-    W.FUntitled = false;
+    W.Document().SetUntitled(false);
     W.show();
     // Deep in the file: costs that grow with the caret's offset show here.
     W.SynEdit->setCursorPosition(95001, 5);
@@ -109,7 +118,7 @@ BENCHMARK(BM_TypeCharacter)->Unit(benchmark::kMicrosecond);
 
 void BM_TypeEnterWithAutoIndent(benchmark::State& state) {
   TypingFixture f;
-  KVNSettings().AutoIndent = true;
+  Core().Settings.AutoIndent = true;
   for (auto _ : state) {
     SendKey(f.W.SynEdit, Qt::Key_Return, QStringLiteral("\r"));
     FinishKey();
@@ -130,5 +139,5 @@ BENCHMARK(BM_CaretDownKeepingColumn)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::RunBenchmarksWithApp(argc, argv, [] { KVNCore().Settings = TKVNSettings(); });
+  return bench::RunBenchmarksWithApp(argc, argv);
 }
