@@ -13,7 +13,6 @@
 #include <QTemporaryDir>
 #include <filesystem>
 #include <functional>
-#include <thread>
 
 #include "TestSupport.h"
 #include "common/SaveFile.h"
@@ -163,48 +162,35 @@ TEST(SaveFile, FailedWritesKeepTheOldFile) {
 }
 
 TEST(SaveFile, DevicesAndPipesAreWrittenInPlace) {
-  auto isCharDevice = [](const char* p) {
-    struct stat st;
-    return ::stat(p, &st) == 0 && S_ISCHR(st.st_mode);
-  };
-  if (!isCharDevice("/dev/null") || !isCharDevice("/dev/full")) GTEST_SKIP() << "no /dev/null or /dev/full";
-  TSaveFile null("/dev/null");
+  QTemporaryDir dir;
+  const QString nullDevice = testsupport::charDevice(dir.path(), "null");
+  const QString fullDevice = testsupport::charDevice(dir.path(), "full");
+  if (nullDevice.isEmpty() || fullDevice.isEmpty()) GTEST_SKIP() << "no character devices to write to";
+  TSaveFile null(nullDevice.toStdString());
   ASSERT_TRUE(null.Open());
   EXPECT_TRUE(null.WritesThrough());
   EXPECT_TRUE(null.Write(std::string(100000, 'n')) && null.Commit());
-  EXPECT_TRUE(isCharDevice("/dev/null"));
+  EXPECT_TRUE(testsupport::isCharDevice(nullDevice));
   std::string error;
-  EXPECT_FALSE(SaveWholeFile("/dev/full", "x", &error));
-  EXPECT_EQ(error, "/dev/full: No space left on device");
-  EXPECT_TRUE(isCharDevice("/dev/full"));
+  EXPECT_FALSE(SaveWholeFile(fullDevice.toStdString(), "x", &error));
+  EXPECT_EQ(error, fullDevice.toStdString() + ": No space left on device");
+  EXPECT_TRUE(testsupport::isCharDevice(fullDevice));
 
   // A pipe gets the bytes and stays a pipe; seeking on it is an error.
-  QTemporaryDir dir;
   const std::string fifo = dir.filePath("pipe").toStdString();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  std::string received;
-  std::thread reader([&] {
-    QFile in(QString::fromStdString(fifo));
-    if (in.open(QIODevice::ReadOnly)) received = in.readAll().toStdString();
-  });
+  testsupport::TFifoReader reader(QString::fromStdString(fifo));
+  ASSERT_TRUE(reader.IsOpen());
   EXPECT_TRUE(SaveWholeFile(fifo, "through the pipe", &error)) << error;
-  reader.join();
-  EXPECT_EQ(received, "through the pipe");
-  struct stat st;
-  ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
-  EXPECT_TRUE(S_ISFIFO(st.st_mode));
-  EXPECT_EQ(Entries(dir), QStringList{"pipe"});
+  EXPECT_EQ(reader.ReadAll(), "through the pipe");
+  EXPECT_TRUE(testsupport::isFifo(QString::fromStdString(fifo)));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System).filter(".tmp"), QStringList());
 
-  std::thread drain([&] {
-    QFile in(QString::fromStdString(fifo));
-    if (in.open(QIODevice::ReadOnly)) in.readAll();
-  });
   TSaveFile piped(fifo);
   ASSERT_TRUE(piped.Open());
   EXPECT_FALSE(piped.Seek(0));
   EXPECT_EQ(piped.ErrorText(), fifo + ": Illegal seek");
   EXPECT_FALSE(piped.Commit());
-  drain.join();
 }
 
 TEST(SaveFile, SameFileFollowsLinksAndNames) {

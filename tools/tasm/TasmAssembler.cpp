@@ -26,7 +26,7 @@ TTasmAssembler::TTasmAssembler(const TTasmOptions& options, TTasmConsole& consol
 bool TTasmAssembler::Assemble() {
   int main = FFiles.Load(FOpt.SourceName, std::string());
   if (main < 0) return false;
-  FListing.Reserve(FFiles[main].Text.size() * 3 + 4096);
+  if (!FListing.Streamed()) FListing.Reserve(FFiles[main].Text.size() * 3 + 4096);
   for (FState.Pass = 1; FState.Pass <= 2; ++FState.Pass) {
     StartPass();
     FIncludeStack.assign(1, main);
@@ -63,14 +63,15 @@ void TTasmAssembler::ProcessFile(int fileIndex) {
   FCurLine = 0;
   const std::string& t = FFiles[fileIndex].Text;
   const char* s = t.data();
-  size_t n = t.size(), p = 0;
+  // The DOS end-of-file mark ends the text wherever it stands (".END^Z" as the last line).
+  const char* eof = static_cast<const char*>(std::memchr(s, 0x1A, t.size()));
+  size_t n = eof ? static_cast<size_t>(eof - s) : t.size(), p = 0;
   while (p < n && !FDirectives.Ended()) {
     // Lines end at LF, CR LF or a lone CR.
     const char* lf = static_cast<const char*>(std::memchr(s + p, '\n', n - p));
     size_t q = lf ? static_cast<size_t>(lf - s) : n;
     const char* cr = static_cast<const char*>(std::memchr(s + p, '\r', q - p));
     if (cr) q = static_cast<size_t>(cr - s);
-    if (q > p && s[p] == 0x1A) break;  // DOS end-of-file mark
     ++FCurLine;
     ProcessPhysicalLine(std::string_view(s + p, q - p));
     if (q < n) q += (s[q] == '\r' && q + 1 < n && s[q + 1] == '\n') ? 2 : 1;
@@ -144,6 +145,7 @@ bool TTasmAssembler::Include(const std::string& name, std::string_view line) {
   FIncludeStack.push_back(fi);
   ProcessFile(fi);
   FIncludeStack.pop_back();
+  FDirectives.LeaveIncludedFile();
   return true;
 }
 
@@ -226,6 +228,7 @@ void TTasmAssembler::ProcessStatement(std::string_view s) {
     return;
   }
   if (!label.empty()) FLabels.Define(label, static_cast<int32_t>(FState.PC), true);
+  operand = DropBlanks(operand, FOperand);
   if (!FEncoder.Assemble(word, operand) && !FAdded.Assemble(word, operand))
     ErrorUpper("unrecognized instruction.", word);
 }

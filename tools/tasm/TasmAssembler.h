@@ -28,6 +28,8 @@ class TTasmAssembler : private IErrorSink {
  public:
   TTasmAssembler(const TTasmOptions& options, TTasmConsole& console);
   void SetFileLoader(TFileLoader loader) { FFiles.SetLoader(std::move(loader)); }
+  // Streams the listing to sink as it is made (before Assemble); Listing() then stays empty.
+  void SetListingSink(IListingSink* sink) { FListing.SetSink(sink); }
 
   // Runs both passes and prints the pass lines. Returns false when the main source could not
   // be opened (nothing else was done).
@@ -36,6 +38,8 @@ class TTasmAssembler : private IErrorSink {
   int ErrorCount() const override { return FErrorCount; }
   int64_t SourceLines() const { return FLinesRead; }
   const std::string& Listing() const { return FListing.Text(); }
+  // The paths of the source and every file it included.
+  std::vector<std::string> InputFiles() const { return FFiles.ResolvedPaths(); }
   // Finishes the listing: label table, hex dump and the error-count line.
   void FinishListing() { FListing.Finish(FLabels.Labels(), FErrorCount); }
 
@@ -90,6 +94,7 @@ class TTasmAssembler : private IErrorSink {
   size_t FEarlyErrorNext = 0;
 
   std::string FExpanded;  // macro-expanded text of the current line
+  std::string FOperand;   // the current operand without its blanks
 };
 
 }  // namespace tasm

@@ -90,6 +90,8 @@ void TDirectives::Handle(std::string_view word, std::string_view label, std::str
     return;
   }
   D d = it->second;
+  // Blanks inside an operand are dropped, as in instructions, except where they part fields.
+  if (d != D::AddInstr && d != D::Module) operand = DropBlanks(operand, FOperand);
   // A label on any other directive line takes the location counter (.ORG: the new one).
   if (d != D::Equ && d != D::Set && d != D::Org) defineHere();
   int32_t v = 0;
@@ -264,6 +266,8 @@ void TDirectives::AddInstruction(std::string_view operand) {
 }
 
 void TDirectives::EmitData(std::string_view operand, bool words) {
+  // A trailing comma adds nothing: ".db 0," is the one byte 0 in binaries TASM built.
+  if (!operand.empty() && operand.back() == ',') operand.remove_suffix(1);
   FTargets.Listing.MarkData();
   SplitOperands(operand, [&](std::string_view item) {
     if (item.empty()) {

@@ -38,7 +38,10 @@ class TDirectives {
   // operand without its comment.
   void Handle(std::string_view word, std::string_view label, std::string_view operand);
 
+  // .END was read: the file being read ends here.
   bool Ended() const { return FEnded; }
+  // An included file's .END ends only that file: the including one goes on.
+  void LeaveIncludedFile() { FEnded = false; }
   char CommentChar() const { return FCommentChar; }
   int32_t EndAddress() const { return FEndAddress; }
   const std::vector<TExportName>& Exports() const { return FExports; }
@@ -72,6 +75,7 @@ class TDirectives {
   std::vector<TExportName> FExports;
   bool FSymRequested = false, FAvSymRequested = false;
   std::string FSymFileName, FAvSymFileName;
+  std::string FOperand;  // the operand without its blanks
 };
 
 }  // namespace tasm

@@ -6,7 +6,14 @@ namespace tasm {
 
 namespace {
 const char kHex[] = "0123456789ABCDEF";
+constexpr size_t kSpillSize = 1 << 16;  // text kept before it goes to the sink
 }  // namespace
+
+void TListing::Spill(size_t atLeast) {
+  if (!FSink || FText.size() < atLeast) return;
+  FSink->Write(FText);
+  FText.clear();
+}
 
 void TListing::StartPass() {
   FListOn = !FOpt.Quiet;
@@ -40,6 +47,7 @@ void TListing::Raw(std::string_view text) {
   if (FPaging && (FPageNumber == 0 || FPageLines >= FPageLength)) PageHeader();
   FText += text;
   ++FPageLines;
+  Spill(kSpillSize);
 }
 
 // "NNNN+++AAAA~": line number (at least four digits), include depth, address, skip mark.
@@ -75,42 +83,44 @@ void TListing::Line(const TListedLine& line) {
     FText += line.Source;
     FText += '\n';
     ++FPageLines;
+    Spill(kSpillSize);
     return;
   }
   // Built in a local buffer and appended once: this runs for every line of every source.
   const std::string& bytes = FCode.LineBytes();
   char buf[64];
-  // Instructions show up to four spaced bytes a line, data up to six packed bytes.
-  size_t per = FLineHasData ? 6 : 4;
-  size_t count = bytes.size(), first = std::min(count, per);
+  // Instructions show up to four spaced bytes a line, and so does data of one to four bytes;
+  // from five bytes on data is packed, six a line. The rest go on lines of their own.
+  const size_t count = bytes.size();
+  const bool packed = FLineHasData && count >= 5;
+  const size_t per = packed ? 6 : 4, first = std::min(count, per);
   size_t n = LineHead(buf, line, line.Address, line.Skipped), col = 0;
   for (size_t k = 0; k < first; ++k) {
     uint8_t b = static_cast<uint8_t>(bytes[k]);
     buf[n++] = kHex[b >> 4];
     buf[n++] = kHex[b & 15];
     col += 2;
-    if (!FLineHasData) buf[n++] = ' ', ++col;
+    if (!packed) buf[n++] = ' ', ++col;
   }
   for (; col < 12; ++col) buf[n++] = ' ';
   FText.append(buf, n);
   FText += line.Source;
   FText += '\n';
   ++FPageLines;
-  // The rest on lines of their own, with their addresses.
   for (size_t k = first; k < count; k += per) {
     if (FPaging && FPageLines >= FPageLength) PageHeader();
     n = LineHead(buf, line, static_cast<uint16_t>(line.Address + k), false);
-    size_t e = std::min(count, k + per);
-    for (size_t m = k; m < e; ++m) {
+    for (size_t m = k, e = std::min(count, k + per); m < e; ++m) {
       uint8_t b = static_cast<uint8_t>(bytes[m]);
       buf[n++] = kHex[b >> 4];
       buf[n++] = kHex[b & 15];
-      if (!FLineHasData && m + 1 < e) buf[n++] = ' ';
+      if (!packed && m + 1 < e) buf[n++] = ' ';
     }
     buf[n++] = '\n';
     FText.append(buf, n);
     ++FPageLines;
   }
+  Spill(kSpillSize);
 }
 
 namespace {
@@ -174,6 +184,7 @@ void TListing::Finish(const std::vector<TLabel>& labels, int errors) {
   FText += "tasm: Number of errors = ";
   FText += std::to_string(errors);
   FText += '\n';
+  Spill(0);
 }
 
 }  // namespace tasm

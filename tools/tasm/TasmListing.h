@@ -13,6 +13,14 @@
 
 namespace tasm {
 
+// Where a streamed listing goes. Without one the listing is kept whole in memory (for the tests
+// and the fuzzer); with one, memory stays flat whatever the listing's size.
+class IListingSink {
+ public:
+  virtual ~IListingSink() = default;
+  virtual void Write(std::string_view text) = 0;
+};
+
 // Where a listed line comes from.
 struct TListedLine {
   std::string_view Source;
@@ -27,6 +35,9 @@ class TListing {
   TListing(const TTasmOptions& options, const TAsmState& state, const TCodeImage& code)
       : FOpt(options), FState(state), FCode(code) {}
 
+  // Text goes to the sink in pieces from now on.
+  void SetSink(IListingSink* sink) { FSink = sink; }
+  bool Streamed() const { return FSink != nullptr; }
   void Reserve(size_t bytes) { FText.reserve(bytes); }
   void StartPass();
   // A new source line: its bytes are code until a data directive says otherwise.
@@ -50,8 +61,9 @@ class TListing {
   void Line(const TListedLine& line);
   // Lists text as it is (an error line), with page breaks.
   void Raw(std::string_view text);
-  // Label table (-l), hex dump (-h) and the error-count line.
+  // Label table (-l), hex dump (-h) and the error-count line; a sink gets the rest of the text.
   void Finish(const std::vector<TLabel>& labels, int errors);
+  // The whole listing when there is no sink.
   const std::string& Text() const { return FText; }
 
  private:
@@ -59,12 +71,14 @@ class TListing {
   void LabelTable(const std::vector<TLabel>& labels);
   void HexDump();
   size_t LineHead(char* buf, const TListedLine& line, uint16_t address, bool tilde) const;
+  void Spill(size_t atLeast);
 
   const TTasmOptions& FOpt;
   const TAsmState& FState;
   const TCodeImage& FCode;
-  std::string FText;
-  bool FLineHasData = false;  // data lines show six packed bytes, code lines four spaced
+  IListingSink* FSink = nullptr;
+  std::string FText;          // the text not yet given to the sink
+  bool FLineHasData = false;  // five data bytes or more are packed, six a line
   bool FLineIsOrg = false;    // an .ORG line shows the new address
   bool FListOn = true;
   bool FCodesOn = true;

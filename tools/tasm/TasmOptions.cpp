@@ -74,8 +74,9 @@ TParseResult Option(const std::string& a, TTasmOptions& o) {
       o.Contiguous = true;
       return r;
     case 'd': {
-      if (rest.empty()) return bad("Unknown option Flag. (" + a + ")");
+      // A name is needed: "-d" and "-d=1" define nothing.
       auto eq = rest.find('=');
+      if (rest.empty() || eq == 0) return bad("Unknown option Flag. (" + a + ")");
       if (eq == std::string::npos)
         o.Defines.emplace_back(rest, "");
       else

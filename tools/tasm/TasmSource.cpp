@@ -68,4 +68,10 @@ int TSourceFiles::Load(const std::string& name, const std::string& includer) {
   return static_cast<int>(FFiles.size() - 1);
 }
 
+std::vector<std::string> TSourceFiles::ResolvedPaths() const {
+  std::vector<std::string> paths;
+  for (const auto& f : FFiles) paths.push_back(f->Resolved);
+  return paths;
+}
+
 }  // namespace tasm

@@ -28,6 +28,7 @@ class TSourceFiles {
   // Index of the file, reading it the first time; -1 when it cannot be read.
   int Load(const std::string& name, const std::string& includer);
   const TSourceFile& operator[](int index) const { return *FFiles[static_cast<size_t>(index)]; }
+  std::vector<std::string> ResolvedPaths() const;
 
  private:
   TFileLoader FLoader;

@@ -105,6 +105,25 @@ inline size_t SkipQuoted(std::string_view s, size_t i) {
   return i + 1;
 }
 
+// An operand without the blanks outside strings and character constants, as TASM reads it
+// ("ld a, X _Y" is "ld a,X_Y"). Returns s itself when it has none, else the text in buffer.
+inline std::string_view DropBlanks(std::string_view s, std::string& buffer) {
+  bool copying = false;  // the first blank starts the copy
+  size_t i = 0;
+  while (i < s.size()) {
+    const char c = s[i];
+    const size_t next = (c == '"' || c == '\'') ? SkipQuoted(s, i) : i + 1;
+    if (IsSpace(c) && !copying) {
+      buffer.assign(s.substr(0, i));
+      copying = true;
+    } else if (copying && !IsSpace(c)) {
+      buffer.append(s.substr(i, next - i));
+    }
+    i = next;
+  }
+  return copying ? std::string_view(buffer) : s;
+}
+
 // The characters the line scanners look at: quotes, ';' and the statement separator '\'.
 // A table, as every character of every line passes this test.
 inline bool IsScanStop(char c) {

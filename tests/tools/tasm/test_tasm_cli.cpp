@@ -1,8 +1,11 @@
 // The tasm program end to end: command line, files, printed output, exit codes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "TasmTestUtil.h"
@@ -98,7 +101,7 @@ TEST(TasmCli, MissingSourceUsageAndBadOptions) {
   EXPECT_EQ(r.ExitCode, 3);
   QStringList lines = Lines(r.Out);
   ASSERT_EQ(lines.size(), 3);
-  EXPECT_EQ(lines[2], "tasm: source file open error");
+  EXPECT_EQ(lines[2], "tasm: source file open error (none.asm)");
   EXPECT_FALSE(QFile::exists(dir.filePath("none.obj")));
 
   // A folder is no source: an open error, not an attempt to read it.
@@ -116,9 +119,13 @@ TEST(TasmCli, MissingSourceUsageAndBadOptions) {
   EXPECT_TRUE(r.Out.contains("Usage: tasm -80"));
 
   writeFile(dir.filePath("ok.asm"), " nop\n");
-  r = RunProgram(Tasm(), {"-80", "-z", "ok.asm"}, dir.path());
-  EXPECT_EQ(r.ExitCode, 4);
-  EXPECT_TRUE(r.Out.contains("tasm: Unknown option Flag. (-z)"));
+  // Each bad option is named; an empty macro name is one.
+  for (const char* option : {"-z", "-o0", "-fZZ", "-d", "-d=", "-d=1"}) {
+    r = RunProgram(Tasm(), {"-80", option, "ok.asm"}, dir.path());
+    EXPECT_EQ(r.ExitCode, 4) << option;
+    EXPECT_TRUE(r.Out.contains(QString("tasm: Unknown option Flag. (%1)\n").arg(option).toLatin1()))
+        << r.Out.toStdString();
+  }
   r = RunProgram(Tasm(), {"-65", "ok.asm"}, dir.path());
   EXPECT_EQ(r.ExitCode, 4);
   r = RunProgram(Tasm(), {"-80", "ok.asm", "o"}, dir.path());
@@ -188,4 +195,95 @@ TEST(TasmCli, DosStyleIncludeNames) {
   auto r = RunProgram(Tasm(), {"-80", "-b", "main.asm", "main.bin"}, dir.filePath("src"));
   EXPECT_EQ(r.ExitCode, 0) << r.Out.toStdString();
   EXPECT_EQ(readFile(dir.filePath("src/main.bin")).toHex(), "cda200");
+}
+
+// An output that is one of the inputs (the source, an include, through a link) is refused and the
+// input kept; the other outputs are still written.
+TEST(TasmCli, RefusesAnOutputThatIsAnInput) {
+  QTemporaryDir dir;
+  const QByteArray source = "#include \"inc.asm\"\n .db 1\n";
+  writeFile(dir.filePath("main.asm"), source);
+  writeFile(dir.filePath("inc.asm"), " .db 2\n");
+  ASSERT_TRUE(QFile::link("main.asm", dir.filePath("link.asm")));
+  struct {
+    QStringList files;
+    const char* message;
+  } cases[] = {
+      {{"main.asm", "main.asm"}, "tasm: Object file would replace an input file (main.asm)"},
+      {{"main.asm", "main.bin", "inc.asm"}, "tasm: List file would replace an input file (inc.asm)"},
+      {{"main.asm", "main.bin", "main.lst", "main.exp", "link.asm"},
+       "tasm: Symbol file would replace an input file (link.asm)"},
+  };
+  for (const auto& c : cases) {
+    QFile::remove(dir.filePath("main.bin"));
+    auto r = RunProgram(Tasm(), QStringList{"-80", "-b", "-s"} + c.files, dir.path());
+    EXPECT_EQ(r.ExitCode, 3) << c.message;
+    EXPECT_TRUE(r.Out.contains(c.message)) << r.Out.toStdString();
+    EXPECT_EQ(readFile(dir.filePath("main.asm")), source);
+    EXPECT_EQ(readFile(dir.filePath("inc.asm")), " .db 2\n");
+    if (c.files.size() > 1 && c.files[1] == "main.bin")
+      EXPECT_EQ(readFile(dir.filePath("main.bin")).toHex(), "0201");
+  }
+  EXPECT_TRUE(QFileInfo(dir.filePath("link.asm")).isSymLink());
+}
+
+// Devices and pipes are written in place, links followed; a failed write says so and keeps the
+// old file whole.
+TEST(TasmCli, OutputsThroughDevicesPipesAndLinks) {
+  QTemporaryDir dir;
+  QByteArray source;
+  for (int i = 0; i < 3000; ++i) source += " nop\n";  // a listing longer than one piece of the stream
+  writeFile(dir.filePath("ok.asm"), source);
+  const QString nullDevice = testsupport::charDevice(dir.path(), "null");
+  const QString fullDevice = testsupport::charDevice(dir.path(), "full");
+  if (!nullDevice.isEmpty() && !fullDevice.isEmpty()) {
+    auto r = RunProgram(Tasm(), {"-80", "-b", "ok.asm", "ok.bin", nullDevice}, dir.path());
+    EXPECT_EQ(r.ExitCode, 0) << r.Out.toStdString();
+    EXPECT_TRUE(testsupport::isCharDevice(nullDevice));
+    r = RunProgram(Tasm(), {"-80", "-b", "ok.asm", fullDevice, "ok.lst"}, dir.path());
+    EXPECT_EQ(r.ExitCode, 3);
+    EXPECT_TRUE(r.Out.contains(
+        ("tasm: Object file write error (" + fullDevice + ": No space left on device)\n").toLatin1()))
+        << r.Out.toStdString();
+    EXPECT_TRUE(testsupport::isCharDevice(fullDevice));
+  }
+  auto r = RunProgram(Tasm(), {"-80", "-b", "ok.asm", "ok.bin", "ok.lst"}, dir.path());
+  EXPECT_EQ(r.ExitCode, 0);
+  // The streamed listing is the one made in memory.
+  tasm::TTasmOptions options;
+  options.SourceName = "ok.asm";
+  const std::string expected = tasmtest::Assemble({{"ok.asm", source.toStdString()}}, options).Listing;
+  ASSERT_GT(expected.size(), 70000u);
+  EXPECT_EQ(readFile(dir.filePath("ok.lst")).toStdString(), expected);
+
+  // A pipe gets the listing and stays a pipe.
+  const QString fifo = dir.filePath("pipe.lst");
+  ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+  testsupport::TFifoReader reader(fifo);
+  ASSERT_TRUE(reader.IsOpen());
+  r = RunProgram(Tasm(), {"-80", "-b", "ok.asm", "ok.bin", "pipe.lst"}, dir.path());
+  EXPECT_EQ(r.ExitCode, 0);
+  EXPECT_EQ(reader.ReadAll().toStdString(), expected);
+  EXPECT_TRUE(testsupport::isFifo(fifo));
+
+  // A link as listing: the file it names gets the listing, the link stays.
+  writeFile(dir.filePath("real.lst"), "old");
+  ASSERT_TRUE(QFile::link("real.lst", dir.filePath("link.lst")));
+  r = RunProgram(Tasm(), {"-80", "-b", "ok.asm", "ok.bin", "link.lst"}, dir.path());
+  EXPECT_EQ(r.ExitCode, 0);
+  EXPECT_TRUE(QFileInfo(dir.filePath("link.lst")).isSymLink());
+  EXPECT_EQ(readFile(dir.filePath("real.lst")).toStdString(), expected);
+
+  // No room for the listing (the file size limit of a shell, its signal ignored): the old
+  // listing stays, the message names it and the reason, the exit code says so.
+  writeFile(dir.filePath("ok.lst"), "old listing");
+  r = RunProgram("/bin/sh",
+                 {"-c", "trap '' XFSZ; ulimit -f 8; exec \"$0\" -80 -b ok.asm ok.bin ok.lst", Tasm()},
+                 dir.path());
+  EXPECT_EQ(r.ExitCode, 3);
+  EXPECT_TRUE(r.Out.contains("tasm: List file write error (ok.lst: File too large)\n"))
+      << r.Out.toStdString();
+  EXPECT_EQ(readFile(dir.filePath("ok.lst")), "old listing");
+  EXPECT_EQ(readFile(dir.filePath("ok.bin")).size(), 3000);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System).filter(".tmp").size(), 0);
 }

@@ -131,6 +131,48 @@ TEST(TasmDirectives, UnknownDirectiveAndInstruction) {
             "ED 12 34 00 77");
 }
 
+// Facts read from binaries TASM built from other people's sources: each small source must give
+// the same bytes, without errors.
+TEST(TasmRealSources, AssembleAsTasmBuiltThem) {
+  struct {
+    const char* what;
+    std::map<std::string, std::string> files;
+    const char* bytes;
+  } cases[] = {
+      {"an include's .END ends only that file",
+       {{"main.asm", "#include \"equ.inc\"\n ld a,X\n#include \"code.inc\"\n .db 3\n .end\n .db 4\n"},
+        {"equ.inc", "X .equ 85h\n .end\n"},
+        {"code.inc", " .db 1\n .END\n .db 2\n"}},
+       "3E 85 01 03"},
+      {"a last .END without a line end", {{"main.asm", " .db 1\n .end"}}, "01"},
+      {"a last .END and the DOS end-of-file mark", {{"main.asm", " .db 1\r\n .END\x1a"}}, "01"},
+      {"an include's last .END without a line end",
+       {{"main.asm", "#include \"i.inc\"\n .db 2\n"}, {"i.inc", " .db 1\n .end"}},
+       "01 02"},
+      {"blanks inside instruction operands",
+       {{"main.asm",
+         "ERRDSK_OPC .equ $85\n ld a, ERRDSK _OPC\n ld a , ( ix + 5 )\n jp nz, there\nthere ex af, af'\n"}},
+       "3E 85 DD 7E 05 C2 08 00 08"},
+      {"blanks inside directive operands, kept in quotes",
+       {{"main.asm", "V .equ 1 + 2\n .db V , \"a b\", ' '\n .dw 12 34h\n"}},
+       "03 61 20 62 20 34 12"},
+      {"a trailing comma in data", {{"main.asm", " .db 0,\n .dw 1,\n .byte \"A\",\n"}}, "00 01 00 41"},
+  };
+  for (const auto& c : cases) {
+    auto r = Assemble(c.files);
+    EXPECT_EQ(Hex(r.Binary), c.bytes) << c.what;
+    EXPECT_EQ(r.Errors, 0) << c.what << "\n" << r.Out;
+  }
+  // The listing goes on after an include's .END.
+  auto r = Assemble(cases[0].files);
+  EXPECT_NE(r.Listing.find("0002+  0000              .end\n0002   0000 3E 85        ld a,X\n"),
+            std::string::npos)
+      << r.Listing;
+  // Only a trailing comma is let through: an empty item elsewhere is still an error.
+  EXPECT_EQ(Assemble(" .db 0,,1\n").Errors, 1);
+  EXPECT_EQ(Assemble(" .db ,\n").Errors, 1);
+}
+
 TEST(TasmPreprocessor, DefinesAndMacros) {
   EXPECT_EQ(Bytes("#define equ .equ\nX equ 5\n .db X\n"), "05");
   EXPECT_EQ(Bytes("#define PRT(x,y) ld a,x \\ ld b,y\n PRT(1,2)\n PRT( 3 , 4 )\n"),
@@ -252,6 +294,24 @@ TEST(TasmListing, ColumnLayout) {
             "------------------      ------------------      ------------------\n"
             "label1        0040      start         1000\n"
             "tasm: Number of errors = 1\n");
+}
+
+// One to four bytes are shown spaced whatever made them; data packs only from five bytes on.
+TEST(TasmListing, ShortDataIsSpacedLongDataPacked) {
+  auto r = Assemble(
+      " .db 0C0h,0\n .db 13,10\n .db 1,2,3,4\n .db 1,2,3,4,5\n .text \"AB\"\n .fill 3,0\n"
+      " .dw 1234h\n .dw 1,2,3,4\n");
+  EXPECT_EQ(r.Listing,
+            "0001   0000 C0 00        .db 0C0h,0\n"
+            "0002   0002 0D 0A        .db 13,10\n"
+            "0003   0004 01 02 03 04  .db 1,2,3,4\n"
+            "0004   0008 0102030405   .db 1,2,3,4,5\n"
+            "0005   000D 41 42        .text \"AB\"\n"
+            "0006   000F 00 00 00     .fill 3,0\n"
+            "0007   0012 34 12        .dw 1234h\n"
+            "0008   0014 010002000300 .dw 1,2,3,4\n"
+            "0008   001A 0400\n"
+            "tasm: Number of errors = 0\n");
 }
 
 TEST(TasmListing, LabelTableForms) {
