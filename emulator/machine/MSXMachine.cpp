@@ -382,7 +382,7 @@ void TMSXMachine::InstallPorts() {
   Out.Set(
       0xA8, [](void* c, uint8_t, uint8_t v) { Self(c)->WriteSlotRegister(v); }, this);
   In.Set(
-      0xA9, [](void* c, uint16_t) { return Self(c)->KeyboardRow(); }, this);
+      0xA9, [](void* c, uint16_t) { return Self(c)->Keyboard.ReadRow(Self(c)->FPortC & 0x0F); }, this);
   In.Set(
       0xAA, [](void* c, uint16_t) { return Self(c)->FPortC; }, this);
   Out.Set(

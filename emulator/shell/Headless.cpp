@@ -115,6 +115,12 @@ void TKeyTyper::Add(uint64_t frame, const QString& text) {
                    [](const TEntry& a, const TEntry& b) { return a.Frame < b.Frame; });
 }
 
+bool TKeyTyper::SeenEnough(const TMSXMachine& machine, TMSXKey key, bool shift, uint64_t frame) const {
+  const TKeyboardMatrix& k = machine.Keyboard;
+  return frame >= FSince + kMinFrames && k.RowReads(KeyPosition(key) >> 4) >= FKeyReads + kScanReads &&
+         (!shift || k.RowReads(KeyPosition(TMSXKey::Shift) >> 4) >= FShiftReads + kScanReads);
+}
+
 void TKeyTyper::Step(TMSXMachine& machine, uint64_t frame) {
   while (FNext < FEntries.size()) {
     const TEntry& e = FEntries[FNext];
@@ -122,31 +128,39 @@ void TKeyTyper::Step(TMSXMachine& machine, uint64_t frame) {
     if (FPos >= e.Text.size()) {
       ++FNext;
       FPos = 0;
-      FPhase = 0;
       continue;
     }
     const TStroke s = StrokeOf(e.Text[FPos]);
-    if (s.Key == 0) {
+    const TMSXKey key = FKeys.Map(s.Key, false);
+    if (s.Key == 0 || key == TMSXKey::None) {
       ++FPos;
       continue;
     }
+    const auto mark = [&] {
+      FSince = frame;
+      FKeyReads = machine.Keyboard.RowReads(KeyPosition(key) >> 4);
+      FShiftReads = machine.Keyboard.RowReads(KeyPosition(TMSXKey::Shift) >> 4);
+    };
     switch (FPhase) {
-      case 0:
+      case TPhase::Up:
         if (s.Shift) machine.PressKey(TMSXKey::Shift);
-        machine.PressKey(FKeys.Map(s.Key, false));
-        break;
-      case 2:
-        machine.ReleaseKey(FKeys.Map(s.Key, false));
+        machine.PressKey(key);
+        mark();
+        FPhase = TPhase::Down;
+        return;
+      case TPhase::Down:
+        if (!SeenEnough(machine, key, s.Shift, frame)) return;
+        machine.ReleaseKey(key);
         if (s.Shift) machine.ReleaseKey(TMSXKey::Shift);
-        break;
-      default:
-        break;
+        mark();
+        FPhase = TPhase::Released;
+        return;
+      case TPhase::Released:
+        if (!SeenEnough(machine, key, s.Shift, frame)) return;
+        FPhase = TPhase::Up;
+        ++FPos;
+        break;  // the next key goes down at once
     }
-    if (++FPhase == 4) {
-      FPhase = 0;
-      ++FPos;
-    }
-    return;
   }
 }
 

@@ -9,6 +9,8 @@
 
 #include "emulator/machine/MSXMachine.h"
 #include "emulator/shell/Headless.h"
+#include "emulator/shell/ScanlineLoop.h"
+#include "emulator/video/VDP.h"
 #include "tests/support/TestSupport.h"
 
 using namespace velmox;
@@ -134,34 +136,86 @@ TEST(KeyTyper, StrokesOfCharacters) {
   }
 }
 
-TEST(KeyTyper, HoldsEachKeyTwoFramesFromItsStartFrame) {
+// A key stays down until the program has read its row (and SHIFT's) often enough and two frames
+// have ended, then stays up as long; frames without reads change nothing.
+TEST(KeyTyper, HoldsEachKeyUntilItsRowWasReadOftenEnough) {
   TMSXMachine machine;
   TMachineConfig config;
   config.KeyCountry = TKeyCountry::MSX;
   machine.SetConfig(config);
   machine.ResetMachine();
-  const auto pressed = [&](int key) {
-    const uint8_t pos = KeyPosition(THostKeyMap().Map(key, false));
-    return !(machine.Keyboard.Row(pos >> 4) & (1 << (pos & 15)));
+  const auto row = [](TMSXKey key) { return KeyPosition(key) >> 4; };
+  const auto down = [&](TMSXKey key) {
+    return !(machine.Keyboard.Row(row(key)) & (1 << (KeyPosition(key) & 15)));
   };
-  const auto shift = [&] { return !(machine.Keyboard.Row(6) & 1); };
+  const auto scan = [&](TMSXKey key, uint64_t times) {
+    for (uint64_t i = 0; i < times; ++i) machine.Keyboard.ReadRow(row(key));
+  };
+  const uint64_t n = TKeyTyper::kScanReads;
   TKeyTyper typer;
   typer.Add(10, "aB");
   typer.Step(machine, 9);
-  EXPECT_FALSE(pressed('A'));
+  EXPECT_FALSE(down(TMSXKey::A));
   typer.Step(machine, 10);
-  EXPECT_TRUE(pressed('A'));
-  EXPECT_FALSE(shift());
-  typer.Step(machine, 11);
-  EXPECT_TRUE(pressed('A'));
-  typer.Step(machine, 12);
-  EXPECT_FALSE(pressed('A'));
-  typer.Step(machine, 13);
-  typer.Step(machine, 14);
-  EXPECT_TRUE(pressed('B'));
-  EXPECT_TRUE(shift());
-  for (uint64_t f = 15; f < 20; ++f) typer.Step(machine, f);
-  EXPECT_FALSE(pressed('B'));
-  EXPECT_FALSE(shift());
+  EXPECT_TRUE(down(TMSXKey::A));
+  EXPECT_FALSE(down(TMSXKey::Shift));
+  scan(TMSXKey::A, n);
+  typer.Step(machine, 11);  // read often enough, but only one frame later
+  EXPECT_TRUE(down(TMSXKey::A));
+  for (uint64_t f = 12; f < 40; ++f) typer.Step(machine, f);  // A was read: released at 12
+  EXPECT_FALSE(down(TMSXKey::A));
+  EXPECT_FALSE(down(TMSXKey::B));  // A's release not yet read
+  scan(TMSXKey::A, n - 1);
+  typer.Step(machine, 40);
+  EXPECT_FALSE(down(TMSXKey::B));
+  scan(TMSXKey::A, 1);
+  typer.Step(machine, 41);
+  EXPECT_TRUE(down(TMSXKey::B));
+  EXPECT_TRUE(down(TMSXKey::Shift));
+  scan(TMSXKey::B, n);
+  typer.Step(machine, 45);  // SHIFT's row not read yet
+  EXPECT_TRUE(down(TMSXKey::B));
+  scan(TMSXKey::Shift, n);
+  typer.Step(machine, 46);
+  EXPECT_FALSE(down(TMSXKey::B));
+  EXPECT_FALSE(down(TMSXKey::Shift));
+  EXPECT_FALSE(typer.Done());
+  scan(TMSXKey::B, n);
+  scan(TMSXKey::Shift, n);
+  typer.Step(machine, 48);
   EXPECT_TRUE(typer.Done());
+}
+
+// Text typed into a program that echoes keys through the BIOS arrives whole in screen memory,
+// with the free BIOS on MSX1 at 50 Hz and on MSX2 at 60 Hz (which scan the keyboard at their own
+// pace).
+TEST(KeyTyper, TypedTextArrivesWholeThroughTheBios) {
+  struct TCase {
+    TMSXFamily Family;
+    bool Rate50;
+  } cases[] = {{TMSXFamily::MSX1, true}, {TMSXFamily::MSX2Basic21, false}};
+  const QByteArray text = "abcdefghijklmnop";
+  for (const TCase& c : cases) {
+    TMSXMachine machine;
+    TVDP vdp;
+    TMachineConfig config;
+    config.Family = c.Family;
+    config.ProgramFolder = "/nonexistent/";
+    config.KeyCountry = TKeyCountry::MSX;
+    config.JoystickA = config.JoystickB = TJoystickMode::Off;
+    machine.SetConfig(config);
+    vdp.SetRate50(c.Rate50);
+    TScanlineLoop loop(machine, vdp);
+    std::string error;
+    ASSERT_TRUE(machine.LoadSystemRoms(&error)) << error;
+    ASSERT_TRUE(machine.LoadCartridge(VELMOX_TEST_ROMS "/echo.rom", &error)) << error;
+    TKeyTyper typer;
+    typer.Add(300, QString::fromLatin1(text));
+    loop.OnFrameEnd = [&](uint64_t frame) { typer.Step(machine, frame); };
+    while (!typer.Done() && loop.Frames() < 3000) loop.Run(1);
+    loop.Run(30);
+    const QByteArray names(reinterpret_cast<const char*>(vdp.Vram()) + 0x1800, 768);
+    const QByteArray shown = names.mid(names.indexOf('a'), text.size());
+    EXPECT_EQ(shown, text) << int(c.Family) << " after " << loop.Frames() << " frames";
+  }
 }
