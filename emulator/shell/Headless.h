@@ -15,6 +15,8 @@ namespace velmox {
 class TMSXMachine;
 
 struct THeadlessOptions {
+  static constexpr uint64_t kMaxFrames = 1000000000;  // about 193 days of emulated time
+
   uint64_t Frames = 100;
   TMSXFamily Family = TMSXFamily::MSX2Basic21;
   TRamSize Ram = TRamSize::K256;
@@ -34,6 +36,9 @@ struct THeadlessOptions {
 
 // Parses the arguments that follow --headless. False with a message for a bad option.
 bool ParseHeadlessOptions(const QStringList& args, THeadlessOptions& options, QString* error);
+
+// The picture format a screenshot's extension names (as QImageWriter knows it), empty when none.
+QByteArray ScreenshotFormat(const QString& path);
 
 // Runs the machine and returns the exit code: 0, or 1 with a message on err for missing files,
 // missing system ROMs or files that cannot be written. The summary line goes to out.

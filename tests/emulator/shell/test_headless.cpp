@@ -2,6 +2,7 @@
 // and the typed keys.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -47,16 +48,35 @@ TEST(HeadlessOptions, AcceptsEveryOption) {
   EXPECT_EQ(o.Keys[0].Text, "run\n");
 }
 
+// Each message names the option and the value as given, and what would be right.
 TEST(HeadlessOptions, RejectsBadValues) {
-  const QStringList bad[] = {
-      {"--frames", "0"}, {"--frames", "x"}, {"--family", "3"}, {"--ram", "48"},  {"--ram", "lots"},
-      {"--rate", "55"},  {"--keys", "abc"}, {"--keys", ":x"},  {"--bogus", "1"}, {"--frames"},
+  const struct {
+    QStringList Args;
+    const char* Message;
+  } bad[] = {
+      {{"--frames", "0"}, "--frames 0: give a number of frames from 1 to 1000000000"},
+      {{"--frames", "x"}, "--frames x: give a number"},
+      {{"--frames", "99999999999999999999"},
+       "--frames 99999999999999999999: give a number of frames from 1 to"},
+      {{"--frames", "1000000001"}, "from 1 to 1000000000"},
+      {{"--family", "3"}, "--family 3: give 0"},
+      {{"--ram", "48"}, "--ram 48: give 16"},
+      {{"--ram", "lots"}, "--ram lots"},
+      {{"--rate", "55"}, "--rate 55: give 50 or 60"},
+      {{"--keys", "abc"}, "--keys abc: give FRAME:TEXT"},
+      {{"--keys", ":x"}, "--keys :x"},
+      {{"--bogus", "1"}, "unknown option --bogus"},
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"stray"}, "unknown option stray"},
+      {{"--frames"}, "--frames: a value is missing"},
+      {{"--screenshot", "shot.xyz"}, "--screenshot shot.xyz: the extension names no picture format"},
+      {{"--screenshot", "shot"}, "--screenshot shot: the extension names no picture format"},
   };
-  for (const QStringList& args : bad) {
+  for (const auto& c : bad) {
     THeadlessOptions o;
     QString error;
-    EXPECT_FALSE(ParseHeadlessOptions(args, o, &error)) << args.join(' ').toStdString();
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(ParseHeadlessOptions(c.Args, o, &error)) << c.Args.join(' ').toStdString();
+    EXPECT_TRUE(error.contains(c.Message)) << error.toStdString();
   }
 }
 
@@ -70,25 +90,61 @@ TEST(Headless, RunsAndPrintsTheSummaryLine) {
   EXPECT_NEAR(m.captured(1).toDouble(), 4 * 262 * 228 + 193 * 228, 2000);
 }
 
+// Files and folders are checked before the run and named as the user gave them.
 TEST(Headless, ClearMessagesAndExitCodes) {
-  QTemporaryDir empty;
+  QTemporaryDir tmp;
+  QDir(tmp.path()).mkdir("empty");
+  QDir(tmp.path()).mkdir("folder.rom");
+  QDir(tmp.path()).mkdir("shot.png");
+  QDir(tmp.path()).mkdir("bad");
+  testsupport::writeFile(tmp.filePath("empty.rom"), {});
+  testsupport::writeFile(tmp.filePath("bad/MSX2_MAIN.ROM"), QByteArray(100, 0));
   struct TCase {
     QStringList Args;
     int Code;
-    const char* Message;
+    QString Message;
   };
   const TCase cases[] = {
-      {{"--headless", "--family", "9"}, 2, "--family"},
-      {{"--headless", "--what", "1"}, 2, "unknown option --what"},
-      {{"--headless", "--cart", "/nonexistent/game.rom"}, 1, "/nonexistent/game.rom not found"},
-      {{"--headless", "--rom-dir", "/nonexistent/roms"}, 1, "is not a folder"},
-      {{"--headless", "--rom-dir", empty.path()}, 1, "velmox: "},  // no main ROM there
-      {{"--headless", "--frames", "1", "--screenshot", "/nonexistent/dir/shot.png"}, 1, "cannot write"},
+      {{"--family", "9"}, 2, "--family 9"},
+      {{"--what", "1"}, 2, "unknown option --what"},
+      {{"--cart", "/nonexistent/game.rom"}, 1, "--cart /nonexistent/game.rom: no such file"},
+      {{"--cart", "empty.rom"}, 1, "--cart empty.rom: The cartridge image is empty"},
+      {{"--cart", "folder.rom"}, 1, "--cart folder.rom is a folder, not a ROM image"},
+      {{"--rom-dir", "/nonexistent/roms"}, 1, "--rom-dir /nonexistent/roms: no such folder"},
+      {{"--rom-dir", "empty.rom"}, 1, "--rom-dir empty.rom is not a folder"},
+      {{"--rom-dir", "empty"}, 1, "No main ROM found: put msx21_main.rom into empty"},
+      {{"--rom-dir", "bad"}, 1, "The main ROM bad/MSX2_MAIN.ROM is not a ROM image of 32 KB"},
+      {{"--screenshot", "/nonexistent/dir/shot.png"},
+       1,
+       "--screenshot /nonexistent/dir/shot.png: the folder /nonexistent/dir does not exist"},
+      {{"--screenshot", "shot.png"}, 1, "--screenshot shot.png is a folder, not a file"},
+      {{"--wav", "/nonexistent/dir/out.wav"},
+       1,
+       "--wav /nonexistent/dir/out.wav: the folder /nonexistent/dir"},
   };
   for (const TCase& c : cases) {
-    const TRun r = RunVelmox(c.Args);
-    EXPECT_EQ(r.ExitCode, c.Code) << c.Args.join(' ').toStdString();
-    EXPECT_TRUE(r.Err.contains(c.Message)) << r.Err.toStdString();
+    QProcess p;
+    p.setWorkingDirectory(tmp.path());
+    p.start(testsupport::binPath("velmox"), QStringList{"--headless", "--frames", "2"} + c.Args);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), c.Code) << c.Args.join(' ').toStdString();
+    EXPECT_TRUE(err.contains(c.Message)) << err.toStdString();
+    EXPECT_TRUE(p.readAllStandardOutput().isEmpty())
+        << "checked before the run: " << c.Args.join(' ').toStdString();
+  }
+}
+
+// The screenshot comes in the format its extension names.
+TEST(Headless, ScreenshotFormatFollowsTheExtension) {
+  QTemporaryDir tmp;
+  const std::pair<const char*, QByteArray> formats[] = {
+      {"png", "\x89PNG"}, {"jpg", "\xFF\xD8\xFF"}, {"JPEG", "\xFF\xD8\xFF"}, {"bmp", "BM"}};
+  for (const auto& [suffix, magic] : formats) {
+    const QString shot = tmp.filePath(QString("shot.") + suffix);
+    const TRun r = RunVelmox({"--headless", "--frames", "2", "--family", "0", "--screenshot", shot});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_TRUE(testsupport::readFile(shot).startsWith(magic)) << suffix;
   }
 }
 
@@ -101,9 +157,13 @@ TEST(Headless, RomFolderOption) {
   QFile::copy("/usr/share/cbios/cbios_main_msx1.rom", dir.filePath("MSX1_MAIN.ROM"));
   r = RunVelmox({"--headless", "--frames", "3", "--family", "0", "--rom-dir", dir.path()});
   EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
-  // The same folder has no MSX2 main ROM.
+  // The same folder has no MSX2 main ROM: the message names it, and points at the installed free
+  // ROMs instead of asking to install them.
   r = RunVelmox({"--headless", "--frames", "3", "--family", "2", "--rom-dir", dir.path()});
   EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_TRUE(r.Err.contains("put msx21_main.rom into " + dir.path())) << r.Err.toStdString();
+  EXPECT_TRUE(r.Err.contains("use the free ones in /usr/share/cbios/")) << r.Err.toStdString();
+  EXPECT_FALSE(r.Err.contains("install the cbios package")) << r.Err.toStdString();
 }
 
 TEST(Headless, WritesTheSound) {
