@@ -158,10 +158,10 @@ void TVDP::RenderBands() {
       }
     }
     if (from < to) RenderLines(st, from, to);
-    if (const uint8_t offset = uint8_t(setOf[size_t(i)] << 4))
-      for (uint8_t* p = FPicture.data() + size_t(rowFrom) * kPictureWidth;
-           p < FPicture.data() + size_t(rowTo) * kPictureWidth; ++p)
-        *p |= offset;
+    if (const uint8_t offset = uint8_t(setOf[size_t(i)] << 4)) {
+      uint8_t* const end = FPicture.data() + size_t(rowTo) * kPictureWidth;
+      for (uint8_t* p = FPicture.data() + size_t(rowFrom) * kPictureWidth; p < end; ++p) *p |= offset;
+    }
   }
   if (!mode8)
     for (int i = 0; i < 256; ++i) FColorTable[size_t(i)] = sets[std::min(i >> 4, setCount - 1)][i & 15];
