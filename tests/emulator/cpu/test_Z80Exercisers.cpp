@@ -17,8 +17,9 @@ namespace {
 
 // KORVANE_TESTDATA_DIR in the environment overrides the configured folder for one run.
 QString ExerciserFolder() {
-  const QString dir = qEnvironmentVariableIsSet("KORVANE_TESTDATA_DIR") ? qEnvironmentVariable("KORVANE_TESTDATA_DIR")
-                                                                         : testsupport::testDataDir();
+  const QString dir = qEnvironmentVariableIsSet("KORVANE_TESTDATA_DIR")
+                          ? qEnvironmentVariable("KORVANE_TESTDATA_DIR")
+                          : testsupport::testDataDir();
   return dir + "/z80";
 }
 
