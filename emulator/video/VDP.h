@@ -257,8 +257,9 @@ class TVDP {
   int DisplayLines(const TDisplayState& s) const { return (FMSX2 && (s.Regs[9] & 0x80)) ? 212 : 192; }
   void RenderBorder(uint8_t backdrop);
   void RenderBands();
-  // Display lines [from, to) into the area (the backdrop where the display is off).
-  void RenderLines(const TDisplayState& s, int from, int to);
+  // Display lines [from, to) into the area, the first display line at area row top (the
+  // backdrop where the display is off).
+  void RenderLines(const TDisplayState& s, int from, int to, int top);
   void RenderLine(const TDisplayState& s, int sl, uint8_t* dst);
   bool CollectSprites(const TDisplayState& s);
   void DrawLineSprites(const TDisplayState& s, int line, uint8_t* dst);

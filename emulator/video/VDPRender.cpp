@@ -60,7 +60,7 @@ bool TVDP::RenderFrame() {
     const int lines = DisplayLines(state), top = (kAreaHeight - lines) / 2;
     for (int y = 0; y < top; ++y) std::memset(AreaLine(y), backdrop, kAreaWidth);
     for (int y = top + lines; y < kAreaHeight; ++y) std::memset(AreaLine(y), backdrop, kAreaWidth);
-    RenderLines(state, 0, lines);
+    RenderLines(state, 0, lines, top);
   }
   FLastBanded = banded;
   ++FRendered;
@@ -157,7 +157,7 @@ void TVDP::RenderBands() {
         std::memset(line + kBorder + kAreaWidth, bd, kBorder);
       }
     }
-    if (from < to) RenderLines(st, from, to);
+    if (from < to) RenderLines(st, from, to, top);
     if (const uint8_t offset = uint8_t(setOf[size_t(i)] << 4)) {
       uint8_t* const end = FPicture.data() + size_t(rowTo) * kPictureWidth;
       for (uint8_t* p = FPicture.data() + size_t(rowFrom) * kPictureWidth; p < end; ++p) *p |= offset;
@@ -169,9 +169,8 @@ void TVDP::RenderBands() {
   FDrawnBackdrop = -1;   // ... and its border
 }
 
-void TVDP::RenderLines(const TDisplayState& st, int from, int to) {
+void TVDP::RenderLines(const TDisplayState& st, int from, int to, int top) {
   static_assert(std::endian::native == std::endian::little, "the expansion tables assume little endian");
-  const int top = (kAreaHeight - DisplayLines(st)) / 2;
   if (!(st.Regs[1] & 0x40) || st.Mode == kIllegalMode) {
     const uint8_t bd = uint8_t(BackdropIndex(st));
     for (int l = from; l < to; ++l) std::memset(AreaLine(top + l), bd, kAreaWidth);
