@@ -128,6 +128,8 @@ class TMSXMachine {
   static uint8_t InIllegal(void* ctx, uint16_t port);
   static void OutIllegal(void* ctx, uint8_t port, uint8_t value);
   static bool BankSwitchHook(void* ctx, uint16_t address, uint8_t value, uint16_t pc);
+  static bool MapperWriteHook(void* ctx, uint16_t address, uint8_t value);
+  void CartridgeSwitched(uint8_t changedPages, TMapperType typeBefore);
   static bool DiskReadHook(void* ctx, uint16_t address, uint8_t* value);
   static bool DiskWriteHook(void* ctx, uint16_t address, uint8_t value);
   void InstallPorts();
