@@ -1,8 +1,7 @@
 // Feeds arbitrary bytes to the project file reader, with a workspace that accepts every
-// window and track the file asks for.
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+// window and track the file asks for. Whatever is read must write out and read back to the
+// same list; all of it in memory.
+#include <QByteArray>
 #include <cstdint>
 
 #include "ide/base/KVNServices.h"
@@ -35,28 +34,28 @@ class TAcceptingWorkspace : public IProjectWorkspace {
   QList<TEditorWindowPlacement> Editors;
 };
 
+// Relative forms ('.' and ',') resolve against these.
+const QString kProjectPath = QStringLiteral("/projects/game/fuzz.cap");
+const QString kDefaultLocation = QStringLiteral("/projects");
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static QTemporaryDir dir;
-  static const QString path = dir.path() + "/fuzz.cap";
-  static const QString copy = dir.path() + "/copy.cap";
-  TKVNServices services;
-  services.Settings.DefaultProjectLocation = dir.path();
-  {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
-    f.write(reinterpret_cast<const char*>(data), qint64(size));
-  }
+  static TKVNServices services;
+  services.Settings.DefaultProjectLocation = kDefaultLocation;
+  const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
   TProject project;
   TAcceptingWorkspace workspace;
   QString error;
-  if (ReadProjectFile(services, project, path, &workspace, &error)) {
-    // Whatever was read must write out and read back to the same list.
-    if (!WriteProjectFile(services, project, copy, &workspace)) return 0;
+  if (ReadProjectBytes(services, project, bytes, kProjectPath, &workspace, &error)) {
+    // The lines as the writer joins them.
+    const QByteArray written =
+        (ProjectFileLines(project, kProjectPath, &workspace, kDefaultLocation).join("\r\n") + "\r\n")
+            .toUtf8();
     TProject again;
     TAcceptingWorkspace workspace2;
-    if (!ReadProjectFile(services, again, copy, &workspace2, &error) || !(again.Files == project.Files))
+    if (!ReadProjectBytes(services, again, written, kProjectPath, &workspace2, &error) ||
+        !(again.Files == project.Files))
       __builtin_trap();
   } else if (!error.startsWith("Can't open project file! Aborting...\r")) {
     __builtin_trap();

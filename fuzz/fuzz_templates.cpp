@@ -1,9 +1,7 @@
-// The template file reader and writer on arbitrary file contents: loading may report the
-// file as corrupted but must keep every template it read, and what it saves must load back
+// The template file reader and writer on arbitrary file contents: reading may report the
+// file as corrupted but must keep every template it read, and what it writes must read back
 // the same.
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include <QByteArray>
 #include <cstdint>
 #include <cstdlib>
 
@@ -21,28 +19,16 @@ static QStringList LinesOf(const QString& code) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static QTemporaryDir dir;
-  static const QString file = TemplatesFileName(dir.path() + "/");
-  {
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
-    f.write(reinterpret_cast<const char*>(data), qint64(size));
-  }
   TTemplates t;
   try {
-    t.LoadTemplates(file);
+    t.ReadTemplates(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
   } catch (const EKVNException&) {
   }
   // Names and descriptions must be single lines and a code line must not end the record
   // early, or the file cannot hold them; the reader guarantees both.
   const int count = t.Count();
-  try {
-    t.SaveTemplates(file);
-  } catch (const EKVNException&) {
-    return 0;
-  }
   TTemplates back;
-  back.LoadTemplates(file);
+  back.ReadTemplates(t.TemplatesBytes());
   if (back.Count() != count) std::abort();
   for (int i = 0; i < count; ++i) {
     if (back.GetTemplate(i).Name != t.GetTemplate(i).Name) std::abort();

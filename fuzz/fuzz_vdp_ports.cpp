@@ -7,6 +7,8 @@
 
 #include "emulator/video/VDP.h"
 
+constexpr int kMaxRenders = 3;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   static velmox::TVDP vdp;  // 128 KB of VRAM: built once, reset for every input
@@ -19,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vdp.LineTStatesLeft = [](void*) -> int32_t { return 100; };
   vdp.Reset();
   int line = 0;
+  int renders = 0;
   for (size_t i = 1; i + 1 < size; i += 2) {
     const uint8_t op = data[i], v = data[i + 1];
     switch (op & 7) {
@@ -46,7 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       default:
         vdp.FrameInterrupt();
-        vdp.RenderFrame();
+        // A picture costs a frame of pixels: a few an input keep the target fast, and every
+        // state a later one would draw is also the final state of a shorter input.
+        if (renders < kMaxRenders) {
+          ++renders;
+          vdp.RenderFrame();
+        }
         break;
     }
   }

@@ -50,20 +50,11 @@ void ResetCompilerOutput(TCompilerOutput& output, const QStringList& files, cons
   }
 }
 
-TOutputReadResult ReadCompilerOutput(TCompilerOutput& output, int index, const QString& logPath,
-                                     TEventLog* log) {
-  TOutputReadResult result;
-  if (index < 0 || index >= output.Count()) return result;
-  TOutputFile& r = output.Files[index];
+namespace {
 
-  QStringList lines;
-  QByteArray bytes;
-  if (!ReadLog(logPath, &bytes)) {
-    lines << "[Output not readable for file '" + r.Source + "'!!]";
-    if (log) log->WriteLog("Output not readable for file '" + r.Source + "'!!");
-  } else {
-    lines = SplitTextLines(DecodeText8(bytes));
-  }
+// Keeps the lines as the record's output and interprets its summary line.
+TOutputReadResult TakeOutputLines(TOutputFile& r, QStringList lines, TEventLog* log) {
+  TOutputReadResult result;
   if (lines.isEmpty()) {
     lines << "[Output for file '" + r.Source + "' is EMPTY!!";
     if (log) log->WriteLog("Output for file '" + r.Source + "' is EMPTY!!");
@@ -90,6 +81,24 @@ TOutputReadResult ReadCompilerOutput(TCompilerOutput& output, int index, const Q
     r.ErrorCount = n;
   }
   return result;
+}
+
+}  // namespace
+
+TOutputReadResult ReadCompilerOutput(TCompilerOutput& output, int index, const QString& logPath,
+                                     TEventLog* log) {
+  if (index < 0 || index >= output.Count()) return {};
+  QByteArray bytes;
+  if (ReadLog(logPath, &bytes)) return ReadCompilerOutputBytes(output, index, bytes, log);
+  TOutputFile& r = output.Files[index];
+  if (log) log->WriteLog("Output not readable for file '" + r.Source + "'!!");
+  return TakeOutputLines(r, {"[Output not readable for file '" + r.Source + "'!!]"}, log);
+}
+
+TOutputReadResult ReadCompilerOutputBytes(TCompilerOutput& output, int index, const QByteArray& bytes,
+                                          TEventLog* log) {
+  if (index < 0 || index >= output.Count()) return {};
+  return TakeOutputLines(output.Files[index], SplitTextLines(DecodeText8(bytes)), log);
 }
 
 bool IsErrorLine(const TOutputFile& record, const QString& line) {

@@ -54,6 +54,9 @@ void ResetCompilerOutput(TCompilerOutput& output, const QStringList& files, cons
 // line in the event log, when one is given).
 TOutputReadResult ReadCompilerOutput(TCompilerOutput& output, int index, const QString& logPath,
                                      TEventLog* log = nullptr);
+// The same on output already in memory.
+TOutputReadResult ReadCompilerOutputBytes(TCompilerOutput& output, int index, const QByteArray& bytes,
+                                          TEventLog* log = nullptr);
 
 // An error line starts with the record's short name (case-insensitive).
 bool IsErrorLine(const TOutputFile& record, const QString& line);

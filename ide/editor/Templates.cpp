@@ -85,6 +85,11 @@ void TTemplates::LoadTemplates(const QString& fileName) {
   if (!file.isOpen() || file.error() != QFileDevice::NoError)
     throw EKVNException("The code template file couldn't be loaded from disk! ( Location: " + fileName +
                         " )");
+  ReadTemplates(bytes);
+}
+
+void TTemplates::ReadTemplates(const QByteArray& bytes) {
+  Clear();
   const QStringList lines = SplitTextLines(DecodeText8(bytes));
   qsizetype i = 0;
   while (lines.size() - i > 2) {
@@ -115,6 +120,14 @@ void TTemplates::SaveTemplates(const QString& fileName) {
     FModified = false;
     return;
   }
+  const QByteArray out = TemplatesBytes();
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit())
+    throw EKVNException("The code template file couldn't be written to disk! ( Location: " + fileName + " )");
+  FModified = false;
+}
+
+QByteArray TTemplates::TemplatesBytes() const {
   // A name or description holds one line; a code line that would read exactly as the end
   // marker gets a trailing blank, so that saving never cuts a template short.
   auto oneLine = [](QString s) {
@@ -133,10 +146,7 @@ void TTemplates::SaveTemplates(const QString& fileName) {
     out += code.join("\r\n").toUtf8() + "\r\n";
     out += kEndLine.toLatin1() + "\r\n";
   }
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit())
-    throw EKVNException("The code template file couldn't be written to disk! ( Location: " + fileName + " )");
-  FModified = false;
+  return out;
 }
 
 QString TemplateMenuCaption(const TTemplate& t) {

@@ -1,5 +1,6 @@
 #pragma once
 // Code templates: named Z80 snippets kept in "Code Templates.dat" beside the program.
+#include <QByteArray>
 #include <QString>
 #include <vector>
 
@@ -27,6 +28,10 @@ class TTemplates {
   void DeleteTemplate(const QString& name);
   void LoadTemplates(const QString& fileName);
   void SaveTemplates(const QString& fileName);
+  // The same on the file's contents in memory: reading throws only for a corrupted file
+  // (keeping the templates read up to there); the bytes are empty for an empty list.
+  void ReadTemplates(const QByteArray& bytes);
+  QByteArray TemplatesBytes() const;
   void Clear();
 
  private:

@@ -351,17 +351,16 @@ void ParseProjectLines(const TProjectLines& lines, const QString& path, TProject
   }
 }
 
-}  // namespace
-
-bool ReadProjectFile(TKVNServices& services, TProject& project, const QString& path,
-                     IProjectWorkspace* workspace, QString* errorMessage) {
+// Reads the project from bytes, or from the file at path when there are none.
+bool ReadProject(TKVNServices& services, TProject& project, const QString& path, const QByteArray* bytes,
+                 IProjectWorkspace* workspace, QString* errorMessage) {
   const QString oldName = project.FileName;
   const bool oldNeverSaved = project.NeverSaved;
   const bool oldModified = project.Modified;
   QString reason;
   try {
-    TProjectLines lines(LoadProjectLines(path));
-    NoteRecent(services.RecentProjects, path);
+    TProjectLines lines(bytes ? SplitTextLines(DecodeText8(*bytes)) : LoadProjectLines(path));
+    if (!bytes) NoteRecent(services.RecentProjects, path);
     ParseProjectLines(lines, path, project, workspace, services.Settings.DefaultProjectLocation);
     project.FileName = path;
     project.NeverSaved = false;
@@ -379,6 +378,18 @@ bool ReadProjectFile(TKVNServices& services, TProject& project, const QString& p
   project.Modified = oldModified;
   if (errorMessage) *errorMessage = "Can't open project file! Aborting...\r" + reason;
   return false;
+}
+
+}  // namespace
+
+bool ReadProjectFile(TKVNServices& services, TProject& project, const QString& path,
+                     IProjectWorkspace* workspace, QString* errorMessage) {
+  return ReadProject(services, project, path, nullptr, workspace, errorMessage);
+}
+
+bool ReadProjectBytes(TKVNServices& services, TProject& project, const QByteArray& bytes, const QString& path,
+                      IProjectWorkspace* workspace, QString* errorMessage) {
+  return ReadProject(services, project, path, &bytes, workspace, errorMessage);
 }
 
 TOpenProjectResult OpenProject(TKVNServices& services, TProject& project, const QString& path,

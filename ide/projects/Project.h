@@ -90,6 +90,11 @@ bool WriteProjectFile(TKVNServices& services, TProject& project, const QString& 
 bool ReadProjectFile(TKVNServices& services, TProject& project, const QString& path,
                      IProjectWorkspace* workspace, QString* errorMessage);
 
+// The same on a file's bytes already in memory; path names the file they came from (the
+// folder its relative paths start at). The recent projects are left alone.
+bool ReadProjectBytes(TKVNServices& services, TProject& project, const QByteArray& bytes, const QString& path,
+                      IProjectWorkspace* workspace, QString* errorMessage);
+
 enum class TOpenProjectResult { Opened, Cancelled, Failed };
 // The "Open Project..." steps after the file was chosen: close all files (the user may
 // cancel), clear the workspace and the project, then ReadProjectFile.

@@ -67,7 +67,9 @@ bool TAddedInstructions::Assemble(std::string_view mnemonic, std::string_view op
       FCode.Emit(static_cast<uint8_t>(off));
       --rest;
     }
-    for (int k = 0; k < rest; ++k) FCode.Emit(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * k)));
+    // Rows are at most 8 bytes wide; beyond the value's 32 bits its sign fills the field.
+    for (int k = 0; k < rest; ++k)
+      FCode.Emit(static_cast<uint8_t>(static_cast<uint64_t>(int64_t{v}) >> (8 * k)));
     return true;
   }
   return false;

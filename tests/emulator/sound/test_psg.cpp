@@ -63,7 +63,8 @@ TEST(PSG, MixerThreeEhPlaysOnlyToneA) {
     // Two levels (tone A's square wave on top of B's and C's constant level); only the samples
     // that straddle an edge lie in between.
     const auto [lo, hi] = std::minmax_element(s.begin(), s.end());
-    const auto atEdge = std::count_if(s.begin(), s.end(), [&](uint8_t v) { return v != *lo && v != *hi; });
+    const uint8_t low = *lo, high = *hi;
+    const auto atEdge = std::count_if(s.begin(), s.end(), [&](uint8_t v) { return v != low && v != high; });
     EXPECT_LT(double(atEdge), 2 * 440.4 * 300 * TPSG::kChunkTStates / TPSG::kCpuClock + 2) << rate;
     EXPECT_GT(*lo, 128);  // B and C: constant level, not silence
   }

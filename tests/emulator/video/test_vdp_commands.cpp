@@ -22,7 +22,8 @@ enum : uint8_t {
   kYmmm = 0xE0,
   kHmmc = 0xF0,
 };
-enum : uint8_t { kImp = 0, kAnd = 1, kOr = 2, kEor = 3, kNot = 4, kTimp = 8, kTor = 10 };
+// Plain constants, so that a command code can be or-ed with one of them.
+constexpr uint8_t kImp = 0, kAnd = 1, kOr = 2, kEor = 3, kNot = 4, kTimp = 8, kTor = 10;
 
 class VDPCommands : public testing::Test {
  protected:

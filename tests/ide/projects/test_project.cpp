@@ -233,6 +233,24 @@ TEST_F(ProjectTest, ReaderAcceptsAnyFirstLineAndOtherLineEnds) {
   EXPECT_EQ(FProject.Files[0], (TProjectFile{FRoot + "/p/a.asm", FRoot + "/p/a.bin", false}));
 }
 
+TEST_F(ProjectTest, BytesInMemoryReadAsTheFileWouldAndLeaveTheRecentListAlone) {
+  const QByteArray bytes =
+      "[PROJECT FILES]\r\n.a.asm\r\n,lib/b.bin\r\n1\r\n[PROJECT MANAGER]\r\n[TWL LIST]\r\n0\r\n0\r\n"
+      "[TWL FORM]\r\n[CHILD FORMS]\r\n";
+  const QString capPath = FRoot + "/p/memory.cap";  // never written
+  QString error;
+  ASSERT_TRUE(ReadProjectBytes(FServices, FProject, bytes, capPath, nullptr, &error)) << error.toStdString();
+  ASSERT_EQ(FProject.Count(), 1);
+  EXPECT_EQ(FProject.Files[0], (TProjectFile{FRoot + "/p/a.asm", FRoot + "/projects/lib/b.bin", true}));
+  EXPECT_EQ(FProject.FileName, capPath);
+  EXPECT_TRUE(FServices.RecentProjects.isEmpty());
+
+  TProject cut;
+  EXPECT_FALSE(ReadProjectBytes(FServices, cut, bytes.left(40), capPath, nullptr, &error));
+  EXPECT_TRUE(error.startsWith(kAbort)) << error.toStdString();
+  EXPECT_EQ(cut.Count(), 1);  // what was read stays
+}
+
 TEST_F(ProjectTest, ReadErrorsGiveTheAbortMessageAndKeepWhatWasRead) {
   FProject.FileName = "Project 7";
   FProject.NeverSaved = true;

@@ -129,6 +129,9 @@ TEST(TasmDirectives, UnknownDirectiveAndInstruction) {
   // .ADDINSTR teaches a new row for this run.
   EXPECT_EQ(Bytes(" .addinstr FOO * 12ED 4 NOP 1\n .addinstr BAR \"\" 77 1 NOP 1\n foo 34h\n bar\n"),
             "ED 12 34 00 77");
+  // A row wider than the 32-bit value fills the rest with its sign.
+  EXPECT_EQ(Bytes(" .addinstr WIDE * 12 8 NOP 1\n wide 1234h\n wide -2\n"),
+            "12 34 12 00 00 00 00 00 12 FE FF FF FF FF FF FF");
 }
 
 // Facts read from binaries TASM built from other people's sources: each small source must give
