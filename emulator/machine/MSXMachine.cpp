@@ -42,7 +42,7 @@ void TMSXMachine::SetConfig(const TMachineConfig& config) {
   PSG.SetOutputMode(config.SoundMode);
   PSG.SetSampleRate(TPSG::RateOfChoice(config.SampleRateChoice));
   PSG.SetMasterVolume(config.MixerVolume);
-  Printer.Configure(config.Printer, config.ProgramFolder);
+  Printer.Configure(config.Printer, config.StateFolder());
   Kanji.SetFolder(config.ProgramFolder);
   Joysticks.Configure(config.JoystickA, config.JoystickB, config.JoystickKeysA, config.JoystickKeysB);
 }

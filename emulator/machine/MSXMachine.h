@@ -119,8 +119,8 @@ class TMSXMachine {
   // The last port that reached the unused-port handler (-1: none since reset).
   int LastIllegalPort() const { return FLastIllegalPort; }
 
-  // VELMOX.RTC in the program folder.
-  std::string RTCPath() const { return FConfig.ProgramFolder + TRTC::kFileName; }
+  // VELMOX.RTC in the state folder.
+  std::string RTCPath() const { return FConfig.StateFolder() + TRTC::kFileName; }
   bool LoadRTC(std::string* error) { return RTC.Load(RTCPath(), error); }
   bool SaveRTCIfDirty(std::string* error) { return RTC.SaveIfDirty(RTCPath(), error); }
 

@@ -13,6 +13,7 @@
 #include "emulator/machine/MSXMachine.h"
 #include "emulator/shell/FrameImage.h"
 #include "emulator/shell/ScanlineLoop.h"
+#include "emulator/snapshot/Snapshot.h"
 #include "emulator/sound/WavWriter.h"
 #include "emulator/video/VDP.h"
 
@@ -82,6 +83,10 @@ bool ParseHeadlessOptions(const QStringList& args, THeadlessOptions& o, QString*
       o.Screenshot = v;
     } else if (a == "--wav") {
       o.Wav = v;
+    } else if (a == "--save-snapshot") {
+      o.SaveSnapshot = v;
+    } else if (a == "--load-snapshot") {
+      o.LoadSnapshot = v;
     } else if (a == "--keys") {
       const int colon = v.indexOf(':');
       if (colon <= 0 || !ParseNumber(v.left(colon), n)) return fail("--keys: give FRAME:TEXT");
@@ -197,6 +202,13 @@ int RunHeadless(const THeadlessOptions& o, std::FILE* out, std::FILE* err) {
   if (!o.Cart.isEmpty() && !machine->LoadCartridge(o.Cart.toStdString(), &error))
     return fail(QString::fromStdString(error));
 
+  if (!o.LoadSnapshot.isEmpty()) {
+    TSnapshotExtras extras;
+    if (!LoadSnapshotFile(o.LoadSnapshot.toStdString(), *machine, *vdp, extras, &error))
+      return fail(QString::fromStdString(error));
+    loop.SetTiming(extras.Timing);
+  }
+
   TWavWriter wav;
   if (!o.Wav.isEmpty()) {
     if (!wav.Open(o.Wav.toStdString(), machine->PSG.SampleRate()))
@@ -228,6 +240,12 @@ int RunHeadless(const THeadlessOptions& o, std::FILE* out, std::FILE* err) {
       code = fail(QString("cannot write %1").arg(o.Screenshot));
   }
   if (wav.IsOpen() && !wav.Close()) code = fail(QString::fromStdString(wav.ErrorText()));
+  if (!o.SaveSnapshot.isEmpty()) {
+    TSnapshotExtras extras;
+    extras.Timing = loop.Timing();
+    if (!SaveSnapshotFile(o.SaveSnapshot.toStdString(), *machine, *vdp, extras, &error))
+      code = fail(QString::fromStdString(error));
+  }
 
   std::fprintf(out, "frames=%llu tstates=%llu host_seconds=%.3f speed=%.1f\n",
                static_cast<unsigned long long>(loop.Frames()), static_cast<unsigned long long>(tstates), host,

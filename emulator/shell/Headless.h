@@ -23,6 +23,8 @@ struct THeadlessOptions {
   QString RomDir;
   QString Screenshot;
   QString Wav;
+  QString SaveSnapshot;  // written after the last frame
+  QString LoadSnapshot;  // loaded before the first frame
   struct TKeys {
     uint64_t Frame = 0;
     QString Text;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -164,4 +165,33 @@ TEST(KeyTyper, HoldsEachKeyTwoFramesFromItsStartFrame) {
   EXPECT_FALSE(pressed('B'));
   EXPECT_FALSE(shift());
   EXPECT_TRUE(typer.Done());
+}
+
+TEST(Headless, SnapshotRoundTripContinuesTheSameProgram) {
+  // Saved after the first run's last frame, loaded before the second's first: the two runs end
+  // on the picture of one uninterrupted run as long as both together.
+  struct TCase {
+    const char* Rom;
+    const char* Family;
+  };
+  for (const TCase& c : {TCase{"busy2", "0"}, TCase{"busy5", "2"}}) {
+    QTemporaryDir tmp;
+    const QString rom = QString(VELMOX_TEST_ROMS) + "/" + c.Rom + ".rom";
+    const QString sna = tmp.filePath("RUN.SNA"), split = tmp.filePath("split.png"),
+                  whole = tmp.filePath("whole.png");
+    const QStringList common = {"--headless", "--family", c.Family, "--cart", rom};
+    TRun r = RunVelmox(common + QStringList{"--frames", "137", "--save-snapshot", sna});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    r = RunVelmox(common + QStringList{"--frames", "91", "--load-snapshot", sna, "--screenshot", split});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    r = RunVelmox(common + QStringList{"--frames", "228", "--screenshot", whole});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_EQ(QImage(split), QImage(whole)) << c.Rom;
+
+    // Another model refuses the file, names it and runs nothing.
+    r = RunVelmox(
+        {"--headless", "--family", c.Family[0] == '0' ? "2" : "0", "--cart", rom, "--load-snapshot", sna});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_TRUE(r.Err.contains("RUN.SNA") && r.Err.contains("taken on")) << r.Err.toStdString();
+  }
 }
