@@ -81,9 +81,9 @@ bool TCartridgeState::Switchable() const {
 void TCartridgeState::Restore(TMapperType type, const std::array<uint16_t, 8>& banks, uint8_t seen) {
   if (FImage.empty()) return;
   FType = uint8_t(type) <= 6 ? type : TMapperType::Undetermined;
+  // Kept as saved: a bank beyond the image shows nothing (PageData), as after a reset of a
+  // cartridge smaller than four banks.
   FBanks = banks;
-  for (auto& b : FBanks)
-    if (b != kNoBank) b &= FBankMask;
   FSeen = seen;
 }
 

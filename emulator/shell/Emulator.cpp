@@ -9,8 +9,8 @@ TEmulator::TEmulator(const IPaceClock& clock, IAudioOut* audio)
     return Pacer.Behind();
   };
   Loop.OnFrameEnd = [this](uint64_t) {
-    Keys.SetPulsed(Pacer.Unpaced(), Machine, Now());
-    Keys.FrameEnd(Machine, Now());
+    Keys.SetPulsed(Pacer.Unpaced(), Machine, NowMicros());
+    Keys.FrameEnd(Machine, NowMicros());
   };
   Loop.OnSoundChunk = [this](const std::vector<uint8_t>& samples) {
     if (SoundOpen() && QueuedChunks() <= kMaxQueuedChunks - 1) FAudio->Queue(samples.data(), samples.size());
@@ -46,7 +46,10 @@ bool TEmulator::ApplyOptions(const TVelmoxOptions& options, const TMachineConfig
   } else if (SoundOpen()) {
     Machine.PSG.SetSampleRate(FSoundRate);
   }
-  if (reload && !Machine.LoadSystemRoms(error)) return false;
+  if (reload && !Machine.LoadSystemRoms(error)) {
+    Machine.SetConfig(old);  // the ROMs that run stay, and so does the machine they run in
+    return false;
+  }
   return true;
 }
 
@@ -75,7 +78,7 @@ void TEmulator::Stop() {
 
 int64_t TEmulator::Step(int64_t budgetMicros) {
   if (!FRunning) return -1;
-  const int64_t start = Now();
+  const int64_t start = NowMicros();
   for (;;) {
     const int64_t wait = Pacer.WaitMicros();
     if (wait > 0) return wait;
@@ -83,12 +86,12 @@ int64_t TEmulator::Step(int64_t budgetMicros) {
       Stop();
       return -1;
     }
-    if (Now() - start >= budgetMicros) return 0;
+    if (NowMicros() - start >= budgetMicros) return 0;
   }
 }
 
 void TEmulator::KeyDown(TMSXKey key) {
-  Keys.KeyDown(key, Machine, Now());
+  Keys.KeyDown(key, Machine, NowMicros());
 }
 
 void TEmulator::KeyUp(TMSXKey key) {

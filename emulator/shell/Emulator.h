@@ -79,6 +79,9 @@ class TEmulator {
   uint64_t DisplayedFrames() const { return Loop.DisplayedFrames(); }
   uint64_t EmulatedTStates() const { return Loop.LineTStates(); }
 
+  // The pacing clock's time.
+  int64_t NowMicros() const { return FClock.NowMicros(); }
+
   // The RTC storage changed and could not be written when emulation stopped (empty: fine).
   const std::string& RTCError() const { return FRTCError; }
 
@@ -86,7 +89,6 @@ class TEmulator {
   void OpenSound();
   void CloseSound();
   double QueuedChunks() const;
-  int64_t Now() const { return FClock.NowMicros(); }
 
   const IPaceClock& FClock;
   IAudioOut* FAudio;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "emulator/base/HostFiles.h"
+
 namespace velmox {
 
 namespace {
@@ -44,6 +46,18 @@ std::vector<TFilesListEntry> ParseFilesList(const std::vector<uint8_t>& bytes) {
     entries.push_back(std::move(e));
   }
   return entries;
+}
+
+std::string ResolveListedImage(const std::string& folder, const std::string& name) {
+  if (name.empty()) return {};
+  const bool absolute = name[0] == '/';
+  const std::string base = absolute ? "/" : folder;
+  const std::string relative = absolute ? name.substr(1) : name;
+  for (const char* extension : {"", ".DSK", ".ROM", ".ARJ", ".ZIP"}) {
+    const std::string found = FindFileNoCase(base, relative + extension);
+    if (!found.empty()) return found;
+  }
+  return {};
 }
 
 }  // namespace velmox

@@ -28,4 +28,9 @@ struct TFilesListEntry {
 // Backslashes in names (lists made on other systems) become '/'.
 std::vector<TFilesListEntry> ParseFilesList(const std::vector<uint8_t>& bytes);
 
+// The file a name in the list stands for, relative to the list's folder (with a trailing '/'):
+// as written, else with ".DSK", ".ROM", ".ARJ" or ".ZIP" added, names in any case. Empty when
+// there is none.
+std::string ResolveListedImage(const std::string& folder, const std::string& name);
+
 }  // namespace velmox

@@ -1,0 +1,107 @@
+#pragma once
+// "Velmox Debugger", VELMOX's main window: the main menu, the central area the debugger panes fill
+// (until then it shows where the machine stands), and the emulation window beside it. Menu items
+// and hotkeys run one command path keyed by the hotkey; emulation runs on this thread from a timer,
+// a few milliseconds of work at a time, so the windows stay responsive.
+#include <QMainWindow>
+#include <QTimer>
+#include <map>
+
+#include "emulator/shell/FormEmulation.h"
+#include "emulator/shell/FormFilesList.h"
+#include "emulator/shell/FormSetup.h"
+#include "emulator/shell/Hotkeys.h"
+#include "emulator/shell/RecentFiles.h"
+#include "emulator/shell/VelmoxContext.h"
+
+class QMenu;
+
+namespace velmox {
+
+class TMachineStateView;
+
+class TfrmDebugger : public QMainWindow, public IEmulationHost, public ISetupHost, public IFilesListHost {
+  Q_OBJECT
+ public:
+  static constexpr int64_t kStepMicros = 15000;  // host time one timer tick may emulate
+
+  explicit TfrmDebugger(TVelmoxContext& context, QWidget* parent = nullptr);
+  ~TfrmDebugger() override;
+
+  // Shows both windows at their saved places, inserts the command line's image and starts in
+  // debug or emulation mode as "When Loading Velmox" says.
+  void StartUp(const QString& image, const QString& runName);
+
+  // A command by its identity (its hotkey's key code); variant: the setup page, the floppy menu's
+  // kind. Commands of parts not built yet say so.
+  void RunCommand(int id, int variant = 0);
+  QAction* Action(int id, int variant = 0) const;
+
+  // A cartridge (ROM), snapshot (SNA) or disk image; false when it was not taken (told why).
+  bool InsertImage(const QString& path, const QString& runName = {}, TAction action = TAction::InsertA);
+
+  void StartEmulation();
+  // why: shown in the central area ("Paused by the user", "HALT with interrupts off at 1234", ...).
+  void StopEmulation(const QString& why);
+  // Puts the setup into effect: what can change at once does, a new machine resets.
+  void ApplySetup(const TVelmoxOptions& options) override;
+  // The window places into the options (before they are saved).
+  void CaptureWindowPlaces();
+
+  TfrmEmulation* EmulationWindow() const { return frmEmulation; }
+  // The central area the debugger panes fill.
+  QWidget* DebuggerArea() const { return FDebuggerArea; }
+  TMachineStateView* StateView() const { return FStateView; }
+
+  // IEmulationHost
+  void EmulationHotkey(THotkey hotkey, bool pressed) override;
+  void CommandKey(int id) override;
+  void FileDropped(const QString& path) override;
+  // IFilesListHost
+  bool InsertListed(const QString& path, const QString& runName, TAction action) override;
+  bool InsertFromFolder(const QString& folder) override;
+
+ signals:
+  // Every command run, by menu or by key.
+  void CommandRun(int id, int variant);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void RebuildRecentMenu();
+  void PlaceWindows();
+  void Tick();
+  void UpdateCaption();
+  QString StopReason() const;
+  void Tell(QMessageBox::Icon icon, const QString& text);
+  void NotSupported();
+  void OpenSetup(int page);
+  void OpenFilesList();
+  void InsertDialog(const QString& folder);
+  void LoadSnapshot();
+  void WriteSnapshot();
+  void SavePicture();
+  void SaveOptions();
+  void OsShell();
+  void OpenHelp(int id);
+  void EjectCartridge();
+  void AddRecent(const QString& path);
+
+  TVelmoxContext& FContext;
+  TfrmEmulation* frmEmulation = nullptr;
+  QWidget* FDebuggerArea = nullptr;
+  TMachineStateView* FStateView = nullptr;
+  QMenu* FRecentMenu = nullptr;
+  QTimer FTimer;
+  TPerformanceMeter FMeter;
+  TRecentFiles FRecent;
+  std::map<std::pair<int, int>, QAction*> FActions;
+  bool FClosing = false;
+};
+
+}  // namespace velmox
