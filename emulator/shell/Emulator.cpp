@@ -11,6 +11,10 @@ TEmulator::TEmulator(const IPaceClock& clock, IAudioOut* audio)
   Loop.OnFrameEnd = [this](uint64_t) {
     Keys.SetPulsed(Pacer.Unpaced(), Machine, NowMicros());
     Keys.FrameEnd(Machine, NowMicros());
+    // Above real speed the queue fills up: chunks it cannot take are not synthesised at all.
+    if (SoundOpen())
+      Machine.PSG.SetOutputMode(QueuedChunks() <= kMaxQueuedChunks - 6 ? Machine.Config().SoundMode
+                                                                       : TSoundOutputMode::None);
   };
   Loop.OnSoundChunk = [this](const std::vector<uint8_t>& samples) {
     if (SoundOpen() && QueuedChunks() <= kMaxQueuedChunks - 1) FAudio->Queue(samples.data(), samples.size());
@@ -45,6 +49,8 @@ bool TEmulator::ApplyOptions(const TVelmoxOptions& options, const TMachineConfig
     OpenSound();
   } else if (SoundOpen()) {
     Machine.PSG.SetSampleRate(FSoundRate);
+  } else if (FRunning) {
+    Machine.PSG.SetOutputMode(TSoundOutputMode::None);
   }
   if (reload && !Machine.LoadSystemRoms(error)) {
     Machine.SetConfig(old);  // the ROMs that run stay, and so does the machine they run in
@@ -126,9 +132,11 @@ double TEmulator::QueuedChunks() const {
 void TEmulator::OpenSound() {
   FSoundRate = 0;
   Pacer.SetSoundQueue({});
-  if (!FAudio || Machine.Config().SoundMode == TSoundOutputMode::None) return;
-  FSoundRate = FAudio->Open(TPSG::RateOfChoice(Machine.Config().SampleRateChoice));
-  if (!FSoundRate) return;  // no device: the clock paces
+  if (FAudio && Machine.Config().SoundMode != TSoundOutputMode::None)
+    FSoundRate = FAudio->Open(TPSG::RateOfChoice(Machine.Config().SampleRateChoice));
+  // Without an output nothing is synthesised (the registers stay current) and the clock paces.
+  Machine.PSG.SetOutputMode(FSoundRate ? Machine.Config().SoundMode : TSoundOutputMode::None);
+  if (!FSoundRate) return;
   Machine.PSG.SetSampleRate(FSoundRate);
   Pacer.SetSoundQueue([this] { return QueuedChunks(); });
 }

@@ -4,6 +4,7 @@
 // waits while more than 60 chunks are ahead; at real-time speed with sound the fill level of the
 // sound queue paces instead, so the picture follows the sound card's clock. The unlimited choices
 // (5-7), the keypad "whoosh" and the frames a disk or a reset lets pass never wait.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -14,6 +15,16 @@ class IPaceClock {
  public:
   virtual ~IPaceClock() = default;
   virtual int64_t NowMicros() const = 0;
+};
+
+// The host's steady clock.
+class TSteadyClock : public IPaceClock {
+ public:
+  int64_t NowMicros() const override {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
 };
 
 class TPacer {

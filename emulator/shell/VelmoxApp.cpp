@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QTemporaryDir>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -44,15 +43,6 @@ class TVelmoxApplication : public QApplication {
 };
 
 int RunWithApplication(QApplication& app, const TVelmoxCommandLine& commandLine);
-
-class TSteadyClock : public IPaceClock {
- public:
-  int64_t NowMicros() const override {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-  }
-};
 
 }  // namespace
 

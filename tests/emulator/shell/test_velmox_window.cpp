@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <chrono>
 #include <memory>
 
 #include "emulator/shell/FormDebugger.h"
@@ -25,14 +24,6 @@
 using namespace velmox;
 
 namespace {
-
-struct TSteadyClock : IPaceClock {
-  int64_t NowMicros() const override {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-  }
-};
 
 // Answers the windows' questions from a script and keeps their messages.
 struct TScriptedDialogs : IUserDialogs {
