@@ -463,13 +463,13 @@ bool TfrmDebugger::InsertListed(const QString& path, const QString& runName, TAc
 }
 
 bool TfrmDebugger::InsertFromFolder(const QString& folder) {
-  return !folder.isEmpty() && (InsertDialog(folder), true);
+  return InsertDialog(folder.isEmpty() ? QString::fromStdString(FContext.Paths.DataFolder) : folder);
 }
 
-void TfrmDebugger::InsertDialog(const QString& folder) {
+bool TfrmDebugger::InsertDialog(const QString& folder) {
   StopEmulation("Stopped to insert a disk or cartridge");
   const QString path = FContext.Dialogs.OpenFile(this, "Insert Disk...", folder, kImageFilter);
-  if (!path.isEmpty()) InsertImage(path);
+  return !path.isEmpty() && InsertImage(path);
 }
 
 void TfrmDebugger::OpenFilesList() {

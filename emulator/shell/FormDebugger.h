@@ -82,7 +82,7 @@ class TfrmDebugger : public QMainWindow, public IEmulationHost, public ISetupHos
   void NotSupported();
   void OpenSetup(int page);
   void OpenFilesList();
-  void InsertDialog(const QString& folder);
+  bool InsertDialog(const QString& folder);
   void LoadSnapshot();
   void WriteSnapshot();
   void SavePicture();

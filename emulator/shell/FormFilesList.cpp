@@ -29,6 +29,7 @@ TfrmFilesList::TfrmFilesList(const QString& listPath, IFilesListHost& host, IUse
   if (!FEntries.empty()) lstEntries->setCurrentRow(0);
   lblMissing = new QLabel(QString(kFilesListMissingText).replace("\r\n", "\n"), this);
   lblMissing->setTextFormat(Qt::PlainText);
+  lblMissing->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   lblMissing->setVisible(!found);
   lstEntries->setVisible(found);
 

@@ -23,7 +23,8 @@ class IFilesListHost {
   enum class TAction { AutostartA, InsertA, InsertB };
   // Puts the image (a resolved path) in place; false when it was not taken (the host has told why).
   virtual bool InsertListed(const QString& path, const QString& runName, TAction action) = 0;
-  // "Directory": the host's own insert dialog, opened in the list's folder.
+  // "Directory": the host's own insert dialog, opened in the list's folder (empty: the host's
+  // data folder); false when nothing was inserted.
   virtual bool InsertFromFolder(const QString& folder) = 0;
 };
 
