@@ -18,6 +18,7 @@
 #include "emulator/shell/FormFilesList.h"
 #include "emulator/shell/FormSetup.h"
 #include "emulator/shell/VelmoxCommands.h"
+#include "emulator/shell/VelmoxIni.h"
 #include "emulator/snapshot/Snapshot.h"
 #include "tests/support/TestSupport.h"
 
@@ -352,4 +353,27 @@ TEST(VelmoxWindow, EmulationWindowKeepsThePicturesAspect) {
   b.Emulator.Loop.Run(5);
   b.Game()->UpdatePicture();
   EXPECT_EQ(b.Game()->Picture().pixel(0, 0), b.Emulator.VDP.ColorTable()[b.Emulator.VDP.PixelAt(0, 0)]);
+}
+
+TEST(VelmoxWindow, ExitSavesTheClockTheOptionsAndTheRecentFiles) {
+  for (int autosave = 0; autosave < 2; ++autosave) {
+    TWindowBench b([=](TVelmoxOptions& o) { o.SetChoice(TOptionId::AutosaveOptions, autosave); });
+    bool archived = false;
+    b.Context->ArchiveDisks = [&archived] { archived = true; };
+    b.Main->FileDropped(TestRom("busy2"));
+    b.Emulator.Machine.RTC.WriteIndex(0);
+    b.Emulator.Machine.RTC.WriteData(5);  // the clock chip's storage changes
+    b.Main->move(40, 30);
+    b.Main->close();
+    EXPECT_TRUE(archived);
+    EXPECT_EQ(testsupport::readFile(b.Dir.filePath("VELMOX.RTC")).size(), 64);
+    EXPECT_TRUE(testsupport::readFile(b.Dir.filePath("RECENT.LST")).contains("busy2.rom"));
+    EXPECT_EQ(QFile::exists(b.Dir.filePath("VELMOX.INI")), autosave == 1);
+    if (autosave) {
+      TVelmoxOptions saved;
+      ASSERT_TRUE(LoadVelmoxIni(b.Dir.filePath("VELMOX.INI").toStdString(), saved));
+      EXPECT_EQ(saved.Window(TWindowKey::HackXLoc).Value, b.Main->x());
+      EXPECT_EQ(saved.Window(TWindowKey::GameXSiz).Value, b.Game()->width());
+    }
+  }
 }
