@@ -55,7 +55,6 @@ int main(int argc, char** argv) {
   QStringList args;
   for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
   const velmox::TVelmoxCommandLine commandLine = velmox::ParseVelmoxCommandLine(args);
-  if (commandLine.Headless) return RunHeadlessMain(argc, argv);
   if (commandLine.Version) {
     std::printf("%s\n", kVersion);
     return 0;
@@ -63,8 +62,9 @@ int main(int argc, char** argv) {
   if (commandLine.Help) {
     std::printf(kHelp, kVersion);
     std::fflush(stdout);
-    return commandLine.HelpBox ? velmox::ShowSyntaxBox(argc, argv) : 0;
+    return commandLine.HelpBox && !commandLine.Headless ? velmox::ShowSyntaxBox(argc, argv) : 0;
   }
+  if (commandLine.Headless) return RunHeadlessMain(argc, argv);
   if (!commandLine.Error.isEmpty()) {
     std::fprintf(stderr, "velmox: %s (see --help)\n", commandLine.Error.toLocal8Bit().constData());
     return 2;

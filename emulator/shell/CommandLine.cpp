@@ -8,9 +8,7 @@ TVelmoxCommandLine ParseVelmoxCommandLine(const QStringList& args) {
   for (const QString& a : args) {
     if (a == "--headless") {
       c.Headless = true;
-      return c;
-    }
-    if (a == "/?" || a == "-h" || a == "--help") {
+    } else if (a == "/?" || a == "-h" || a == "--help") {
       c.Help = true;
       c.HelpBox = c.HelpBox || a == "/?";
     } else if (a == "--version") {
@@ -20,6 +18,11 @@ TVelmoxCommandLine ParseVelmoxCommandLine(const QStringList& args) {
     } else {
       names << a;
     }
+  }
+  if (c.Headless) {
+    // The rest belongs to the headless runner, which checks it itself.
+    c.Error.clear();
+    return c;
   }
   if (names.size() > 2 && c.Error.isEmpty()) c.Error = QString("too many names: %1").arg(names.join(' '));
   if (!names.isEmpty()) c.Image = names[0];

@@ -14,7 +14,7 @@ struct TVelmoxCommandLine {
   bool Help = false;     // /?, -h or --help
   bool HelpBox = false;  // /? shows the syntax in a message box
   bool Version = false;
-  bool Headless = false;  // the rest of the arguments are the headless runner's
+  bool Headless = false;  // --headless: the other arguments are the headless runner's
   QString Image;
   QString RunName;
   QString Error;  // an unknown switch or too many names

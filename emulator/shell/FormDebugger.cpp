@@ -484,16 +484,14 @@ void TfrmDebugger::FileDropped(const QString& path) {
 }
 
 void TfrmDebugger::dragEnterEvent(QDragEnterEvent* event) {
-  const QList<QUrl> urls = event->mimeData()->urls();
-  if (urls.size() == 1 && urls[0].isLocalFile() && IsInsertableImage(urls[0].toLocalFile()))
-    event->acceptProposedAction();
+  if (!DraggedImage(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
 void TfrmDebugger::dropEvent(QDropEvent* event) {
-  const QList<QUrl> urls = event->mimeData()->urls();
-  if (urls.size() != 1 || !urls[0].isLocalFile()) return;
+  const QString path = DraggedImage(event->mimeData());
+  if (path.isEmpty()) return;
   event->acceptProposedAction();
-  FileDropped(urls[0].toLocalFile());
+  FileDropped(path);
 }
 
 void TfrmDebugger::AddRecent(const QString& path) {

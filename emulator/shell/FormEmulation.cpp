@@ -16,6 +16,12 @@ bool IsInsertableImage(const QString& path) {
   return kSuffixes.contains(QFileInfo(path).suffix().toLower());
 }
 
+QString DraggedImage(const QMimeData* data) {
+  const QList<QUrl> urls = data ? data->urls() : QList<QUrl>();
+  if (urls.size() != 1 || !urls[0].isLocalFile() || !IsInsertableImage(urls[0].toLocalFile())) return {};
+  return urls[0].toLocalFile();
+}
+
 TfrmEmulation::TfrmEmulation(TVelmoxContext& context, IEmulationHost& host, QWidget* parent)
     : QWidget(parent, Qt::Window), FContext(context), FHost(host) {
   setObjectName("frmEmulation");
@@ -126,16 +132,14 @@ bool TfrmEmulation::focusNextPrevChild(bool) {
 }
 
 void TfrmEmulation::dragEnterEvent(QDragEnterEvent* event) {
-  const QList<QUrl> urls = event->mimeData()->urls();
-  if (urls.size() == 1 && urls[0].isLocalFile() && IsInsertableImage(urls[0].toLocalFile()))
-    event->acceptProposedAction();
+  if (!DraggedImage(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
 void TfrmEmulation::dropEvent(QDropEvent* event) {
-  const QList<QUrl> urls = event->mimeData()->urls();
-  if (urls.size() != 1 || !urls[0].isLocalFile()) return;
+  const QString path = DraggedImage(event->mimeData());
+  if (path.isEmpty()) return;
   event->acceptProposedAction();
-  FHost.FileDropped(urls[0].toLocalFile());
+  FHost.FileDropped(path);
 }
 
 void TfrmEmulation::closeEvent(QCloseEvent* event) {

@@ -3,6 +3,7 @@
 // pixels, the keyboard into the MSX while emulating (hotkeys first), full screen, and dropped
 // files. While emulation is stopped its keys are the main window's commands.
 #include <QImage>
+#include <QMimeData>
 #include <QWidget>
 #include <unordered_map>
 
@@ -64,5 +65,7 @@ class TfrmEmulation : public QWidget {
 
 // The image files a drop or the insert dialog takes.
 bool IsInsertableImage(const QString& path);
+// The image a drag brings (one local file of those kinds), or empty.
+QString DraggedImage(const QMimeData* data);
 
 }  // namespace velmox

@@ -28,6 +28,7 @@ TEST(VelmoxCommandLine, SwitchesAndNames) {
       {{"A.DSK", "B", "C"}, false, false, false, "A.DSK", "B", true},
       {{"--bogus"}, false, false, false, "", "", true},
       {{"--headless", "--frames", "3"}, false, false, true, "", "", false},
+      {{"--headless", "--help"}, true, false, true, "", "", false},
   };
   for (const TCase& c : cases) {
     const TVelmoxCommandLine l = ParseVelmoxCommandLine(c.Args);

@@ -4,9 +4,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -269,7 +272,14 @@ TEST(VelmoxWindow, SetupChangesTakeEffectAtOnceAndSaveOptions) {
 
 TEST(VelmoxWindow, SnapshotsAndCartridgesByMenuAndByDrop) {
   TWindowBench b;
-  b.Main->FileDropped(TestRom("busy5"));
+  // Dropped onto the emulation window.
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(TestRom("busy5"))});
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(b.Game(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(b.Game(), &drop);
   EXPECT_TRUE(b.Emulator.Machine.Cartridge.Loaded());
   b.Emulator.Loop.Run(50);
   const std::vector<uint8_t> before = WriteSnapshot(b.Emulator.Machine, b.Emulator.VDP, {});
