@@ -27,8 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   TEditInfoTable table;
   TSourceLists lists;
-  ScanSourceBuffer(lists,
-                   SplitTextLines(DecodeText8(QByteArray(all.data(), qsizetype(all.size()))).left(4096)),
+  ScanSourceBuffer(lists, SplitTextLines(DecodeText8(QByteArray(all.data(), qsizetype(all.size()))).left(4096)),
                    QString(), table, "/nonexistent");
   return 0;
 }
