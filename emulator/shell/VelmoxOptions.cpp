@@ -57,7 +57,7 @@ constexpr const char* kWindowKeys[kWindowKeyCount] = {
     "Stat_xloc", "Stat_yloc", "Game_xloc", "Game_yloc", "Game_xsiz", "Game_ysiz",
 };
 
-// Part n of a '$'-ended text (0: the title).
+// Piece n of a '$'-ended text (0: the title).
 std::string_view TextPart(const char* text, int n) {
   std::string_view s(text);
   size_t start = 0;
