@@ -10,45 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "ide/editor/CodeTips.h"
 #include "ide/editor/SourceScanner.h"
 #include "ide/editor/Z80ASM.h"
 #include "ide/editor/Z80ASMLexer.h"
 
+using namespace korvane;
+
 namespace {
 
-// A typical MSX source: labels, instructions with every operand kind, comments, directives.
-std::vector<std::string> SourceLines(int count) {
-  static const char* const pattern[] = {
-      "; ---- block %d: copy the pattern table to VRAM ----",
-      "block%d:",
-      "\tld hl,patterns+%d\t\t; source",
-      "\tld de,$0800\t\t; VRAM pattern table",
-      "\tld bc,0800h",
-      "\tcall LDIRVM",
-      "loop%d:\tld a,(ix+5)",
-      "\tand %%00001111",
-      "\tcp 0FFh",
-      "\tjr nz,loop%d",
-      "#define WAIT%d(n) ld b,n",
-      "#include \"macros.inc\"",
-      "\t.db \"Hello world\",13,10,0",
-      "\t.org $C000-7",
-      "\tdjnz loop%d ; again",
-      "value%d\t.equ 1234",
-  };
-  std::vector<std::string> lines;
-  lines.reserve(size_t(count));
-  char buf[128];
-  for (int i = 0; i < count; ++i) {
-    std::snprintf(buf, sizeof buf, pattern[i % 16], i);
-    lines.emplace_back(buf);
-  }
-  return lines;
-}
-
 void BM_Z80ASMSyn(benchmark::State& state) {
-  const auto lines = SourceLines(200000);
+  const auto lines = bench::MsxSourceLines(200000);
   size_t bytes = 0;
   for (auto& l : lines) bytes += l.size() + 2;
   TZ80ASMSyn syn;
@@ -88,15 +61,15 @@ BENCHMARK(BM_Z80ASMSynLongDataLine)->Unit(benchmark::kMillisecond);
 
 void BM_ScanSourceBuffer(benchmark::State& state) {
   QStringList lines;
-  for (const auto& l : SourceLines(1000000)) lines.append(QString::fromLatin1(l.c_str()));
+  for (const auto& l : bench::MsxSourceLines(1000000)) lines.append(QString::fromLatin1(l.c_str()));
   TEditInfoTable table;
   TSourceLists lists;
   for (auto _ : state) {
     ScanSourceBuffer(lists, lines, "/nonexistent/", table, "/nonexistent");
-    benchmark::DoNotOptimize(lists.FLabelList.size());
+    benchmark::DoNotOptimize(lists.LabelList.size());
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * lines.size());
-  state.counters["labels"] = double(lists.FLabelList.size());
+  state.counters["labels"] = double(lists.LabelList.size());
 }
 BENCHMARK(BM_ScanSourceBuffer)->Unit(benchmark::kMillisecond);
 
@@ -117,7 +90,7 @@ BENCHMARK(BM_CodeTipLookup)->Unit(benchmark::kMicrosecond);
 
 void BM_LexerColourise100k(benchmark::State& state) {
   std::string text;
-  for (const auto& l : SourceLines(100000)) text += l + "\r\n";
+  for (const auto& l : bench::MsxSourceLines(100000)) text += l + "\r\n";
   QsciScintilla editor;
   auto* lexer = new TZ80ASMLexer(&editor);
   editor.setLexer(lexer);
@@ -132,10 +105,5 @@ BENCHMARK(BM_LexerColourise100k)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunBenchmarksWithApp(argc, argv);
 }

@@ -10,36 +10,26 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 
+#include "BenchSupport.h"
 #include "ide/core/KVNCore.h"
+#include "ide/editor/EditControl.h"
 #include "ide/editor/FormEditChild.h"
+
+using namespace korvane;
 
 namespace {
 
+// The whole-run objects the editor windows are handed.
+TKVNCore& Core() {
+  static TKVNCore core;
+  return core;
+}
+
 QByteArray LargeSource(int lines) {
-  static const char* const pattern[] = {
-      "; ---- block %d: copy the pattern table to VRAM ----",
-      "block%d:",
-      "\tld hl,patterns+%d\t\t; source",
-      "\tld de,$0800\t\t; VRAM pattern table",
-      "\tld bc,0800h",
-      "\tcall LDIRVM",
-      "loop%d:\tld a,(ix+5)",
-      "\tand %%00001111",
-      "\tcp 0FFh",
-      "\tjr nz,loop%d",
-      "#define WAIT%d(n) ld b,n",
-      "\t.db \"Hello world\",13,10,0",
-      "\t.org $C000-7",
-      "\tdjnz loop%d ; again",
-      "value%d\t.equ 1234",
-      "",
-  };
   QByteArray out;
   out.reserve(lines * 24);
-  char buf[128];
-  for (int i = 0; i < lines; ++i) {
-    std::snprintf(buf, sizeof buf, pattern[i % 16], i);
-    out += buf;
+  for (const std::string& line : bench::MsxSourceLines(lines, false)) {
+    out += QByteArray::fromStdString(line);
     out += "\r\n";
   }
   return out;
@@ -78,11 +68,11 @@ void SendKey(QWidget* target, int key, const QString& text) {
 void BM_OpenLargeSource(benchmark::State& state) {
   const QString path = SourceFile();
   for (auto _ : state) {
-    TfrmEditChild w;
+    TfrmEditChild w(Core().EditorContext());
     w.resize(900, 700);
     w.SetFileName(path);
     w.LoadFromFile(path);
-    w.FUntitled = false;
+    w.Document().SetUntitled(false);
     w.show();
     PaintNow(w);
     state.PauseTiming();
@@ -97,11 +87,11 @@ BENCHMARK(BM_OpenLargeSource)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 class TypingFixture {
  public:
-  TypingFixture() {
+  TypingFixture() : W(Core().EditorContext()) {
     W.resize(900, 700);
     W.SetFileName(SourceFile());
     W.LoadFromFile(SourceFile());
-    W.FUntitled = false;
+    W.Document().SetUntitled(false);
     W.show();
     // Deep in the file: costs that grow with the caret's offset show here.
     W.SynEdit->setCursorPosition(95001, 5);
@@ -128,7 +118,7 @@ BENCHMARK(BM_TypeCharacter)->Unit(benchmark::kMicrosecond);
 
 void BM_TypeEnterWithAutoIndent(benchmark::State& state) {
   TypingFixture f;
-  KVNSettings().AutoIndent = true;
+  Core().Settings.AutoIndent = true;
   for (auto _ : state) {
     SendKey(f.W.SynEdit, Qt::Key_Return, QStringLiteral("\r"));
     FinishKey();
@@ -149,11 +139,5 @@ BENCHMARK(BM_CaretDownKeepingColumn)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  KVNCore().Settings = TKVNSettings();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunBenchmarksWithApp(argc, argv);
 }

@@ -8,23 +8,29 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 
+#include "BenchSupport.h"
 #include "ide/core/FormMain.h"
 #include "ide/core/KVNCore.h"
 #include "ide/editor/FormEditChild.h"
 
+using namespace korvane;
+
 namespace {
 
-void PrepareCore() {
+// The whole-run objects the windows are handed, with their own program folder.
+TKVNCore& PrepareCore() {
   static QTemporaryDir program;
-  KVNCore().ProgramFolder = program.path() + "/";
-  KVNSettings().FirstRun = false;
-  KVNSettings().ShowTipsOnStartup = false;
+  static TKVNCore core;
+  core.ProgramFolder = program.path() + "/";
+  core.Settings.FirstRun = false;
+  core.Settings.ShowTipsOnStartup = false;
+  return core;
 }
 
 void BM_MainWindowUntilActivated(benchmark::State& state) {
-  PrepareCore();
+  TKVNCore& core = PrepareCore();
   for (auto _ : state) {
-    TfrmMain frm;
+    TfrmMain frm(core);
     frm.ProcessArguments = {"korvane"};
     while (!frm.FirstActivationDone()) QCoreApplication::processEvents();
     benchmark::DoNotOptimize(frm.mdiArea);
@@ -33,8 +39,7 @@ void BM_MainWindowUntilActivated(benchmark::State& state) {
 BENCHMARK(BM_MainWindowUntilActivated)->Unit(benchmark::kMillisecond);
 
 void BM_UpdatePassWithTenEditors(benchmark::State& state) {
-  PrepareCore();
-  TfrmMain frm;
+  TfrmMain frm(PrepareCore());
   frm.ProcessArguments = {"korvane"};
   for (int i = 0; i < 10; ++i) frm.NewDocument();
   for (auto _ : state) frm.UpdateActions();
@@ -43,12 +48,12 @@ void BM_UpdatePassWithTenEditors(benchmark::State& state) {
 BENCHMARK(BM_UpdatePassWithTenEditors)->Unit(benchmark::kMicrosecond);
 
 void BM_BuildReopenMenu(benchmark::State& state) {
-  PrepareCore();
-  TfrmMain frm;
-  KVNSettings().MaxReopenFiles = 18;
+  TKVNCore& core = PrepareCore();
+  TfrmMain frm(core);
+  core.Settings.MaxReopenFiles = 18;
   for (int i = 0; i < 20; ++i) {
-    KVNCore().RecentProjects << QString("/home/user/msx/project%1.cap").arg(i);
-    KVNCore().RecentFiles << QString("/home/user/msx/source%1.asm").arg(i);
+    core.RecentProjects << QString("/home/user/msx/project%1.cap").arg(i);
+    core.RecentFiles << QString("/home/user/msx/source%1.asm").arg(i);
   }
   for (auto _ : state) frm.BuildReopenMenu(frm.mnReopen);
 }
@@ -57,10 +62,5 @@ BENCHMARK(BM_BuildReopenMenu)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunBenchmarksWithApp(argc, argv);
 }

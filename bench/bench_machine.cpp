@@ -1,6 +1,7 @@
 // Whole machine, headless, every frame rendered: a busy screen 2 program (MSX1) and a busy
 // screen 5 program (MSX2), both from the video test cartridges assembled by the build
-// (tests/emulator/video/programs/busy2.asm and busy5.asm), under the free BIOS.
+// (tests/emulator/video/programs/busy2.asm and busy5.asm), under the free BIOS; and a screen 2
+// split by line interrupts (split.asm), drawn band by band every frame.
 //
 // Counters: frames per second, "x_realtime" (emulated time / host time) and "rendered" (the
 // share of frames that were drawn; the busy programs change VRAM every frame).
@@ -52,9 +53,13 @@ void BM_BusyScreen2(benchmark::State& state) {
 void BM_BusyScreen5(benchmark::State& state) {
   RunBusy(state, "busy5.rom", TMSXFamily::MSX2Basic21);
 }
+void BM_SplitScreen2(benchmark::State& state) {
+  RunBusy(state, "split.rom", TMSXFamily::MSX2Basic21);
+}
 
 }  // namespace
 
 BENCHMARK(BM_BusyScreen2)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_BusyScreen5)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_SplitScreen2)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK_MAIN();

@@ -7,6 +7,8 @@
 
 #include "ide/msxgfx/MSXGraphics.h"
 
+using namespace korvane;
+
 namespace {
 
 class TQuietNotifier : public TMSXToolNotifier {
@@ -27,7 +29,7 @@ QString WritePicture(const QTemporaryDir& dir, const QString& name, int dataByte
 
 void BM_LoadImageWithPaletteSR7(benchmark::State& state) {
   QTemporaryDir dir;
-  const QString path = WritePicture(dir, "pic.sr7", Screen7PageBytes);
+  const QString path = WritePicture(dir, "pic.sr7", kScreen7PageBytes);
   WritePicture(dir, "pic.pl7", 32 * 8 - 7);
   auto image = std::make_unique<TMSXImage>();
   bool loaded = false;
@@ -37,20 +39,20 @@ void BM_LoadImageWithPaletteSR7(benchmark::State& state) {
     tool.LoadImageWithPalette(path, *image);
     benchmark::DoNotOptimize(image->Pixels.data());
   }
-  state.SetBytesProcessed(state.iterations() * (7 + Screen7PageBytes));
+  state.SetBytesProcessed(state.iterations() * (7 + kScreen7PageBytes));
 }
 BENCHMARK(BM_LoadImageWithPaletteSR7);
 
 void BM_RenderSR7(benchmark::State& state) {
   QTemporaryDir dir;
   auto image = std::make_unique<TMSXImage>();
-  LoadScreen7Bload(WritePicture(dir, "pic.sr7", Screen7PageBytes), *image);
+  LoadScreen7Bload(WritePicture(dir, "pic.sr7", kScreen7PageBytes), *image);
   image->Palette = DefaultMSXPalette;
   for (auto _ : state) {
     QImage bitmap = RenderMSXImage(*image);
     benchmark::DoNotOptimize(bitmap.constBits());
   }
-  state.SetItemsProcessed(state.iterations() * MSXPixelCapacity);
+  state.SetItemsProcessed(state.iterations() * kMSXPixelCapacity);
 }
 BENCHMARK(BM_RenderSR7);
 

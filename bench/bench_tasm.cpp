@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "tools/tasm/TasmAssembler.h"
 
 extern char** environ;
@@ -170,9 +171,9 @@ void BM_PasmoProgram(benchmark::State& state) {
 void BM_TasmInProcess(benchmark::State& state) {
   const TSource& src = Source(true);
   tasm::TTasmOptions o;
-  o.sourceName = "big.asm";
-  o.objectFormat = 3;
-  o.contiguous = true;
+  o.SourceName = "big.asm";
+  o.ObjectFormat = 3;
+  o.Contiguous = true;
   for (auto _ : state) {
     tasm::TStringConsole console;
     tasm::TTasmAssembler a(o, console);
@@ -196,10 +197,8 @@ BENCHMARK(BM_PasmoProgram)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 BENCHMARK(BM_TasmInProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  int code = bench::RunBenchmarks(argc, argv);
   std::error_code ec;
   std::filesystem::remove_all(WorkDir(), ec);
-  return 0;
+  return code;
 }

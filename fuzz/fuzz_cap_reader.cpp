@@ -5,9 +5,11 @@
 #include <QTemporaryDir>
 #include <cstdint>
 
-#include "ide/core/KVNCore.h"
+#include "ide/base/KVNServices.h"
 #include "ide/projects/Project.h"
 #include "ide/projects/ProjectWorkspace.h"
+
+using namespace korvane;
 
 namespace {
 
@@ -39,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static QTemporaryDir dir;
   static const QString path = dir.path() + "/fuzz.cap";
   static const QString copy = dir.path() + "/copy.cap";
-  KVNSettings().DefaultProjectLocation = dir.path();
+  TKVNServices services;
+  services.Settings.DefaultProjectLocation = dir.path();
   {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
@@ -48,16 +51,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TProject project;
   TAcceptingWorkspace workspace;
   QString error;
-  if (ReadProjectFile(project, path, &workspace, &error)) {
+  if (ReadProjectFile(services, project, path, &workspace, &error)) {
     // Whatever was read must write out and read back to the same list.
-    if (!WriteProjectFile(project, copy, &workspace)) return 0;
+    if (!WriteProjectFile(services, project, copy, &workspace)) return 0;
     TProject again;
     TAcceptingWorkspace workspace2;
-    if (!ReadProjectFile(again, copy, &workspace2, &error) || !(again.Files == project.Files))
+    if (!ReadProjectFile(services, again, copy, &workspace2, &error) || !(again.Files == project.Files))
       __builtin_trap();
   } else if (!error.startsWith("Can't open project file! Aborting...\r")) {
     __builtin_trap();
   }
-  KVNCore().RecentProjects.clear();
   return 0;
 }

@@ -1,6 +1,6 @@
 // Cartridge loading and bank switching with outside data: the input is a short script of slot
-// register and bank-switch writes followed by the ROM image. After the writes the CPU runs the
-// cartridge's own code for a few scanlines with the cartridge slot everywhere.
+// register writes, bank-switch writes and other stores, followed by the ROM image. After the writes the CPU
+// runs the cartridge's own code for a few scanlines with the cartridge slot everywhere.
 //
 // Input: byte 0 = number of script entries n (at most 64), then n entries of 3 bytes
 // (kind/address high byte, address low bits, value), then the image.
@@ -61,8 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t kind = data[at];
     const uint16_t address = uint16_t((kind << 8) & 0xF800);
     const uint8_t value = data[at + 2];
+    const uint16_t anywhere = uint16_t(kind << 8 | data[at + 1]);
     if ((kind & 0x07) == 0x07) {
       m.WriteSlotRegister(value);
+    } else if ((kind & 0x07) == 0x06) {
+      // What the CPU does for any other store into a mapper page.
+      if (m.Map.Hooks[anywhere >> 13] & kHookMapperWrite)
+        m.CPU.Hooks.MapperWrite(m.CPU.Hooks.Ctx, anywhere, value);
     } else if (m.Map.Hooks[address >> 13] & kHookCartridge) {
       // What the CPU does for LD (nn),A with nn a multiple of 0800h in a cartridge page.
       m.CPU.Hooks.BankSwitch(m.CPU.Hooks.Ctx, address, value, uint16_t(data[at + 1] << 8 | kind));

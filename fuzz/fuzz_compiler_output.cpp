@@ -5,9 +5,11 @@
 #include <QtGlobal>
 #include <cstdint>
 
+#include "ide/base/KVNServices.h"
 #include "ide/build/CompilerOutput.h"
-#include "ide/core/KVNCore.h"
 #include "ide/projects/Project.h"
+
+using namespace korvane;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static QTemporaryDir dir;
@@ -23,7 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TCompilerOutput output;
   ResetCompilerOutput(output, {"/src/NAME.ASM", "/src/other.asm"}, TProject{});
   output.Files[0].ShortName = "NAME.ASM";
-  TOutputReadResult r = ReadCompilerOutput(output, 0, log);
+  TKVNNotifier notifier;
+  TEventLog eventLog(notifier);
+  TOutputReadResult r = ReadCompilerOutput(output, 0, log, &eventLog);
   const TOutputFile& record = output.Files[0];
   if (r.Outcome == TOutputOutcome::Errors && record.ErrorCount < 1) __builtin_trap();
   if (r.Outcome == TOutputOutcome::NoErrors && record.ErrorCount != 0) __builtin_trap();
@@ -32,6 +36,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (IsErrorLine(record, line)) ErrorLineText(record, line);
   ErrorPaneLines(output, "/src/name.asm");
   ErrorListLines(output);
-  KVNCore().EventLog.clear();
   return 0;
 }

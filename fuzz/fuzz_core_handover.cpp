@@ -6,15 +6,17 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "ide/base/KVNTextFile.h"
+#include "ide/base/TellTail.h"
 #include "ide/core/KVNCommandLine.h"
-#include "ide/core/KVNTextFile.h"
-#include "ide/core/TellTail.h"
+
+using namespace korvane;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   QString text, folder;
   if (TTellTail::ParseMessage(bytes, text, folder) == 1) {
-    if (text.size() > TTellTail::MaxFieldLength || folder.size() > TTellTail::MaxFieldLength) std::abort();
+    if (text.size() > TTellTail::kMaxFieldLength || folder.size() > TTellTail::kMaxFieldLength) std::abort();
     SplitCommandLine(text);
   }
   const QStringList lines = SplitTextLines(DecodeText8(bytes));

@@ -5,11 +5,13 @@
 #include "ide/editor/ExpressionHint.h"
 #include "ide/editor/SourceScanner.h"
 
+using namespace korvane;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QString text = QString::fromLatin1(reinterpret_cast<const char*>(data), qsizetype(size));
   TSourceLists lists;
-  lists.FLabelNames = {"loop1", "start"};
-  lists.FLabelLines = {"12", "x"};
+  lists.LabelNames = {"loop1", "start"};
+  lists.LabelLines = {"12", "x"};
   EvaluateHint(text, &lists);
   const int column = size ? data[0] : 0;
   EvaluateHint(ExpressionAtColumn(text, column), &lists);

@@ -9,6 +9,8 @@
 
 #include "ide/msxgfx/MSXGraphics.h"
 
+using namespace korvane;
+
 namespace {
 
 class TSilentNotifier : public TMSXToolNotifier {
@@ -33,7 +35,7 @@ struct TFuzzFiles {
 };
 
 void Check(const TMSXImage& image) {
-  if (qint64(image.Width) * image.Height > MSXPixelCapacity || image.Width < 0 || image.Height < 0)
+  if (qint64(image.Width) * image.Height > kMSXPixelCapacity || image.Width < 0 || image.Height < 0)
     __builtin_trap();
   RenderMSXImage(image);
 }

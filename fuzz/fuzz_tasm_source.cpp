@@ -13,15 +13,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint8_t flags = size ? data[0] : 0;
   std::string text(reinterpret_cast<const char*>(data), size);
   tasm::TTasmOptions o;
-  o.sourceName = "fuzz.asm";
-  o.checks = flags & 0xF;
-  o.ignoreCase = flags & 0x10;
-  o.listLabels = flags & 0x20;
-  o.listLocals = flags & 0x40;
-  o.expandMacros = flags & 0x80;
-  o.hexDump = flags & 0x01;
-  o.pageLength = (flags & 0x02) ? 10 : 0;
-  o.classMask = (flags & 0x04) ? 3 : 1;
+  o.SourceName = "fuzz.asm";
+  o.Checks = flags & 0xF;
+  o.IgnoreCase = flags & 0x10;
+  o.ListLabels = flags & 0x20;
+  o.ListLocals = flags & 0x40;
+  o.ExpandMacros = flags & 0x80;
+  o.HexDump = flags & 0x01;
+  o.PageLength = (flags & 0x02) ? 10 : 0;
+  o.ClassMask = (flags & 0x04) ? 3 : 1;
   tasm::TStringConsole console;
   tasm::TTasmAssembler a(o, console);
   // Only the first two names found resolve: each distinct file may appear once on the include

@@ -7,10 +7,11 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "ide/core/KVNCore.h"
-#include "ide/core/KVNException.h"
+#include "ide/base/KVNException.h"
 #include "ide/editor/SourceScanner.h"
 #include "ide/editor/Templates.h"
+
+using namespace korvane;
 
 // A code's lines, each without trailing blanks, without the trailing empty ones.
 static QStringList LinesOf(const QString& code) {
@@ -21,27 +22,27 @@ static QStringList LinesOf(const QString& code) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static QTemporaryDir dir;
-  KVNCore().ProgramFolder = dir.path() + "/";
+  static const QString file = TemplatesFileName(dir.path() + "/");
   {
-    QFile f(TTemplates::FileName());
+    QFile f(file);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
     f.write(reinterpret_cast<const char*>(data), qint64(size));
   }
   TTemplates t;
   try {
-    t.LoadTemplates();
+    t.LoadTemplates(file);
   } catch (const EKVNException&) {
   }
   // Names and descriptions must be single lines and a code line must not end the record
   // early, or the file cannot hold them; the reader guarantees both.
   const int count = t.Count();
   try {
-    t.SaveTemplates();
+    t.SaveTemplates(file);
   } catch (const EKVNException&) {
     return 0;
   }
   TTemplates back;
-  back.LoadTemplates();
+  back.LoadTemplates(file);
   if (back.Count() != count) std::abort();
   for (int i = 0; i < count; ++i) {
     if (back.GetTemplate(i).Name != t.GetTemplate(i).Name) std::abort();

@@ -7,6 +7,8 @@
 #include "ide/editor/SourceScanner.h"
 #include "ide/editor/Z80ASM.h"
 
+using namespace korvane;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view all(reinterpret_cast<const char*>(data), size);
   TZ80ASMSyn syn;
@@ -27,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   TEditInfoTable table;
   TSourceLists lists;
-  ScanSourceBuffer(lists, SplitTextLines(DecodeText8(QByteArray(all.data(), qsizetype(all.size()))).left(4096)),
+  ScanSourceBuffer(lists,
+                   SplitTextLines(DecodeText8(QByteArray(all.data(), qsizetype(all.size()))).left(4096)),
                    QString(), table, "/nonexistent");
   return 0;
 }

@@ -180,20 +180,20 @@ QWidget* TfrmLauncher::BuildOptions() {
   modelRow->addWidget(ver, 1);
   left->addLayout(modelRow, 0, 0, 1, 4);
 
-  struct Box {
-    const char* name;
-    const char* label;
-    bool TLauncherOptions::*field;
+  struct TBoxRow {
+    const char* Name;
+    const char* Label;
+    bool TLauncherOptions::*Field;
   };
-  const Box boxes[] = {{"SKIP", "Frame Skip", &TLauncherOptions::Skip},
-                       {"SCC", "SCC", &TLauncherOptions::SCC},
-                       {"FM", "FM-PAC", &TLauncherOptions::FM},
-                       {"WAV_REC", "Write Sound", &TLauncherOptions::WavRec},
-                       {"ADJUST", "Reset Adjustment", &TLauncherOptions::Adjust}};
+  const TBoxRow boxes[] = {{"SKIP", "Frame Skip", &TLauncherOptions::Skip},
+                           {"SCC", "SCC", &TLauncherOptions::SCC},
+                           {"FM", "FM-PAC", &TLauncherOptions::FM},
+                           {"WAV_REC", "Write Sound", &TLauncherOptions::WavRec},
+                           {"ADJUST", "Reset Adjustment", &TLauncherOptions::Adjust}};
   int i = 0;
-  for (const Box& b : boxes) {
+  for (const TBoxRow& b : boxes) {
     QWidget* label = nullptr;
-    QCheckBox* box = AddOptionBox(b.name, b.label, b.field, area, &label);
+    QCheckBox* box = AddOptionBox(b.Name, b.Label, b.Field, area, &label);
     auto* pair = new QHBoxLayout;
     pair->setSpacing(4);
     pair->addWidget(box);
@@ -209,9 +209,9 @@ QWidget* TfrmLauncher::BuildOptions() {
   vdptLabel->hide();
   row->addLayout(left);
 
-  fraJoystick = new QGroupBox("      JoyStick ");
-  fraJoystick->setObjectName("fraJoystick");
-  auto* joy = new QHBoxLayout(fraJoystick);
+  FJoystickFrame = new QGroupBox("      JoyStick ");
+  FJoystickFrame->setObjectName("fraJoystick");
+  auto* joy = new QHBoxLayout(FJoystickFrame);
   joy->setSpacing(6);
   auto* button = new QLabel("Button");
   button->setObjectName("lblButton");
@@ -223,26 +223,26 @@ QWidget* TfrmLauncher::BuildOptions() {
     joy->addWidget(list);
   }
   // The box sits on the frame's border, in the room the title leaves for it.
-  JOYSTICK = AddOptionBox("JOYSTICK", QString(), &TLauncherOptions::Joystick, fraJoystick, nullptr);
-  JOYSTICK->setToolTip("Map joystick buttons");
-  fraJoystick->findChild<QLabel*>("lblJOYSTICK")->hide();
-  fraJoystick->installEventFilter(this);
+  FJoystickBox = AddOptionBox("JOYSTICK", QString(), &TLauncherOptions::Joystick, FJoystickFrame, nullptr);
+  FJoystickBox->setToolTip("Map joystick buttons");
+  FJoystickFrame->findChild<QLabel*>("lblJOYSTICK")->hide();
+  FJoystickFrame->installEventFilter(this);
   auto* joyColumn = new QVBoxLayout;
-  joyColumn->addWidget(fraJoystick);
+  joyColumn->addWidget(FJoystickFrame);
   joyColumn->addStretch(1);
   row->addLayout(joyColumn);
   row->addStretch(1);
 
-  btnStart = new QPushButton("START !!");
-  btnStart->setObjectName("btnStart");
-  QFont font = btnStart->font();
+  FStartButton = new QPushButton("START !!");
+  FStartButton->setObjectName("btnStart");
+  QFont font = FStartButton->font();
   font.setBold(true);
   font.setPointSizeF(font.pointSizeF() * 1.4);
-  btnStart->setFont(font);
-  btnStart->setMinimumSize(140, 64);
-  btnStart->setDefault(true);
-  connect(btnStart, &QPushButton::clicked, this, &TfrmLauncher::StartEmulator);
-  row->addWidget(btnStart, 0, Qt::AlignVCenter);
+  FStartButton->setFont(font);
+  FStartButton->setMinimumSize(140, 64);
+  FStartButton->setDefault(true);
+  connect(FStartButton, &QPushButton::clicked, this, &TfrmLauncher::StartEmulator);
+  row->addWidget(FStartButton, 0, Qt::AlignVCenter);
   return area;
 }
 
@@ -268,24 +268,24 @@ QWidget* TfrmLauncher::BuildCredits() {
 }
 
 bool TfrmLauncher::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == fraJoystick && (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
-                                 event->type() == QEvent::StyleChange))
+  if (watched == FJoystickFrame && (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+                                    event->type() == QEvent::StyleChange))
     PlaceJoystickBox();
   return QWidget::eventFilter(watched, event);
 }
 
 void TfrmLauncher::PlaceJoystickBox() {
   QStyleOptionGroupBox option;
-  option.initFrom(fraJoystick);
-  option.text = fraJoystick->title();
+  option.initFrom(FJoystickFrame);
+  option.text = FJoystickFrame->title();
   option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
-  option.textAlignment = fraJoystick->alignment();
-  const QRect title = fraJoystick->style()->subControlRect(QStyle::CC_GroupBox, &option,
-                                                           QStyle::SC_GroupBoxLabel, fraJoystick);
-  const QSize size = JOYSTICK->sizeHint();
-  JOYSTICK->setGeometry(title.left() + 2, title.center().y() - size.height() / 2 + 1, size.width(),
-                        size.height());
-  JOYSTICK->raise();
+  option.textAlignment = FJoystickFrame->alignment();
+  const QRect title = FJoystickFrame->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                              QStyle::SC_GroupBoxLabel, FJoystickFrame);
+  const QSize size = FJoystickBox->sizeHint();
+  FJoystickBox->setGeometry(title.left() + 2, title.center().y() - size.height() / 2 + 1, size.width(),
+                            size.height());
+  FJoystickBox->raise();
 }
 
 void TfrmLauncher::BrowseClick(int slot) {

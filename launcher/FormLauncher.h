@@ -56,9 +56,9 @@ class TfrmLauncher : public QWidget {
   std::array<QComboBox*, 2> FMapperLists{};
   std::vector<std::pair<QComboBox*, int TLauncherOptions::*>> FOptionLists;
   std::vector<std::pair<QCheckBox*, bool TLauncherOptions::*>> FOptionBoxes;
-  QGroupBox* fraJoystick = nullptr;
-  QCheckBox* JOYSTICK = nullptr;
-  QPushButton* btnStart = nullptr;
+  QGroupBox* FJoystickFrame = nullptr;
+  QCheckBox* FJoystickBox = nullptr;
+  QPushButton* FStartButton = nullptr;
 };
 
 }  // namespace launcher

@@ -23,6 +23,11 @@ int main(int argc, char** argv) {
           kVersion);
       return 0;
     }
+    // The launcher takes no arguments: anything else is a mistake to report, not to ignore.
+    const bool option = argv[i][0] == '-';
+    std::fprintf(stderr, "launcher: %s %s (see --help)\n", option ? "unknown option" : "unexpected argument",
+                 argv[i]);
+    return 2;
   }
   QApplication app(argc, argv);
   QApplication::setApplicationName("Launcher");

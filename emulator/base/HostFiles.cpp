@@ -6,7 +6,6 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <random>
 
 namespace velmox {
 
@@ -87,83 +86,6 @@ bool ReadWholeFile(const std::string& path, size_t maxSize, std::vector<uint8_t>
   if (!ReadFileBytes(path, maxSize + 1, data) || data.size() > maxSize) return false;
   out = std::move(data);
   return true;
-}
-
-bool TSaveFile::Fail() {
-  if (!FFailed) FError = HostReason(errno);
-  FFailed = true;
-  return false;
-}
-
-bool TSaveFile::Open() {
-  Cancel();
-  FFailed = false;
-  FError.clear();
-  // A link keeps pointing where it did: the file it names is the one replaced.
-  std::error_code ec;
-  if (fs::is_symlink(FPath, ec)) {
-    const fs::path target = fs::weakly_canonical(FPath, ec);
-    if (!ec) FPath = target.string();
-  }
-  std::random_device random;
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    FTempPath = FPath + ".tmp" + std::to_string(random() % 1000000);
-    FFile = std::fopen(FTempPath.c_str(), "wbx");  // never takes over an existing file
-    if (FFile) return true;
-    if (errno != EEXIST) break;
-  }
-  FTempPath.clear();
-  return Fail();
-}
-
-bool TSaveFile::Write(const void* data, size_t size) {
-  if (!FFile || FFailed) return false;
-  if (size && std::fwrite(data, 1, size, FFile) != size) return Fail();
-  return true;
-}
-
-bool TSaveFile::Seek(uint64_t offset) {
-  if (!FFile || FFailed) return false;
-  if (std::fseek(FFile, long(offset), SEEK_SET) != 0) return Fail();
-  return true;
-}
-
-bool TSaveFile::Commit() {
-  if (!FFile) return false;
-  const bool flushed = !FFailed && std::fflush(FFile) == 0;
-  if (!flushed) Fail();
-  const bool closed = std::fclose(FFile) == 0;
-  FFile = nullptr;
-  if (flushed && !closed) Fail();
-  std::error_code ec;
-  if (!FFailed) {
-    const fs::file_status old = fs::status(FPath, ec);
-    if (fs::exists(old)) fs::permissions(FTempPath, old.permissions(), ec);
-    fs::rename(FTempPath, FPath, ec);
-    if (ec) {
-      FError = ec.message();
-      FFailed = true;
-    }
-  }
-  if (FFailed) {
-    fs::remove(FTempPath, ec);
-    FTempPath.clear();
-    return false;
-  }
-  FTempPath.clear();
-  return true;
-}
-
-void TSaveFile::Cancel() {
-  if (FFile) {
-    std::fclose(FFile);
-    FFile = nullptr;
-  }
-  if (!FTempPath.empty()) {
-    std::error_code ec;
-    fs::remove(FTempPath, ec);
-    FTempPath.clear();
-  }
 }
 
 }  // namespace velmox

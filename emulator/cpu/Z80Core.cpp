@@ -119,6 +119,11 @@ struct TPcState {
   h.Fn(h.Ctx, uint8_t(port), uint8_t(v));
 }
 
+// Out of line and cold: the stores that reach a mapper are few, and every store site shares this.
+[[gnu::noinline, gnu::cold]] bool MapperStore(const TZ80DeviceHooks& hooks, uint32_t a, uint32_t v) {
+  return hooks.MapperWrite(hooks.Ctx, uint16_t(a), uint8_t(v));
+}
+
 }  // namespace
 
 Z80Core::Z80Core() = default;
@@ -130,7 +135,14 @@ Z80Core::Z80Core() = default;
 #define JUMP(a) SET_PC_STATE(ResolvePc(pm, (a), stopAt))
 #define EDGE() SET_PC_STATE(EdgePc(pm, TPcState{pcp, limit, pcBase}, bounce, stopAt))
 #define RD(a) (pm->Read[(a) >> 13][(a)])
-#define WR(a, v) (pm->Write[(a) >> 13][(a)] = uint8_t(v))
+// A store: straight into the page, or on a mapper page to the cartridge; a bank switch there may
+// have moved the memory under the PC, so the next fetch goes through the slow path (limit).
+#define WR(a, v) do { const uint32_t wa__ = (a), wv__ = (v);                                  \
+    if (__builtin_expect(pm->Hooks[wa__ >> 13] & kHookMapperWrite, 0)) {                   \
+      if (MapperStore(Hooks, wa__, wv__)) limit = pcp;                                     \
+    } else {                                                                               \
+      pm->Write[wa__ >> 13][wa__] = uint8_t(wv__);                                         \
+    } } while (0)
 #define IMM16(dst) do { uint16_t v__; std::memcpy(&v__, pcp, 2); pcp += 2; dst = v__; } while (0)
 
 // Charge the instruction, end the slice when the budget is spent, else fetch and dispatch.
@@ -463,6 +475,16 @@ ed_A3: ed_B3: ed_AB: ed_BB: {
   // one 8 KB page of source and destination.
 ed_B0: ed_B8: {
     const bool down = op & 0x08;
+    if (__builtin_expect(pm->Hooks[DE >> 13] & kHookMapperWrite, 0)) {
+      // Into a mapper page: one iteration per execution, each store seen by the mapper.
+      const uint32_t v = RD(HL);
+      WR(DE, v);
+      HL = (down ? HL - 1 : HL + 1) & 0xFFFF; DE = (down ? DE - 1 : DE + 1) & 0xFFFF; BC = (BC - 1) & 0xFFFF;
+      const uint32_t s = v + A;
+      F = (F & (kFlagS | kFlagZ | kFlagC)) | (s & kFlagX) | ((s << 4) & kFlagY) | (BC ? kFlagPV : 0);
+      if (BC) { WZ = (PC16 - 1) & 0xFFFF; JUMP((PC16 - 2) & 0xFFFF); NEXT(23, 2); }
+      NEXT(18, 2);
+    }
     const int32_t left = std::max<int32_t>(int32_t(bw >> 24), 0);
     uint32_t n = uint32_t(left) / 23 + 1;
     n = std::min<uint32_t>(n, BC ? BC : 0x10000);

@@ -66,11 +66,13 @@ enum : uint8_t {
 // scratch page as write base so stores into them are lost.
 //
 // Hooks marks pages on which the six accumulator loads/stores (LD A,(BC)/(DE)/(nn), LD (BC)/(DE)/(nn),A)
-// must ask the memory-mapped device handlers (see TZ80DeviceHooks). The machine sets them when it
-// rebuilds the map; 0 everywhere costs nothing.
+// must ask the memory-mapped device handlers (see TZ80DeviceHooks), and pages whose every store
+// goes to a cartridge mapper. The machine sets them when it rebuilds the map; 0 everywhere costs
+// nothing but one well-predicted test per store.
 enum : uint8_t {
-  kHookDisk = 0x01,       // a disk controller register window may lie in this page
-  kHookCartridge = 0x02,  // LD (nn),A with nn a multiple of 0800h is a cartridge bank switch here
+  kHookDisk = 0x01,         // a disk controller register window may lie in this page
+  kHookCartridge = 0x02,    // LD (nn),A with nn a multiple of 0800h is a cartridge bank switch here
+  kHookMapperWrite = 0x04,  // any store here reaches TZ80DeviceHooks::MapperWrite instead of memory
 };
 
 struct PageMap {
@@ -126,9 +128,10 @@ struct OutPorts {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Memory-mapped device hooks, reached only by the six accumulator loads/stores on pages flagged in
-// PageMap::Hooks. Each returns true when the device took the access (for reads, *value holds the
-// byte); false lets the access go to memory as usual. Any handler may be null.
+// Memory-mapped device hooks. The disk and bank-switch hooks are reached only by the six accumulator
+// loads/stores on pages flagged in PageMap::Hooks; MapperWrite by every store on its pages. Each returns true
+// when the device took the access (for reads, *value holds the byte); false lets the access go to memory as
+// usual. Any handler may be null.
 struct TZ80DeviceHooks {
   // LD A,(BC), LD A,(DE), LD A,(nn) on a kHookDisk page.
   bool (*DiskRead)(void* ctx, uint16_t addr, uint8_t* value) = nullptr;
@@ -137,6 +140,10 @@ struct TZ80DeviceHooks {
   // LD (nn),A with nn a multiple of 0800h on a kHookCartridge page; pc is the address of that
   // LD instruction (the mapper autodetection looks at the code there).
   bool (*BankSwitch)(void* ctx, uint16_t addr, uint8_t value, uint16_t pc) = nullptr;
+  // Any other store into a kHookMapperWrite page (by any instruction); returns true when the page
+  // map changed, so the core fetches the next instruction through the new map. Must be set
+  // whenever a page carries that flag.
+  bool (*MapperWrite)(void* ctx, uint16_t addr, uint8_t value) = nullptr;
   void* Ctx = nullptr;
 };
 

@@ -8,7 +8,21 @@ namespace velmox {
 
 namespace {
 constexpr uint16_t kNoBank = 0xFFFF;
+
+// Register areas as bit masks over the 0800h areas of the address space (bit n: n * 0800h).
+constexpr uint32_t Areas(uint16_t from, uint16_t to) {
+  uint32_t mask = 0;
+  for (int a = from >> 11; a <= (to >> 11); ++a) mask |= 1u << a;
+  return mask;
 }
+constexpr uint32_t kKonamiAreas = Areas(0x5000, 0x57FF) | Areas(0x6000, 0xBFFF);
+constexpr uint32_t kAscii8KAreas = Areas(0x6000, 0x7FFF);
+constexpr uint32_t kAscii16KAreas = Areas(0x6000, 0x67FF) | Areas(0x7000, 0x77FF);
+// Undetermined: every area any of the types above decodes.
+constexpr uint32_t kDetectionAreas = kKonamiAreas | kAscii8KAreas | kAscii16KAreas;
+constexpr int kSccSelectArea = 0x9000 >> 11;
+constexpr int kSccArea = 0x9800 >> 11;
+}  // namespace
 
 bool TCartridgeState::LoadImage(const std::vector<uint8_t>& bytes, std::string* error) {
   if (bytes.empty()) {
@@ -62,6 +76,7 @@ void TCartridgeState::Reset() {
   FSeen6000 = false;
   FLast6000 = 0;
   FFirstWrite = true;
+  FSccEnabled = false;
   FBanks.fill(kNoBank);
   if (!FImage.empty())
     for (int p = 2; p < 6; ++p) FBanks[p] = uint16_t(p - 2);
@@ -78,13 +93,34 @@ bool TCartridgeState::Switchable() const {
          FType == TMapperType::Ascii16K || FType == TMapperType::Konami8K;
 }
 
-void TCartridgeState::Restore(TMapperType type, const std::array<uint16_t, 8>& banks, uint8_t seen) {
+uint32_t TCartridgeState::RegisterAreas() const {
+  switch (FType) {
+    case TMapperType::Undetermined:
+      return kDetectionAreas;
+    case TMapperType::Konami8K:
+      return kKonamiAreas;
+    case TMapperType::Ascii8K:
+      return kAscii8KAreas;
+    case TMapperType::Ascii16K:
+      return kAscii16KAreas;
+    default:
+      return 0;
+  }
+}
+
+bool TCartridgeState::RegisterPage(int page) const {
+  return page >= 0 && page < 8 && ((RegisterAreas() >> (page * 4)) & 0xF) != 0;
+}
+
+void TCartridgeState::Restore(TMapperType type, const std::array<uint16_t, 8>& banks, uint8_t seen,
+                              bool sccEnabled) {
   if (FImage.empty()) return;
   FType = uint8_t(type) <= 6 ? type : TMapperType::Undetermined;
   // Kept as saved: a bank beyond the image shows nothing (PageData), as after a reset of a
   // cartridge smaller than four banks.
   FBanks = banks;
   FSeen = seen;
+  FSccEnabled = sccEnabled;
 }
 
 const char* TCartridgeState::TypeName(TMapperType type) {
@@ -154,10 +190,38 @@ bool TCartridgeState::Ascii16KSignature(uint16_t pc, const std::function<uint8_t
   return true;
 }
 
+// A Konami SCC cartridge maps its sound chip at 9800h-9FFFh while 3Fh is selected at 9000h;
+// stores there are then sound registers, not bank switches.
+void TCartridgeState::NoteSccSelect(uint16_t address, uint8_t value) {
+  if ((address >> 11) == kSccSelectArea) FSccEnabled = (value & 0x3F) == 0x3F;
+}
+
+bool TCartridgeState::SccRegister(uint16_t address) const {
+  return FSccEnabled && FType == TMapperType::Konami8K && (address >> 11) == kSccArea;
+}
+
 uint8_t TCartridgeState::Write(uint16_t address, uint8_t value, uint16_t pc,
                                const std::function<uint8_t(uint16_t)>& peek) {
+  if (SccRegister(address)) return 0;
+  NoteSccSelect(address, value);
   if (FType != TMapperType::Undetermined) return WriteTyped(address, value);
+  return Detect(address, value, pc, peek);
+}
 
+uint8_t TCartridgeState::Store(uint16_t address, uint8_t value) {
+  const int area = address >> 11;
+  if (!((RegisterAreas() >> area) & 1)) return 0;
+  if (SccRegister(address)) return 0;
+  NoteSccSelect(address, value);
+  if (FType != TMapperType::Undetermined) return WriteTyped(address, value);
+  // The detection judges areas by their first address, as it judges LD (nn),A writes; only that
+  // instruction can match the ASCII 16K signature, so no code is looked at here.
+  return Detect(uint16_t(address & 0xF800), value, 0, nullptr);
+}
+
+// The autodetection: one write of an undetermined cartridge, judged by its area's high byte.
+uint8_t TCartridgeState::Detect(uint16_t address, uint8_t value, uint16_t pc,
+                                const std::function<uint8_t(uint16_t)>& peek) {
   const uint8_t h = uint8_t(address >> 8);
   const bool first = FFirstWrite;
   FFirstWrite = false;

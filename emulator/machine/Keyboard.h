@@ -54,6 +54,14 @@ class TKeyboardMatrix {
 
   uint8_t Row(int row) const { return FRows[row & 15]; }
   const std::array<uint8_t, 16>& Rows() const { return FRows; }
+  // A read of a row by the program (port A9h): counted, so that typing can hold a key until the
+  // program's keyboard scan has seen it, whatever pace that scan keeps.
+  uint8_t ReadRow(int row) {
+    ++FReads[row & 15];
+    return FRows[row & 15];
+  }
+  // How often the program has read a row since power-up (never reset).
+  uint64_t RowReads(int row) const { return FReads[row & 15]; }
 
  private:
   // One more (or one fewer) held key on a position, and its matrix bit to match.
@@ -62,6 +70,7 @@ class TKeyboardMatrix {
   std::array<uint8_t, 16> FRows{};
   std::array<uint8_t, 256> FHeld{};  // how many held keys hold each position down
   std::bitset<2 * kKeyAddsShift> FDown;
+  std::array<uint64_t, 16> FReads{};
 };
 
 }  // namespace velmox

@@ -27,6 +27,7 @@ TMSXMachine::TMSXMachine() : FRam(16 * kSegment, 0), FEmpty(kSegment, 0xFF), FSc
   CPU.In = &In;
   CPU.Out = &Out;
   CPU.Hooks.BankSwitch = BankSwitchHook;
+  CPU.Hooks.MapperWrite = MapperWriteHook;
   CPU.Hooks.DiskRead = DiskReadHook;
   CPU.Hooks.DiskWrite = DiskWriteHook;
   CPU.Hooks.Ctx = this;
@@ -80,8 +81,9 @@ void TMSXMachine::EjectCartridge() {
   ResetMachine();
 }
 
-void TMSXMachine::RestoreCartridge(TMapperType type, const std::array<uint16_t, 8>& banks, uint8_t seen) {
-  Cartridge.Restore(type, banks, seen);
+void TMSXMachine::RestoreCartridge(TMapperType type, const std::array<uint16_t, 8>& banks, uint8_t seen,
+                                   bool sccEnabled) {
+  Cartridge.Restore(type, banks, seen, sccEnabled);
   UpdateCartridgePages(0xFF);
   SelectSlots();
 }
@@ -178,6 +180,7 @@ void TMSXMachine::MapPage(int p) {
   Map.SetWrite(p, FSlotWrite[slot][p]);
   uint8_t hooks = 0;
   if (slot == kCartridgeSlot && p >= 2 && p <= 5 && Cartridge.Switchable()) hooks |= kHookCartridge;
+  if (slot == kCartridgeSlot && Cartridge.RegisterPage(p)) hooks |= kHookMapperWrite;
   if (slot == kSubDiskSlot && (p == 2 || p == 3) && (FDiskRead || FDiskWrite)) hooks |= kHookDisk;
   Map.Hooks[p] = hooks;
 }
@@ -303,9 +306,24 @@ void TMSXMachine::SetDiskHooks(bool (*read)(void*, uint16_t, uint8_t*),
 bool TMSXMachine::BankSwitchHook(void* ctx, uint16_t address, uint8_t value, uint16_t pc) {
   TMSXMachine* m = Self(ctx);
   if (!m->Cartridge.Switchable()) return false;
+  const TMapperType before = m->Cartridge.Type();
   const uint8_t changed = m->Cartridge.Write(address, value, pc, [m](uint16_t a) { return m->Map.Peek(a); });
-  m->UpdateCartridgePages(changed);
+  m->CartridgeSwitched(changed, before);
   return true;
+}
+
+bool TMSXMachine::MapperWriteHook(void* ctx, uint16_t address, uint8_t value) {
+  TMSXMachine* m = Self(ctx);
+  const TMapperType before = m->Cartridge.Type();
+  const uint8_t changed = m->Cartridge.Store(address, value);
+  m->CartridgeSwitched(changed, before);
+  return changed != 0;
+}
+
+// After a mapper write: the banks shown change, and a newly fixed type has other register pages.
+void TMSXMachine::CartridgeSwitched(uint8_t changedPages, TMapperType typeBefore) {
+  UpdateCartridgePages(changedPages);
+  if (Cartridge.Type() != typeBefore) SelectSlots();
 }
 
 bool TMSXMachine::DiskReadHook(void* ctx, uint16_t address, uint8_t* value) {
@@ -365,7 +383,7 @@ void TMSXMachine::InstallPorts() {
   Out.Set(
       0xA8, [](void* c, uint8_t, uint8_t v) { Self(c)->WriteSlotRegister(v); }, this);
   In.Set(
-      0xA9, [](void* c, uint16_t) { return Self(c)->KeyboardRow(); }, this);
+      0xA9, [](void* c, uint16_t) { return Self(c)->Keyboard.ReadRow(Self(c)->FPortC & 0x0F); }, this);
   In.Set(
       0xAA, [](void* c, uint16_t) { return Self(c)->FPortC; }, this);
   Out.Set(

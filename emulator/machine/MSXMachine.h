@@ -63,7 +63,8 @@ class TMSXMachine {
   bool LoadCartridgeImage(const std::vector<uint8_t>& image, std::string* error);
   void EjectCartridge();
   // Puts back a saved mapper type and bank registers (snapshots) and shows the banks.
-  void RestoreCartridge(TMapperType type, const std::array<uint16_t, 8>& banks, uint8_t seen);
+  void RestoreCartridge(TMapperType type, const std::array<uint16_t, 8>& banks, uint8_t seen,
+                        bool sccEnabled = false);
 
   // Power-up state: CPU cleared, video reset, slots 0/0/3/3, mapper 3-2-1-0, RAM cleared, empty
   // and scratch pages in place, cartridge type re-initialised.
@@ -128,6 +129,8 @@ class TMSXMachine {
   static uint8_t InIllegal(void* ctx, uint16_t port);
   static void OutIllegal(void* ctx, uint8_t port, uint8_t value);
   static bool BankSwitchHook(void* ctx, uint16_t address, uint8_t value, uint16_t pc);
+  static bool MapperWriteHook(void* ctx, uint16_t address, uint8_t value);
+  void CartridgeSwitched(uint8_t changedPages, TMapperType typeBefore);
   static bool DiskReadHook(void* ctx, uint16_t address, uint8_t* value);
   static bool DiskWriteHook(void* ctx, uint16_t address, uint8_t value);
   void InstallPorts();

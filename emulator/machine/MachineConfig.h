@@ -22,6 +22,9 @@ enum class TJoystickMode : uint8_t { Off = 0, Emulated, StickSlowsDown, StickEna
 // Button B, as the MSX keys the shell translates the host keys into.
 using TJoystickKeys = std::array<TMSXKey, 6>;
 
+// Where the cbios package puts the free system ROMs.
+inline constexpr const char kInstalledCbiosFolder[] = "/usr/share/cbios/";
+
 struct TMachineConfig {
   TMSXFamily Family = TMSXFamily::MSX2Basic21;
   TRamSize RamSize = TRamSize::K256;
@@ -43,7 +46,10 @@ struct TMachineConfig {
   // The program folder (with a trailing '/'): roms/ and kanji.rom live there. The free system
   // ROMs are taken from CbiosFolder when the user has none of their own.
   std::string ProgramFolder;
-  std::string CbiosFolder = "/usr/share/cbios/";
+  std::string CbiosFolder = kInstalledCbiosFolder;
+  // The folder of the user's own system ROMs (with a trailing '/'), as the user named it; empty
+  // for roms/ in the program folder.
+  std::string RomFolder;
   // Where VELMOX.RTC and SCRIPT.ASC are kept when the program folder is not writable (with a
   // trailing '/'; empty: the program folder).
   std::string DataFolder;

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "common/SaveFile.h"
 #include "emulator/base/HostFiles.h"
 
 namespace velmox {
@@ -92,9 +93,9 @@ bool TRTC::Load(const std::string& path, std::string* error) {
 }
 
 bool TRTC::Save(const std::string& path, std::string* error) {
-  TSaveFile f(path);
+  common::TSaveFile f(path);
   if (!(f.Open() && f.Write(FRegs.data(), kFileSize) && f.Commit())) {
-    if (error) *error = "Cannot write " + path + ": " + f.ErrorText();
+    if (error) *error = "Cannot write " + f.ErrorText();
     return false;
   }
   FDirty = false;

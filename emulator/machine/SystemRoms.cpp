@@ -39,11 +39,13 @@ TFind LoadExact(const std::string& path, size_t size, std::vector<uint8_t>& out)
   return TFind::Found;
 }
 
-// Looks for the first of names in roms/; an existing file of the wrong size is an error.
+// Looks for the first of names in the user's ROM folder; an existing file of the wrong size is an
+// error.
 TFind FindUserRom(const TMachineConfig& config, const std::vector<std::string>& names, size_t size,
                   std::vector<uint8_t>& out, std::string& path) {
   for (const auto& name : names) {
-    const std::string p = FindFileNoCase(config.ProgramFolder, "roms/" + name);
+    const std::string p = config.RomFolder.empty() ? FindFileNoCase(config.ProgramFolder, "roms/" + name)
+                                                   : FindFileNoCase(config.RomFolder, name);
     if (p.empty()) continue;
     path = p;
     return LoadExact(p, size, out);
@@ -53,6 +55,23 @@ TFind FindUserRom(const TMachineConfig& config, const std::vector<std::string>& 
 
 std::string SizeError(const std::string& what, const std::string& path, size_t size) {
   return "The " + what + " " + path + " is not a ROM image of " + std::to_string(size / 1024) + " KB";
+}
+
+// No image of the user's and no free one: where to put one, and the free ones when they are
+// installed but not where this run looks for them.
+std::string MissingError(const TMachineConfig& config, const std::string& what, const std::string& name,
+                         const std::string& cbiosName) {
+  std::string folder = "the roms folder beside the program";
+  if (!config.RomFolder.empty()) {
+    folder = config.RomFolder;
+    if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  }
+  std::string text = "No " + what + " found: put " + name + " into " + folder;
+  if (FindFileNoCase(kInstalledCbiosFolder, cbiosName).empty())
+    text += ", or install the cbios package";
+  else if (config.CbiosFolder != kInstalledCbiosFolder)
+    text += ", or use the free ones in " + std::string(kInstalledCbiosFolder);
+  return text;
 }
 
 }  // namespace
@@ -102,8 +121,8 @@ bool TSystemRoms::Load(const TMachineConfig& config, std::string* error) {
         path = FindFileNoCase(config.CbiosFolder, base + "_jp.rom");
       if (path.empty()) path = FindFileNoCase(config.CbiosFolder, base + ".rom");
       if (path.empty())
-        return fail("No main ROM found: put " + MainNames(config.Family, TBiosCharset::European).front() +
-                    " into the roms folder beside the program, or install the cbios package");
+        return fail(MissingError(config, "main ROM", MainNames(config.Family, TBiosCharset::European).front(),
+                                 base + ".rom"));
       MainPath = path;
       if (LoadExact(path, kMainSize, Main) != TFind::Found)
         return fail(SizeError("main ROM", path, kMainSize));
@@ -120,9 +139,8 @@ bool TSystemRoms::Load(const TMachineConfig& config, std::string* error) {
       case TFind::Missing: {
         const std::string path = FindFileNoCase(config.CbiosFolder, "cbios_sub.rom");
         if (path.empty())
-          return fail("No MSX2 sub ROM found: put " +
-                      SubNames(config.Family, TBiosCharset::European).front() +
-                      " into the roms folder beside the program, or install the cbios package");
+          return fail(MissingError(config, "MSX2 sub ROM",
+                                   SubNames(config.Family, TBiosCharset::European).front(), "cbios_sub.rom"));
         SubPath = path;
         if (LoadExact(path, kSubSize, Sub) != TFind::Found) return fail(SizeError("sub ROM", path, kSubSize));
       }

@@ -10,7 +10,6 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProcess>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -543,10 +542,9 @@ void TfrmDebugger::SavePicture() {
   const QString path =
       FContext.Dialogs.SaveFile(this, "Save picture", suggested, "PNG pictures (*.png *.PNG)");
   if (path.isEmpty()) return;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || !FrameImage(FContext.Emulator.VDP).save(&file, "PNG") ||
-      !file.commit()) {
-    Tell(QMessageBox::Warning, "Cannot write " + path + ": " + file.errorString());
+  QString error;
+  if (!SaveFrameImage(FContext.Emulator.VDP, path, "PNG", &error)) {
+    Tell(QMessageBox::Warning, "Cannot write " + error);
     return;
   }
   statusBar()->showMessage("Picture saved: " + path);

@@ -2,10 +2,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryDir>
+#include <QImageWriter>
 #include <Qt>
 #include <algorithm>
 #include <memory>
@@ -54,32 +52,43 @@ bool ParseHeadlessOptions(const QStringList& args, THeadlessOptions& o, QString*
     if (error) *error = text;
     return false;
   };
+  static const QStringList kOptions = {"--frames", "--family",        "--ram",          "--rate",
+                                       "--cart",   "--rom-dir",       "--screenshot",   "--wav",
+                                       "--keys",   "--save-snapshot", "--load-snapshot"};
   for (int i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
     if (a == "--headless") continue;
+    if (!kOptions.contains(a)) return fail(QString("unknown option %1").arg(a));
     if (i + 1 >= args.size()) return fail(QString("%1: a value is missing").arg(a));
     const QString v = args[++i];
+    const auto bad = [&](const QString& hint) { return fail(QString("%1 %2: %3").arg(a, v, hint)); };
     uint64_t n = 0;
     if (a == "--frames") {
-      if (!ParseNumber(v, n) || n == 0) return fail("--frames: give a number of frames above 0");
+      if (!ParseNumber(v, n) || n == 0 || n > THeadlessOptions::kMaxFrames)
+        return bad(QString("give a number of frames from 1 to %1").arg(THeadlessOptions::kMaxFrames));
       o.Frames = n;
     } else if (a == "--family") {
-      if (!ParseNumber(v, n) || n > 2)
-        return fail("--family: give 0 (MSX), 1 (MSX-II 2.0) or 2 (MSX-II 2.1)");
+      if (!ParseNumber(v, n) || n > 2) return bad("give 0 (MSX), 1 (MSX-II 2.0) or 2 (MSX-II 2.1)");
       o.Family = TMSXFamily(n);
     } else if (a == "--ram") {
       static const int sizes[] = {16, 32, 64, 128, 256};
       const auto* it = std::find(std::begin(sizes), std::end(sizes), int(v.toInt()));
-      if (!ParseNumber(v, n) || it == std::end(sizes)) return fail("--ram: give 16, 32, 64, 128 or 256");
+      if (!ParseNumber(v, n) || it == std::end(sizes)) return bad("give 16, 32, 64, 128 or 256");
       o.Ram = TRamSize(it - std::begin(sizes));
     } else if (a == "--rate") {
-      if (v != "50" && v != "60") return fail("--rate: give 50 or 60");
+      if (v != "50" && v != "60") return bad("give 50 or 60");
       o.Rate50 = v == "50";
     } else if (a == "--cart") {
       o.Cart = v;
     } else if (a == "--rom-dir") {
       o.RomDir = v;
     } else if (a == "--screenshot") {
+      if (ScreenshotFormat(v).isEmpty()) {
+        QStringList formats;
+        for (const QByteArray& f : QImageWriter::supportedImageFormats()) formats << QString::fromLatin1(f);
+        return bad(
+            QString("the extension names no picture format written here (%1)").arg(formats.join(", ")));
+      }
       o.Screenshot = v;
     } else if (a == "--wav") {
       o.Wav = v;
@@ -89,14 +98,59 @@ bool ParseHeadlessOptions(const QStringList& args, THeadlessOptions& o, QString*
       o.LoadSnapshot = v;
     } else if (a == "--keys") {
       const int colon = v.indexOf(':');
-      if (colon <= 0 || !ParseNumber(v.left(colon), n)) return fail("--keys: give FRAME:TEXT");
+      if (colon <= 0 || !ParseNumber(v.left(colon), n)) return bad("give FRAME:TEXT");
       o.Keys.push_back({n, Unescape(v.mid(colon + 1))});
-    } else {
-      return fail(QString("unknown option %1").arg(a));
     }
   }
   return true;
 }
+
+QByteArray ScreenshotFormat(const QString& path) {
+  const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
+  return !suffix.isEmpty() && QImageWriter::supportedImageFormats().contains(suffix) ? suffix : QByteArray();
+}
+
+namespace {
+
+// An output file named on the command line: not a folder, and its folder must exist.
+bool CheckOutputFile(const char* option, const QString& path, QString* error) {
+  const QFileInfo info(path);
+  if (info.isDir()) {
+    *error = QString("%1 %2 is a folder, not a file").arg(option, path);
+    return false;
+  }
+  if (!info.dir().exists()) {
+    *error = QString("%1 %2: the folder %3 does not exist").arg(option, path, QFileInfo(path).path());
+    return false;
+  }
+  return true;
+}
+
+// Everything the run needs that can be checked before it starts, named as the user gave it.
+bool CheckFiles(const THeadlessOptions& o, QString* error) {
+  if (!o.Cart.isEmpty()) {
+    const QFileInfo cart(o.Cart);
+    if (!cart.exists()) *error = QString("--cart %1: no such file").arg(o.Cart);
+    if (cart.isDir()) *error = QString("--cart %1 is a folder, not a ROM image").arg(o.Cart);
+    if (!error->isEmpty()) return false;
+  }
+  if (!o.RomDir.isEmpty() && !QFileInfo(o.RomDir).isDir()) {
+    *error = QFileInfo::exists(o.RomDir) ? QString("--rom-dir %1 is not a folder").arg(o.RomDir)
+                                         : QString("--rom-dir %1: no such folder").arg(o.RomDir);
+    return false;
+  }
+  if (!o.LoadSnapshot.isEmpty() && !QFileInfo(o.LoadSnapshot).isFile()) {
+    *error = QFileInfo::exists(o.LoadSnapshot)
+                 ? QString("--load-snapshot %1 is not a file").arg(o.LoadSnapshot)
+                 : QString("--load-snapshot %1: no such file").arg(o.LoadSnapshot);
+    return false;
+  }
+  if (!o.Screenshot.isEmpty() && !CheckOutputFile("--screenshot", o.Screenshot, error)) return false;
+  if (!o.SaveSnapshot.isEmpty() && !CheckOutputFile("--save-snapshot", o.SaveSnapshot, error)) return false;
+  return o.Wav.isEmpty() || CheckOutputFile("--wav", o.Wav, error);
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 
@@ -120,6 +174,12 @@ void TKeyTyper::Add(uint64_t frame, const QString& text) {
                    [](const TEntry& a, const TEntry& b) { return a.Frame < b.Frame; });
 }
 
+bool TKeyTyper::SeenEnough(const TMSXMachine& machine, TMSXKey key, bool shift, uint64_t frame) const {
+  const TKeyboardMatrix& k = machine.Keyboard;
+  return frame >= FSince + kMinFrames && k.RowReads(KeyPosition(key) >> 4) >= FKeyReads + kScanReads &&
+         (!shift || k.RowReads(KeyPosition(TMSXKey::Shift) >> 4) >= FShiftReads + kScanReads);
+}
+
 void TKeyTyper::Step(TMSXMachine& machine, uint64_t frame) {
   while (FNext < FEntries.size()) {
     const TEntry& e = FEntries[FNext];
@@ -127,31 +187,39 @@ void TKeyTyper::Step(TMSXMachine& machine, uint64_t frame) {
     if (FPos >= e.Text.size()) {
       ++FNext;
       FPos = 0;
-      FPhase = 0;
       continue;
     }
     const TStroke s = StrokeOf(e.Text[FPos]);
-    if (s.Key == 0) {
+    const TMSXKey key = FKeys.Map(s.Key, false);
+    if (s.Key == 0 || key == TMSXKey::None) {
       ++FPos;
       continue;
     }
+    const auto mark = [&] {
+      FSince = frame;
+      FKeyReads = machine.Keyboard.RowReads(KeyPosition(key) >> 4);
+      FShiftReads = machine.Keyboard.RowReads(KeyPosition(TMSXKey::Shift) >> 4);
+    };
     switch (FPhase) {
-      case 0:
+      case TPhase::Up:
         if (s.Shift) machine.PressKey(TMSXKey::Shift);
-        machine.PressKey(FKeys.Map(s.Key, false));
-        break;
-      case 2:
-        machine.ReleaseKey(FKeys.Map(s.Key, false));
+        machine.PressKey(key);
+        mark();
+        FPhase = TPhase::Down;
+        return;
+      case TPhase::Down:
+        if (!SeenEnough(machine, key, s.Shift, frame)) return;
+        machine.ReleaseKey(key);
         if (s.Shift) machine.ReleaseKey(TMSXKey::Shift);
-        break;
-      default:
-        break;
+        mark();
+        FPhase = TPhase::Released;
+        return;
+      case TPhase::Released:
+        if (!SeenEnough(machine, key, s.Shift, frame)) return;
+        FPhase = TPhase::Up;
+        ++FPos;
+        break;  // the next key goes down at once
     }
-    if (++FPhase == 4) {
-      FPhase = 0;
-      ++FPos;
-    }
-    return;
   }
 }
 
@@ -161,6 +229,13 @@ int RunHeadless(const THeadlessOptions& o, std::FILE* out, std::FILE* err) {
   auto fail = [err](const QString& text) {
     std::fprintf(err, "velmox: %s\n", text.toLocal8Bit().constData());
     return 1;
+  };
+  // A library message about a file the user named, led by the option: "--opt FILE: why" when it
+  // starts with the file, "--opt: message" otherwise.
+  const auto named = [](const char* option, const QString& path, const std::string& message) {
+    const QString text = QString::fromStdString(message);
+    return text.startsWith(path + ": ") ? QString("%1 %2").arg(option, text)
+                                        : QString("%1: %2").arg(option, text);
   };
 
   TMachineConfig config;
@@ -174,20 +249,15 @@ int RunHeadless(const THeadlessOptions& o, std::FILE* out, std::FILE* err) {
   if (!folder.isEmpty() && !folder.endsWith('/')) folder += '/';
   config.ProgramFolder = folder.toStdString();
 
-  // --rom-dir: that folder stands in for roms/ and for the free ROMs' folder. The machine looks
-  // for the user's images in <program folder>/roms/, so a private folder with a roms link to
-  // the chosen one serves as the program folder for this run.
-  QTemporaryDir romLink;
+  QString problem;
+  if (!CheckFiles(o, &problem)) return fail(problem);
+  // --rom-dir: that folder stands in for roms/ and for the free ROMs' folder; messages name the
+  // files in it as the user named the folder.
   if (!o.RomDir.isEmpty()) {
-    const QFileInfo dir(o.RomDir);
-    if (!dir.isDir()) return fail(QString("--rom-dir: %1 is not a folder").arg(o.RomDir));
-    if (!romLink.isValid() || !QFile::link(dir.absoluteFilePath(), romLink.filePath("roms")))
-      return fail("cannot prepare a private folder for the system ROMs");
-    config.ProgramFolder = (romLink.path() + '/').toStdString();
-    config.CbiosFolder = (dir.absoluteFilePath() + '/').toStdString();
+    const std::string dir = (o.RomDir.endsWith('/') ? o.RomDir : o.RomDir + '/').toStdString();
+    config.RomFolder = dir;
+    config.CbiosFolder = dir;
   }
-  if (!o.Cart.isEmpty() && !QFileInfo(o.Cart).isFile())
-    return fail(QString("--cart: %1 not found").arg(o.Cart));
 
   auto machine = std::make_unique<TMSXMachine>();
   auto vdp = std::make_unique<TVDP>();
@@ -200,19 +270,19 @@ int RunHeadless(const THeadlessOptions& o, std::FILE* out, std::FILE* err) {
     return fail(o.RomDir.isEmpty() ? text : QString("--rom-dir %1: %2").arg(o.RomDir, text));
   }
   if (!o.Cart.isEmpty() && !machine->LoadCartridge(o.Cart.toStdString(), &error))
-    return fail(QString::fromStdString(error));
+    return fail(QString("--cart %1: %2").arg(o.Cart, QString::fromStdString(error)));
 
   if (!o.LoadSnapshot.isEmpty()) {
     TSnapshotExtras extras;
     if (!LoadSnapshotFile(o.LoadSnapshot.toStdString(), *machine, *vdp, extras, &error))
-      return fail(QString::fromStdString(error));
+      return fail(named("--load-snapshot", o.LoadSnapshot, error));
     loop.SetTiming(extras.Timing);
   }
 
   TWavWriter wav;
   if (!o.Wav.isEmpty()) {
     if (!wav.Open(o.Wav.toStdString(), machine->PSG.SampleRate()))
-      return fail(QString::fromStdString(wav.ErrorText()));
+      return fail(QString("--wav %1: %2").arg(o.Wav, QString::fromStdString(wav.ErrorText())));
     loop.OnSoundChunk = [&wav](const std::vector<uint8_t>& samples) { wav.Write(samples); };
   }
   TKeyTyper typer;
@@ -235,16 +305,17 @@ int RunHeadless(const THeadlessOptions& o, std::FILE* out, std::FILE* err) {
 
   int code = 0;
   if (!o.Screenshot.isEmpty()) {
-    QSaveFile file(o.Screenshot);
-    if (!file.open(QIODevice::WriteOnly) || !FrameImage(*vdp).save(&file, "PNG") || !file.commit())
-      code = fail(QString("cannot write %1").arg(o.Screenshot));
+    QString why;
+    if (!SaveFrameImage(*vdp, o.Screenshot, ScreenshotFormat(o.Screenshot).constData(), &why))
+      code = fail(QString("--screenshot %1").arg(why));
   }
-  if (wav.IsOpen() && !wav.Close()) code = fail(QString::fromStdString(wav.ErrorText()));
+  if (wav.IsOpen() && !wav.Close())
+    code = fail(QString("--wav %1: %2").arg(o.Wav, QString::fromStdString(wav.ErrorText())));
   if (!o.SaveSnapshot.isEmpty()) {
     TSnapshotExtras extras;
     extras.Timing = loop.Timing();
     if (!SaveSnapshotFile(o.SaveSnapshot.toStdString(), *machine, *vdp, extras, &error))
-      code = fail(QString::fromStdString(error));
+      code = fail(named("--save-snapshot", o.SaveSnapshot, error));
   }
 
   std::fprintf(out, "frames=%llu tstates=%llu host_seconds=%.3f speed=%.1f\n",

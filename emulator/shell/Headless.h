@@ -15,6 +15,8 @@ namespace velmox {
 class TMSXMachine;
 
 struct THeadlessOptions {
+  static constexpr uint64_t kMaxFrames = 1000000000;  // about 193 days of emulated time
+
   uint64_t Frames = 100;
   TMSXFamily Family = TMSXFamily::MSX2Basic21;
   TRamSize Ram = TRamSize::K256;
@@ -37,15 +39,24 @@ struct THeadlessOptions {
 // Parses the arguments that follow --headless. False with a message for a bad option.
 bool ParseHeadlessOptions(const QStringList& args, THeadlessOptions& options, QString* error);
 
+// The picture format a screenshot's extension names (as QImageWriter knows it), empty when none.
+QByteArray ScreenshotFormat(const QString& path);
+
 // Runs the machine and returns the exit code: 0, or 1 with a message on err for missing files,
 // missing system ROMs or files that cannot be written. The summary line goes to out.
 int RunHeadless(const THeadlessOptions& options, std::FILE* out, std::FILE* err);
 
-// Types text into the keyboard matrix from a frame on: each character is held for two frames and
-// released for two ("\n" is RETURN). Upper-case letters and shifted symbols add SHIFT. The keys
-// are those of a US host keyboard, which has the MSX's own layout.
+// Types text into the keyboard matrix from a frame on ("\n" is RETURN). Each key stays down
+// until the program has read its keyboard row kScanReads times and at least kMinFrames frame ends
+// have passed, and stays up as long again before the next key: a BIOS that scans the keyboard
+// only every few frames still sees every press and every release. Upper-case letters and shifted
+// symbols add SHIFT (whose row must be read as often). The keys are those of a US host keyboard,
+// which has the MSX's own layout.
 class TKeyTyper {
  public:
+  static constexpr uint64_t kScanReads = 4;  // two scans even of a BIOS that reads each row twice
+  static constexpr uint64_t kMinFrames = 2;  // and never shorter than two frames
+
   void Add(uint64_t frame, const QString& text);
   // Called at each frame end.
   void Step(TMSXMachine& machine, uint64_t frame);
@@ -65,9 +76,14 @@ class TKeyTyper {
   };
   std::vector<TEntry> FEntries;
   THostKeyMap FKeys;
+  // Whether the key's row (and SHIFT's) was read often enough since the last change.
+  bool SeenEnough(const TMSXMachine& machine, TMSXKey key, bool shift, uint64_t frame) const;
+
   size_t FNext = 0;
   int FPos = 0;
-  int FPhase = 0;
+  enum class TPhase { Up, Down, Released } FPhase = TPhase::Up;
+  uint64_t FSince = 0;                      // frame of the last press or release
+  uint64_t FKeyReads = 0, FShiftReads = 0;  // row reads at that moment
 };
 
 }  // namespace velmox

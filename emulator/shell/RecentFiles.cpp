@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/SaveFile.h"
 #include "emulator/base/HostFiles.h"
 
 namespace velmox {
@@ -37,9 +38,9 @@ void TRecentFiles::Load(const std::string& path) {
 bool TRecentFiles::Save(const std::string& path, std::string* error) const {
   std::string text;
   for (const std::string& f : FFiles) text += f + "\r\n";
-  TSaveFile file(path);
-  if (file.Open() && file.Write(text.data(), text.size()) && file.Commit()) return true;
-  if (error) *error = "Cannot write " + path + ": " + file.ErrorText();
+  std::string reason;
+  if (common::SaveWholeFile(path, text, &reason)) return true;
+  if (error) *error = "Cannot write " + reason;
   return false;
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "common/SaveFile.h"
 #include "emulator/base/HostFiles.h"
 
 namespace velmox {
@@ -136,9 +137,9 @@ bool LoadVelmoxIni(const std::string& path, TVelmoxOptions& options, std::string
 
 bool SaveVelmoxIni(const std::string& path, const TVelmoxOptions& options, std::string* error) {
   const std::string text = VelmoxIniText(options);
-  TSaveFile file(path);
-  if (file.Open() && file.Write(text.data(), text.size()) && file.Commit()) return true;
-  if (error) *error = "Cannot write " + path + ": " + file.ErrorText();
+  std::string reason;
+  if (common::SaveWholeFile(path, text, &reason)) return true;
+  if (error) *error = "Cannot write " + reason;
   return false;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/SaveFile.h"
 #include "emulator/base/HostFiles.h"
 #include "emulator/machine/MSXMachine.h"
 #include "emulator/video/VDP.h"
@@ -54,6 +55,8 @@ enum : size_t {
 
 // Flags byte.
 enum : uint8_t { kFlagRate50 = 0x01, kFlagDisplayNext = 0x02, kFlagCartridge = 0x04 };
+// Cartridge flags (the fourth cartridge state byte).
+enum : uint8_t { kCartSccEnabled = 0x01 };
 // VDP state flags.
 enum : uint8_t { kVdpLatchFull = 0x01, kVdpBlinkOn = 0x02, kVdpLeftToRight = 0x04, kVdpDownwards = 0x08 };
 
@@ -161,6 +164,7 @@ void PutCartridge(uint8_t* h, const TMSXMachine& machine) {
   h[kCartState] = cart.SeenAddresses();
   h[kCartState + 1] = high;
   h[kCartState + 2] = none;
+  h[kCartState + 3] = cart.SccEnabled() ? kCartSccEnabled : 0;
 }
 
 void PutMachine(uint8_t* h, TMSXMachine& machine) {
@@ -241,7 +245,8 @@ void GetCartridge(const uint8_t* h, TMSXMachine& machine) {
     else
       banks[size_t(p)] = uint16_t(h[kCartBanks + p] | ((h[kCartState + 1] >> p & 1) << 8));
   }
-  machine.RestoreCartridge(TMapperType(h[kCartType]), banks, h[kCartState]);
+  machine.RestoreCartridge(TMapperType(h[kCartType]), banks, h[kCartState],
+                           h[kCartState + 3] & kCartSccEnabled);
 }
 
 void GetMachine(const uint8_t* h, TMSXMachine& machine) {
@@ -374,9 +379,11 @@ bool LoadSnapshotFile(const std::string& path, TMSXMachine& machine, TVDP& vdp, 
 bool SaveSnapshotFile(const std::string& path, TMSXMachine& machine, const TVDP& vdp,
                       const TSnapshotExtras& extras, std::string* error) {
   const std::vector<uint8_t> bytes = WriteSnapshot(machine, vdp, extras);
-  TSaveFile file(path);
-  if (file.Open() && file.Write(bytes.data(), bytes.size()) && file.Commit()) return true;
-  if (error) *error = "Cannot write " + path + ": " + file.ErrorText();
+  std::string reason;
+  if (common::SaveWholeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                            &reason))
+    return true;
+  if (error) *error = "Cannot write " + reason;
   return false;
 }
 

@@ -45,7 +45,7 @@ std::vector<uint8_t> TWavWriter::Header(uint32_t sampleRate, uint32_t count) {
 }
 
 bool TWavWriter::Open(const std::string& path, uint32_t sampleRate) {
-  FFile = std::make_unique<TSaveFile>(path);
+  FFile = std::make_unique<common::TSaveFile>(path);
   FRate = sampleRate;
   FCount = 0;
   FError.clear();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "emulator/base/HostFiles.h"
+#include "common/SaveFile.h"
 
 namespace velmox {
 
@@ -18,7 +18,7 @@ class TWavWriter {
   TWavWriter(const TWavWriter&) = delete;
   TWavWriter& operator=(const TWavWriter&) = delete;
 
-  // Opens path for writing; returns false (with ErrorText()) when it cannot.
+  // Opens path for writing; returns false (with ErrorText(): the path and the reason) when it cannot.
   bool Open(const std::string& path, uint32_t sampleRate);
   bool IsOpen() const { return FFile != nullptr; }
   void Write(const uint8_t* samples, size_t count);
@@ -35,7 +35,7 @@ class TWavWriter {
   static std::vector<uint8_t> Header(uint32_t sampleRate, uint32_t count);
 
  private:
-  std::unique_ptr<TSaveFile> FFile;
+  std::unique_ptr<common::TSaveFile> FFile;
   uint32_t FRate = 0;
   uint64_t FCount = 0;
   std::string FError;

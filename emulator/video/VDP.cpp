@@ -38,6 +38,7 @@ uint8_t Level8(uint8_t level6) {
 }  // namespace
 
 TVDP::TVDP() : FVram(kVramSize, 0), FPicture(size_t(kPictureWidth) * kPictureHeight, 0) {
+  FBands.reserve(kAreaHeight + 1);  // at most one band per display line
   Reset();
 }
 
@@ -222,6 +223,7 @@ void TVDP::WritePalette(uint8_t value) {
   if (!(FPalette[index] == c)) {
     FPalette[index] = c;
     FPaletteDirty = true;
+    NoteDisplayChange();
   }
   FRegs[16] = uint8_t((index + 1) & 0x0F);
 }
@@ -325,7 +327,22 @@ void TVDP::WriteRegister(int reg, uint8_t value) {
     default:
       break;
   }
-  if (old != value && IsDisplayRegister(reg)) FRegsDirty = true;
+  if (old != value && IsDisplayRegister(reg)) {
+    FRegsDirty = true;
+    NoteDisplayChange();
+  }
+}
+
+// A change made while line FLine is drawn shows from the next line on (a line interrupt comes at
+// the end of its line). Changes after the last display line belong to the next frame.
+void TVDP::NoteDisplayChange() {
+  if (!FInFrame) return;
+  const int first = FLine + 1;
+  if (first >= ((FMSX2 && (FRegs[9] & 0x80)) ? 212 : 192)) return;
+  if (FBands.empty() || FBands.back().FirstLine != first)
+    FBands.push_back(DisplayState(first));
+  else
+    FBands.back() = DisplayState(first);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -403,6 +420,11 @@ void TVDP::RestoreSnapshotState(const TSnapshotState& s) {
 
 void TVDP::SetLine(int line) {
   FLine = line;
+  if (line == 0) {
+    FInFrame = true;
+    FBands.clear();
+    FFrameStart = DisplayState(0);
+  }
   if (!FMSX2 || !(FRegs[0] & 0x10)) return;
   if (line <= LastLineInterruptLine() && line == ((FRegs[19] - FRegs[23]) & 0xFF)) FStatus[1] |= 0x01;
 }
@@ -410,45 +432,48 @@ void TVDP::SetLine(int line) {
 // ---------------------------------------------------------------------------------------------
 // Colours
 
-int TVDP::BackdropIndex() const {
-  if (FMode == 8) return FRegs[7];
-  if (FMode == 6) return FRegs[7] & 0x03;
-  return FRegs[7] & 0x0F;
+int TVDP::BackdropIndex(const TDisplayState& s) {
+  if (s.Mode == 8) return s.Regs[7];
+  if (s.Mode == 6) return s.Regs[7] & 0x03;
+  return s.Regs[7] & 0x0F;
+}
+
+uint32_t TVDP::HostColour(int r6, int g6, int b6) const {
+  int r = Level8(uint8_t(r6)), g = Level8(uint8_t(g6)), b = Level8(uint8_t(b6));
+  if (FMonitor != TMonitorType::Color) {
+    int l = (r * 30 + g * 59 + b * 11 + 50) / 100;
+    if (FMonitor == TMonitorType::BlackWhite) {
+      r = g = b = l;
+    } else {
+      // Green phosphor: the luminance on green with a faint tint of the others.
+      r = l / 6;
+      g = l;
+      b = l / 4;
+    }
+  }
+  return 0xFF000000u | uint32_t(r << 16) | uint32_t(g << 8) | uint32_t(b);
+}
+
+void TVDP::PaletteColours(const TDisplayState& s, uint32_t out[16]) const {
+  for (int i = 0; i < 16; ++i) out[i] = HostColour(s.Palette[i].R, s.Palette[i].G, s.Palette[i].B);
+  if (!(s.Regs[8] & 0x20)) out[0] = out[BackdropIndex(s)];
 }
 
 void TVDP::UpdateColorTable() {
   if (!FPaletteDirty) return;
   FPaletteDirty = false;
-  const TMonitorType monitor = FMonitor;
-  auto convert = [monitor](int r6, int g6, int b6) -> uint32_t {
-    int r = Level8(uint8_t(r6)), g = Level8(uint8_t(g6)), b = Level8(uint8_t(b6));
-    if (monitor != TMonitorType::Color) {
-      int l = (r * 30 + g * 59 + b * 11 + 50) / 100;
-      if (monitor == TMonitorType::BlackWhite) {
-        r = g = b = l;
-      } else {
-        // Green phosphor: the luminance on green with a faint tint of the others.
-        r = l / 6;
-        g = l;
-        b = l / 4;
-      }
-    }
-    return 0xFF000000u | uint32_t(r << 16) | uint32_t(g << 8) | uint32_t(b);
-  };
-  const bool tp = FRegs[8] & 0x20;
   if (FMode == 8) {
     // Fixed 256 colours: 3 bits green, 3 bits red, 2 bits blue.
     auto fixed = [&](int v) {
       int g = (v >> 5) & 7, r = (v >> 2) & 7, b = v & 3;
-      return convert((r * 63 + 3) / 7, (g * 63 + 3) / 7, b * 21);
+      return HostColour((r * 63 + 3) / 7, (g * 63 + 3) / 7, b * 21);
     };
     for (int i = 0; i < 256; ++i) FColorTable[i] = fixed(i);
-    if (!tp) FColorTable[0] = fixed(FRegs[7]);
+    if (!(FRegs[8] & 0x20)) FColorTable[0] = fixed(FRegs[7]);
     return;
   }
   uint32_t c16[16];
-  for (int i = 0; i < 16; ++i) c16[i] = convert(FPalette[i].R, FPalette[i].G, FPalette[i].B);
-  if (!tp) c16[0] = c16[BackdropIndex()];
+  PaletteColours(DisplayState(0), c16);
   for (int i = 0; i < 256; ++i) FColorTable[i] = c16[i & 15];
 }
 

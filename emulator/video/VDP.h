@@ -4,6 +4,11 @@
 // frame and line interrupt flags the scanline loop hands to the CPU, and turns video RAM into a
 // 576 x 276 palette-index picture once per displayed frame (from the state at the frame's end).
 // The picture and its colour table are all it hands out; the shell turns them into host images.
+//
+// Register and palette changes made while the display lines are drawn (split screens from line
+// interrupts) are kept with the line they happen on; such a frame is drawn band by band, each
+// band with the registers and palette in force on its lines. Bands with different colours get
+// their own 16 entries of the colour table (up to 16 sets; outside mode 8).
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -165,8 +170,13 @@ class TVDP {
     FVram[addr & kVramMask] = v;
     FVramDirty = true;
   }
-  // Marks everything changed (after a snapshot load or a debugger edit).
-  void Invalidate() { FVramDirty = FRegsDirty = FPaletteDirty = true; }
+  // Marks everything changed (after a snapshot load or a debugger edit); the next picture is
+  // drawn whole from the current state.
+  void Invalidate() {
+    FVramDirty = FRegsDirty = FPaletteDirty = true;
+    FBands.clear();
+    FInFrame = false;
+  }
 
   // Snapshot state beyond registers/status: latch toggle, palette toggle, command engine.
   bool LatchPending() const { return FLatchFull; }
@@ -258,17 +268,36 @@ class TVDP {
   void StoreSY(int sy);
 
   // ---- rendering (VDPRender.cpp) ----
-  void RenderBorder();
-  void RenderLines();
-  bool CollectSprites();
-  void DrawLineSprites(int line, uint8_t* dst);
+  // What display lines are drawn from: the registers and palette in force on them.
+  struct TDisplayState {
+    int FirstLine = 0;  // the first display line it applies to
+    int Mode = 1;
+    std::array<uint8_t, 64> Regs{};
+    std::array<THostColor, 16> Palette{};
+  };
+  TDisplayState DisplayState(int firstLine) const { return {firstLine, FMode, FRegs, FPalette}; }
+  // A register or palette change: during the display lines it starts a band on the next line.
+  void NoteDisplayChange();
+  int DisplayLines(const TDisplayState& s) const { return (FMSX2 && (s.Regs[9] & 0x80)) ? 212 : 192; }
+  void RenderBorder(uint8_t backdrop);
+  void RenderBands();
+  // Display lines [from, to) into the area, the first display line at area row top (the
+  // backdrop where the display is off).
+  void RenderLines(const TDisplayState& s, int from, int to, int top);
+  void RenderLine(const TDisplayState& s, int sl, uint8_t* dst);
+  bool CollectSprites(const TDisplayState& s);
+  void DrawLineSprites(const TDisplayState& s, int line, uint8_t* dst);
   struct TSprite {
     uint8_t Y, X, Pattern, Attr, Index;
   };
   TSprite FSprites[32];
   int FSpriteCount = 0;
   uint8_t* AreaLine(int y) { return FPicture.data() + size_t(kBorder + y) * kPictureWidth + kBorder; }
-  int BackdropIndex() const;
+  static int BackdropIndex(const TDisplayState& s);
+  int BackdropIndex() const { return BackdropIndex(DisplayState(0)); }
+  // The 16 host colours of a state (colour 0 showing the backdrop unless TP is set).
+  void PaletteColours(const TDisplayState& s, uint32_t out[16]) const;
+  uint32_t HostColour(int r6, int g6, int b6) const;
 
   void UpdateMode();
   // Bitmap modes of MSX2 count through all 17 bits and carry into R#14; otherwise the low 14
@@ -306,6 +335,13 @@ class TVDP {
   int FBlinkCount = 0;
   bool FBlinkOn = false;
   int FDrawnBackdrop = -1;
+
+  // This frame's bands after the first (empty: no change during the display lines) and the
+  // state at the start of its first display line.
+  std::vector<TDisplayState> FBands;
+  TDisplayState FFrameStart;
+  bool FInFrame = false;     // between the first display line and the frame interrupt
+  bool FLastBanded = false;  // the picture holds bands: the next frame is drawn whole
 
   TCommand FCmd;
 };

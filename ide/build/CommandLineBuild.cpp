@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <memory>
 
+#include "ide/base/KVNServices.h"
 #include "ide/build/CompileDriver.h"
-#include "ide/core/KVNSettings.h"
-#include "ide/core/KVNCore.h"
+#include "ide/projects/Project.h"
 #include "ide/projects/TextLines.h"
+
+namespace korvane {
 
 namespace {
 
@@ -53,14 +55,14 @@ class TConsoleCompileView : public ICompileView {
 
 }  // namespace
 
-int RunCommandLineBuild(const QStringList& args) {
+int RunCommandLineBuild(const TBuildContext& context, const QStringList& args) {
   std::unique_ptr<QCoreApplication> app;
   static int argc = 1;
   static char name[] = "korvane";
   static char* argv[] = {name, nullptr};
   if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
-  if (KVNCore().ProgramFolder.isEmpty())
-    KVNCore().ProgramFolder = QCoreApplication::applicationDirPath() + "/";
+  TKVNServices& services = context.Services;
+  if (services.ProgramFolder.isEmpty()) services.ProgramFolder = QCoreApplication::applicationDirPath() + "/";
 
   QStringList files = args;
   int at = int(files.indexOf("--build"));
@@ -70,14 +72,14 @@ int RunCommandLineBuild(const QStringList& args) {
     return 2;
   }
 
-  LoadSettings(KVNSettings());
-  if (AssemblerMissing()) {
+  LoadSettings(services.Settings, services.EditorColors, services.ProgramFolder);
+  if (AssemblerMissing(services.Settings)) {
     Print(stderr, MissingAssemblerMessage());
     return 2;
   }
 
   TConsoleCompileView view;
-  TCompileDriver driver(view, nullptr);
+  TCompileDriver driver(context, view, nullptr);
   TCompileResult result = TCompileResult::Successful;
   auto run = [&](const QStringList& list) {
     result = driver.Run(list);
@@ -87,15 +89,16 @@ int RunCommandLineBuild(const QStringList& args) {
   bool isProject = files.size() == 1 && files[0].endsWith(".cap", Qt::CaseInsensitive);
   if (isProject) {
     QString error;
-    if (!ReadProjectFile(KVNCore().Project, QFileInfo(files[0]).absoluteFilePath(), nullptr, &error)) {
+    if (!ReadProjectFile(services, context.Project, QFileInfo(files[0]).absoluteFilePath(), nullptr,
+                         &error)) {
       Print(stderr, error);
       return 2;
     }
-    if (KVNCore().Project.BuildList().isEmpty()) {
+    if (context.Project.BuildList().isEmpty()) {
       Print(stdout, "The project has no files to build.");
       return 0;
     }
-    BuildProject(run);
+    BuildProject(context, run);
   } else {
     QStringList sources;
     for (const auto& f : files) {
@@ -109,9 +112,11 @@ int RunCommandLineBuild(const QStringList& args) {
   }
 
   Print(stdout, QString());
-  for (const auto& line : ErrorListLines(KVNCore().CompilerOutput)) Print(stdout, line);
+  for (const auto& line : ErrorListLines(context.Output)) Print(stdout, line);
   Print(stdout, CompileResultStyle(result).Text);
   bool clean = result == TCompileResult::Successful;
-  for (const auto& r : KVNCore().CompilerOutput.Files) clean = clean && r.ErrorCount == 0;
+  for (const auto& r : context.Output.Files) clean = clean && r.ErrorCount == 0;
   return clean ? 0 : 1;
 }
+
+}  // namespace korvane

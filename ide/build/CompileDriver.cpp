@@ -9,7 +9,10 @@
 #include <QSaveFile>
 #include <QThread>
 
-#include "ide/core/KVNCore.h"
+#include "ide/base/KVNServices.h"
+#include "ide/projects/Project.h"
+
+namespace korvane {
 
 namespace {
 
@@ -84,8 +87,8 @@ QString SaveBeforeCompileQuestion() {
   return "In order to compile, all files need to be saved...\rSave now and start compilation?";
 }
 
-bool AssemblerMissing() {
-  return !QFileInfo(KVNSettings().TASMLocation).isFile();
+bool AssemblerMissing(const TKVNSettings& settings) {
+  return !QFileInfo(settings.TASMLocation).isFile();
 }
 
 QString MissingAssemblerMessage() {
@@ -99,12 +102,12 @@ TCompileResult TCompileDriver::Run(const QStringList& files) {
   FTotalErrors = 0;
   FProcessed = 0;
   FCancelled = false;
-  TCompilerOutput& model = KVNCore().CompilerOutput;
+  TCompilerOutput& model = FContext.Output;
   // The run changes the current folder for each file: resolve a relative location first, and
   // never let a bare name be looked up in PATH.
-  FTasm = QFileInfo(KVNSettings().TASMLocation).absoluteFilePath();
+  FTasm = QFileInfo(FContext.Services.Settings.TASMLocation).absoluteFilePath();
   FView.ShowStatus("Initializing...");
-  ResetCompilerOutput(model, files, KVNCore().Project);
+  ResetCompilerOutput(model, files, FContext.Project);
   try {
     for (int i = 0; i < files.size(); ++i)
       if (!CompileFile(i, files[i])) break;
@@ -125,18 +128,19 @@ TCompileResult TCompileDriver::Run(const QStringList& files) {
 }
 
 bool TCompileDriver::CompileFile(int index, const QString& path) {
-  TCompilerOutput& model = KVNCore().CompilerOutput;
-  const TKVNSettings& settings = KVNSettings();
+  TCompilerOutput& model = FContext.Output;
+  const TKVNSettings& settings = FContext.Services.Settings;
+  TEventLog& log = FContext.Services.EventLog;
   const QString tasm = FTasm;
 
   FView.ShowStatus("Preparing to compile...");
-  WriteLog("About to compile file '" + path + "'...");
+  log.WriteLog("About to compile file '" + path + "'...");
   FView.ShowCurrent(path);
   FView.ShowProgress(index);
   FView.ShowFileState(index, ciAssembling, QString());
   FView.ProcessMessages();
 
-  KVNCore().Notify(kvnFileAssembling, {path});
+  FContext.Services.Notifier.Notify(kvnFileAssembling, {path});
 
   const QFileInfo source(path);
   const QString folder = source.absolutePath();
@@ -156,11 +160,11 @@ bool TCompileDriver::CompileFile(int index, const QString& path) {
   model.Files[index].ShortName = shortName;
   const QStringList args = TasmArguments(settings, shortName);
 
-  const QString programFolder = ProgramFolder();
-  const QString log = programFolder + "OUTPUT.LOG";
+  const QString programFolder = FContext.Services.ProgramFolder;
+  const QString logPath = programFolder + "OUTPUT.LOG";
   const QString marker = programFolder + "COMPILEDONE.TMP";
   const QString script = programFolder + "COMPILE.BAT";
-  QFile::remove(log);
+  QFile::remove(logPath);
   QFile::remove(marker);
   {
     QFile bat(script);
@@ -171,7 +175,7 @@ bool TCompileDriver::CompileFile(int index, const QString& path) {
   if (UsesMarkerLaunch(tasm))
     LaunchMarker(settings.TASMLocation, script, folder, marker);
   else
-    LaunchDirect(tasm, args, folder, log);
+    LaunchDirect(tasm, args, folder, logPath);
 
   if (Cancel()) {
     FCancelled = true;
@@ -179,18 +183,18 @@ bool TCompileDriver::CompileFile(int index, const QString& path) {
     return false;
   }
 
-  TOutputReadResult read = ReadCompilerOutput(model, index, log);
+  TOutputReadResult read = ReadCompilerOutput(model, index, logPath, &log);
   TOutputFile& record = model.Files[index];
   switch (read.Outcome) {
     case TOutputOutcome::NoErrors:
       FView.ShowFileState(index, ciNoErrors, "[None]");
-      WriteLog("Compilation done, no errors...");
+      log.WriteLog("Compilation done, no errors...");
       break;
     case TOutputOutcome::Errors:
       FView.ShowFileState(index, ciErrors, QString::number(read.Errors));
       FTotalErrors += read.Errors;
       FView.ShowErrorTotal(FTotalErrors);
-      WriteLog("Compilation done, errors detected...");
+      log.WriteLog("Compilation done, errors detected...");
       break;
     case TOutputOutcome::SummaryUnreadable:
       FView.ShowFileState(index, ciWaiting, QString());
@@ -202,13 +206,13 @@ bool TCompileDriver::CompileFile(int index, const QString& path) {
   if (record.ErrorCount == 0 && !record.Destination.isEmpty()) MakeDestinationFile(record, folder);
 
   if (read.Outcome != TOutputOutcome::NoSummary)
-    KVNCore().Notify(
+    FContext.Services.Notifier.Notify(
         kvnFileAssembled,
         {QString(read.Outcome == TOutputOutcome::NoErrors ? "TRUE\n\r" : "FALSE\n\r") + record.Output});
 
   QDir::setCurrent(oldDir);
   FView.ProcessMessages();
-  WriteLog("Compilation done...");
+  log.WriteLog("Compilation done...");
 
   QString listing = folder + "/" + ChangeFileExt(shortName, ".lst");
   if (!QFileInfo::exists(listing)) listing.clear();
@@ -249,7 +253,8 @@ void TCompileDriver::LaunchDirect(const QString& tasm, const QStringList& args, 
     return;
   }
   FView.ShowStatus("Compiling...");
-  WriteLog("Launching TASM (16 bit) ('" + KVNSettings().TASMLocation + "')...");
+  FContext.Services.EventLog.WriteLog("Launching TASM (16 bit) ('" + FContext.Services.Settings.TASMLocation +
+                                      "')...");
   for (;;) {
     FView.ProcessMessages();
     if (process->state() == QProcess::NotRunning || process->waitForFinished(10)) break;
@@ -267,7 +272,7 @@ void TCompileDriver::LaunchDirect(const QString& tasm, const QStringList& args, 
 
 void TCompileDriver::LaunchMarker(const QString& tasm, const QString& script, const QString& folder,
                                   const QString& marker) {
-  WriteLog("Launching TASM (32 bit) ('" + tasm + "')...");
+  FContext.Services.EventLog.WriteLog("Launching TASM (32 bit) ('" + tasm + "')...");
   FView.ShowStatus("Compiling...");
   // The script's path is an argument of the shell, never part of a command text.
   QProcess::startDetached("/bin/sh", {script}, folder);
@@ -282,14 +287,14 @@ void TCompileDriver::LaunchMarker(const QString& tasm, const QString& script, co
 
 void TCompileDriver::MakeDestinationFile(TOutputFile& record, const QString& folder) {
   FView.ShowStatus("Making destination file...");
-  WriteLog("Going to make destination file...");
+  FContext.Services.EventLog.WriteLog("Going to make destination file...");
   FView.ProcessMessages();
 
   auto fail = [&](const QString& message) {
     record.DestinationMessage = message;
     record.DestinationState = 0;
     record.ErrorCount = 1;
-    WriteLog(message);
+    FContext.Services.EventLog.WriteLog(message);
   };
   const QString objName = ChangeFileExt(record.ShortName, ".obj");
   const QString objPath = folder + "/" + objName;
@@ -319,16 +324,19 @@ QString BuildResultText(bool successful, const TCompilerOutput& output) {
   return lines.join("\r\n");
 }
 
-bool BuildProject(const std::function<bool(const QStringList&)>& runCompile) {
-  TProject& project = KVNCore().Project;
-  KVNCore().Notify(kvnBuildStarting, {project.FileName});
-  WriteLog("Going to build project '" + project.FileName + "'...");
+bool BuildProject(const TBuildContext& context, const std::function<bool(const QStringList&)>& runCompile) {
+  const TProject& project = context.Project;
+  context.Services.Notifier.Notify(kvnBuildStarting, {project.FileName});
+  context.Services.EventLog.WriteLog("Going to build project '" + project.FileName + "'...");
   bool successful = runCompile(project.BuildList());
-  KVNCore().Notify(kvnBuildFinished, {BuildResultText(successful, KVNCore().CompilerOutput)});
-  WriteLog("Done building project...");
+  context.Services.Notifier.Notify(kvnBuildFinished, {BuildResultText(successful, context.Output)});
+  context.Services.EventLog.WriteLog("Done building project...");
   return successful;
 }
 
-bool RunBuild(ICompileHost* host, QWidget* parent) {
-  return BuildProject([&](const QStringList& files) { return RunCompile(files, host, parent); });
+bool RunBuild(const TBuildContext& context, ICompileHost* host, QWidget* parent) {
+  return BuildProject(context,
+                      [&](const QStringList& files) { return RunCompile(context, files, host, parent); });
 }
+
+}  // namespace korvane

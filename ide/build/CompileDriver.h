@@ -10,7 +10,19 @@
 #include "ide/build/CompilerOutput.h"
 
 class QWidget;
+
+namespace korvane {
+
 class TKVNSettings;
+class TProject;
+struct TKVNServices;
+
+// The whole-run objects a compile or build works with.
+struct TBuildContext {
+  TKVNServices& Services;  // settings, program folder, event log, notifications
+  TProject& Project;
+  TCompilerOutput& Output;
+};
 
 enum class TCompileResult { Successful, Cancelled, Errors };
 
@@ -82,12 +94,14 @@ QString CompileScriptText(const QString& programFolder, const QString& sourceFol
 // Asked before a compile or build when files are modified and "Auto Save Files On Compile" is off.
 QString SaveBeforeCompileQuestion();
 
-bool AssemblerMissing();
+// "TASM Location" names no file.
+bool AssemblerMissing(const TKVNSettings& settings);
 QString MissingAssemblerMessage();
 
 class TCompileDriver {
  public:
-  TCompileDriver(ICompileView& view, ICompileHost* host) : FView(view), FHost(host) {}
+  TCompileDriver(const TBuildContext& context, ICompileView& view, ICompileHost* host)
+      : FContext(context), FView(view), FHost(host) {}
   // Resets the model and assembles every file in order until done or cancelled.
   TCompileResult Run(const QStringList& files);
   int TotalErrors() const { return FTotalErrors; }
@@ -102,6 +116,7 @@ class TCompileDriver {
   void MakeDestinationFile(TOutputFile& record, const QString& folder);
   bool Cancel() const { return FView.CancelRequested(); }
 
+  TBuildContext FContext;
   ICompileView& FView;
   ICompileHost* FHost;
   int FTotalErrors = 0;
@@ -113,11 +128,14 @@ class TCompileDriver {
 
 // Checks the assembler, hides the error panes and runs the files in the modal compile
 // window. True when the run ended with "Compilation successful!".
-bool RunCompile(const QStringList& files, ICompileHost* host = nullptr, QWidget* parent = nullptr);
+bool RunCompile(const TBuildContext& context, const QStringList& files, ICompileHost* host = nullptr,
+                QWidget* parent = nullptr);
 
 // "Build project" around a run: notification 1004 and its log line, the run over every
 // build-flagged project file, then the result text as notification 1005.
-bool BuildProject(const std::function<bool(const QStringList&)>& runCompile);
-bool RunBuild(ICompileHost* host = nullptr, QWidget* parent = nullptr);
+bool BuildProject(const TBuildContext& context, const std::function<bool(const QStringList&)>& runCompile);
+bool RunBuild(const TBuildContext& context, ICompileHost* host = nullptr, QWidget* parent = nullptr);
 // "TRUE"/"FALSE", then each record's source path and error count, one per line (CR LF).
 QString BuildResultText(bool successful, const TCompilerOutput& output);
+
+}  // namespace korvane

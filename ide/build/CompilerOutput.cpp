@@ -2,9 +2,11 @@
 
 #include <QFile>
 
-#include "ide/core/KVNCore.h"
+#include "ide/base/KVNServices.h"
 #include "ide/projects/Project.h"
 #include "ide/projects/TextLines.h"
+
+namespace korvane {
 
 const QString kNotCompiledText = QStringLiteral("Not compiled (compilation cancelled?)");
 const QString kSummaryPrefix = QStringLiteral("tasm: Number of errors = ");
@@ -48,7 +50,8 @@ void ResetCompilerOutput(TCompilerOutput& output, const QStringList& files, cons
   }
 }
 
-TOutputReadResult ReadCompilerOutput(TCompilerOutput& output, int index, const QString& logPath) {
+TOutputReadResult ReadCompilerOutput(TCompilerOutput& output, int index, const QString& logPath,
+                                     TEventLog* log) {
   TOutputReadResult result;
   if (index < 0 || index >= output.Count()) return result;
   TOutputFile& r = output.Files[index];
@@ -57,13 +60,13 @@ TOutputReadResult ReadCompilerOutput(TCompilerOutput& output, int index, const Q
   QByteArray bytes;
   if (!ReadLog(logPath, &bytes)) {
     lines << "[Output not readable for file '" + r.Source + "'!!]";
-    WriteLog("Output not readable for file '" + r.Source + "'!!");
+    if (log) log->WriteLog("Output not readable for file '" + r.Source + "'!!");
   } else {
     lines = SplitTextLines(DecodeText8(bytes));
   }
   if (lines.isEmpty()) {
     lines << "[Output for file '" + r.Source + "' is EMPTY!!";
-    WriteLog("Output for file '" + r.Source + "' is EMPTY!!");
+    if (log) log->WriteLog("Output for file '" + r.Source + "' is EMPTY!!");
   }
   r.Output = lines.join("\r\n") + "\r\n";
 
@@ -130,6 +133,12 @@ QStringList ErrorPaneLines(const TCompilerOutput& output, const QString& file) {
   return pane;
 }
 
+TFileCompileResults CompileResultsOf(const TCompilerOutput& output, const QString& file) {
+  if (output.Count() == 0) return {{kNoCompilationText}, 0};
+  const TOutputFile* record = output.FindSource(file);
+  return {ErrorPaneLines(output, file), record ? record->ErrorCount : 0};
+}
+
 QStringList ErrorListLines(const TCompilerOutput& output) {
   if (output.Count() == 0) return {kNoCompilationText};
   QStringList list;
@@ -147,3 +156,5 @@ QStringList ErrorListLines(const TCompilerOutput& output) {
   list << "Total number of errors: " + QString::number(list.size() - 1);
   return list;
 }
+
+}  // namespace korvane

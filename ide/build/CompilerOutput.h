@@ -7,6 +7,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "ide/editor/EditorHost.h"
+
+namespace korvane {
+
+class TEventLog;
 class TProject;
 
 struct TOutputFile {
@@ -45,8 +50,10 @@ extern const QString kNoCompilationText;  // "[No compilation done yet]"
 void ResetCompilerOutput(TCompilerOutput& output, const QStringList& files, const TProject& project);
 
 // Reads the captured output at logPath into record index and interprets its summary line.
-// Never throws: unreadable, empty or oversized output becomes a placeholder text.
-TOutputReadResult ReadCompilerOutput(TCompilerOutput& output, int index, const QString& logPath);
+// Never throws: unreadable, empty or oversized output becomes a placeholder text (and a
+// line in the event log, when one is given).
+TOutputReadResult ReadCompilerOutput(TCompilerOutput& output, int index, const QString& logPath,
+                                     TEventLog* log = nullptr);
 
 // An error line starts with the record's short name (case-insensitive).
 bool IsErrorLine(const TOutputFile& record, const QString& line);
@@ -56,7 +63,12 @@ QString ErrorLineText(const TOutputFile& record, const QString& line);
 // The error pane text of an editor window showing file (one entry per line); empty when no
 // record has that source.
 QStringList ErrorPaneLines(const TCompilerOutput& output, const QString& file);
+// What an editor window of file shows in its error pane: "[No compilation done yet]" before
+// the first run, else the pane lines, with the record's error count.
+TFileCompileResults CompileResultsOf(const TCompilerOutput& output, const QString& file);
 // The complete error list of the last run.
 QStringList ErrorListLines(const TCompilerOutput& output);
 // "Error creating destination file: " + message when making the destination failed, else empty.
 QString DestinationErrorLine(const TOutputFile& record);
+
+}  // namespace korvane

@@ -17,7 +17,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "ide/core/KVNCore.h"
+#include "ide/base/KVNServices.h"
+#include "ide/projects/Project.h"
+
+namespace korvane {
 
 namespace {
 
@@ -65,15 +68,17 @@ QIcon TfrmCompile::StateImage(int image) {
   return QIcon(pixmap);
 }
 
-TfrmCompile::TfrmCompile(const QStringList& files, ICompileHost* host, QWidget* parent)
+TfrmCompile::TfrmCompile(const TBuildContext& context, const QStringList& files, ICompileHost* host,
+                         QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      FContext(context),
       FFiles(files),
       FHost(host) {
   setObjectName("frmCompile");
   setWindowTitle("Compiling... Please wait...");
   setModal(true);
 
-  const TProject& project = KVNCore().Project;
+  const TProject& project = context.Project;
   lblProject = new QLabel(project.Count() == 0 ? QStringLiteral("[No Project]") : project.FileName, this);
   lblCurrent = new QLabel(this);
   lblErrors = new QLabel("0", this);
@@ -164,7 +169,7 @@ void TfrmCompile::showEvent(QShowEvent* event) {
 }
 
 void TfrmCompile::Work() {
-  TCompileDriver driver(*this, FHost);
+  TCompileDriver driver(FContext, *this, FHost);
   try {
     FResult = driver.Run(FFiles);
   } catch (...) {
@@ -259,18 +264,20 @@ int TfrmCompile::RowImage(int index) const {
 
 // --- the entry point of "Compile" and "Build project" ---
 
-bool RunCompile(const QStringList& files, ICompileHost* host, QWidget* parent) {
-  if (AssemblerMissing()) {
+bool RunCompile(const TBuildContext& context, const QStringList& files, ICompileHost* host, QWidget* parent) {
+  if (AssemblerMissing(context.Services.Settings)) {
     QMessageBox::critical(parent, "Error", MissingAssemblerMessage().replace(u'\r', u'\n'));
     return false;
   }
   if (host) host->HideErrorPanes();
   bool successful = false;
   {
-    TfrmCompile frmCompile(files, host, parent);
+    TfrmCompile frmCompile(context, files, host, parent);
     frmCompile.exec();
     successful = frmCompile.Result() == TCompileResult::Successful;
   }
   if (host) host->RefreshLastOutput();
   return successful;
 }
+
+}  // namespace korvane

@@ -16,10 +16,13 @@ class QPushButton;
 class QTimer;
 class QTreeWidget;
 
+namespace korvane {
+
 class TfrmCompile : public QDialog, public ICompileView {
   Q_OBJECT
  public:
-  TfrmCompile(const QStringList& files, ICompileHost* host, QWidget* parent = nullptr);
+  TfrmCompile(const TBuildContext& context, const QStringList& files, ICompileHost* host,
+              QWidget* parent = nullptr);
 
   TCompileResult Result() const { return FResult; }
   bool Busy() const { return FBusy; }
@@ -63,6 +66,7 @@ class TfrmCompile : public QDialog, public ICompileView {
   void btnCancelClick();
   void UpdateTime();
 
+  TBuildContext FContext;
   QStringList FFiles;
   ICompileHost* FHost;
   QElapsedTimer FStarted;
@@ -73,3 +77,5 @@ class TfrmCompile : public QDialog, public ICompileView {
   bool FCancelQuestion = false;
   int FSpinner = 0;
 };
+
+}  // namespace korvane

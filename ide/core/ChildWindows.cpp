@@ -1,7 +1,5 @@
 #include "ide/core/ChildWindows.h"
 
-#include <Qsci/qsciscintilla.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
@@ -16,11 +14,13 @@
 #include <QVBoxLayout>
 #include <cstdint>
 
+#include "ide/base/KVNDialogs.h"
+#include "ide/base/KVNMDIForm.h"
+#include "ide/base/KVNSettings.h"
 #include "ide/core/DockPanels.h"
-#include "ide/core/KVNCore.h"
-#include "ide/core/KVNDialogs.h"
-#include "ide/core/KVNMDIForm.h"
 #include "ide/editor/FormEditChild.h"
+
+namespace korvane {
 
 namespace {
 const char* const kWatched = "KVNTabWatched";
@@ -79,8 +79,9 @@ QSize ArrangeToFitSize(const TArrangeToFitMetrics& m) {
   return QSize(width, h - 3);
 }
 
-TChildWindows::TChildWindows(QMainWindow* frame, QMdiArea* mdiArea, TDockPanels* dock)
-    : QObject(frame), FFrame(frame), FMdiArea(mdiArea), FDock(dock) {
+TChildWindows::TChildWindows(QMainWindow* frame, QMdiArea* mdiArea, TDockPanels* dock,
+                             const TKVNSettings& settings)
+    : QObject(frame), FFrame(frame), FMdiArea(mdiArea), FDock(dock), FSettings(settings) {
   setObjectName(QStringLiteral("ChildWindows"));
   pnlTabs = new QWidget(dock->Client);
   pnlTabs->setObjectName(QStringLiteral("pnlTabs"));
@@ -163,7 +164,7 @@ QMdiSubWindow* TChildWindows::ActiveChild() const {
 void TChildWindows::ApplyTabVisibility() {
   QMdiSubWindow* active = ActiveChild();
   bool visible = false;
-  switch (KVNSettings().ChildTabStyle) {
+  switch (FSettings.ChildTabStyle) {
     case 1:
       visible = active && active->isMaximized();
       break;
@@ -180,7 +181,7 @@ void TChildWindows::ApplyTabVisibility() {
 }
 
 void TChildWindows::ApplyTabStyle() {
-  switch (KVNSettings().TabButtonStyle) {
+  switch (FSettings.TabButtonStyle) {
     case 1:
       tbcntrlFiles->setShape(QTabBar::RoundedNorth);
       tbcntrlFiles->setDrawBase(false);
@@ -229,7 +230,7 @@ void TChildWindows::SelectTab(int index) {
 
 void TChildWindows::TabUpkeep() {
   // Keep the tabs clear of a project manager docked on the left.
-  const int splitter = FDock->splDockLeft->isHidden() ? 0 : TDockSplitter::Thickness;
+  const int splitter = FDock->splDockLeft->isHidden() ? 0 : TDockSplitter::kThickness;
   pnlSaveTabs->setFixedWidth(FDock->PanelSize(FDock->pnlDockLeft) + splitter);
 
   const QList<QMdiSubWindow*> children = Children();
@@ -316,10 +317,10 @@ TArrangeToFitMetrics TChildWindows::Metrics() const {
   m.DockRightWidth = FDock->PanelSize(FDock->pnlDockRight);
   // The bottom panel carries the tab strip and a manager docked below.
   m.DockUnderHeight = FDock->PanelSize(FDock->pnlDockUnder) +
-                      (FDock->splDockUnder->isHidden() ? 0 : TDockSplitter::Thickness) +
+                      (FDock->splDockUnder->isHidden() ? 0 : TDockSplitter::kThickness) +
                       (pnlTabs->isHidden() ? 0 : pnlTabs->height());
-  m.SplitterLeftWidth = TDockSplitter::Thickness;
-  m.SplitterRightWidth = TDockSplitter::Thickness;
+  m.SplitterLeftWidth = TDockSplitter::kThickness;
+  m.SplitterRightWidth = TDockSplitter::kThickness;
   return m;
 }
 
@@ -350,23 +351,22 @@ void TChildWindows::ArrangeToFit() {
     // Every other child is minimised with these bounds as the ones it is restored to.
     if (sub != active && sub->isMinimized()) sub->showNormal();
     sub->setGeometry(bounds);
-    if (auto* editor = qobject_cast<TfrmEditChild*>(sub->widget())) editor->FNormalBounds = bounds;
+    if (auto* editor = qobject_cast<TfrmEditChild*>(sub->widget())) editor->SetNormalBounds(bounds);
     if (sub != active) sub->showMinimized();
     sub->update();
   }
   FMdiArea->setActiveSubWindow(active);
   if (auto* editor = qobject_cast<TfrmEditChild*>(active->widget())) {
     QApplication::processEvents();
-    editor->SynEdit->ensureCursorVisible();
-    editor->SynEdit->update();
+    editor->EnsureCaretVisible();
     QApplication::processEvents();
   }
   ScheduleIdle();
 }
 
-TChildWindows* InstallChildWindows(QMainWindow* frame, QMdiArea* mdiArea) {
+TChildWindows* InstallChildWindows(QMainWindow* frame, QMdiArea* mdiArea, const TKVNSettings& settings) {
   auto* dock = new TDockPanels(frame, mdiArea);
-  auto* windows = new TChildWindows(frame, mdiArea, dock);
+  auto* windows = new TChildWindows(frame, mdiArea, dock, settings);
 
   auto wire = [&](const char* name, void (TChildWindows::*handler)()) {
     QAction* action = frame->findChild<QAction*>(QLatin1String(name));
@@ -405,3 +405,5 @@ TChildWindows* InstallChildWindows(QMainWindow* frame, QMdiArea* mdiArea) {
   }
   return windows;
 }
+
+}  // namespace korvane

@@ -13,7 +13,11 @@ class QMdiArea;
 class QMdiSubWindow;
 class QTabBar;
 class QWidget;
+
+namespace korvane {
+
 class TDockPanels;
+class TKVNSettings;
 
 // Child window kinds whose title is not simply their caption.
 enum class TChildKind {
@@ -55,7 +59,7 @@ QSize ArrangeToFitSize(const TArrangeToFitMetrics& m);
 class TChildWindows : public QObject {
   Q_OBJECT
  public:
-  TChildWindows(QMainWindow* frame, QMdiArea* mdiArea, TDockPanels* dock);
+  TChildWindows(QMainWindow* frame, QMdiArea* mdiArea, TDockPanels* dock, const TKVNSettings& settings);
 
   // The bottom panel with the spacer and the tab strip.
   QWidget* pnlTabs = nullptr;
@@ -98,6 +102,7 @@ class TChildWindows : public QObject {
   QMainWindow* FFrame;
   QMdiArea* FMdiArea;
   TDockPanels* FDock;
+  const TKVNSettings& FSettings;  // tab strip style and visibility
   QTimer FIdle;
   int FTabsCount = 0;  // children seen by the last rebuild
   bool FHaveState = false;
@@ -109,4 +114,6 @@ class TChildWindows : public QObject {
 // Sets up the dock panels and the child-window handling on a frame whose central widget
 // is its MDI area, and wires the frame's "Next window", "Previous window" and "Arrange to
 // fit" commands (found by name) to them.
-TChildWindows* InstallChildWindows(QMainWindow* frame, QMdiArea* mdiArea);
+TChildWindows* InstallChildWindows(QMainWindow* frame, QMdiArea* mdiArea, const TKVNSettings& settings);
+
+}  // namespace korvane

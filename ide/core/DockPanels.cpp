@@ -16,7 +16,7 @@
 #include <QStyleOptionTitleBar>
 #include <QVBoxLayout>
 
-#include "ide/core/KVNCore.h"
+namespace korvane {
 
 namespace {
 const char* const kProjectManagerFlag = "KVNProjectManager";
@@ -62,10 +62,10 @@ void SetDockedSize(QWidget* window, int size) {
 TDockSplitter::TDockSplitter(TSide side, QWidget* panel, QWidget* parent)
     : QWidget(parent), FSide(side), FPanel(panel) {
   if (side == Under) {
-    setFixedHeight(Thickness);
+    setFixedHeight(kThickness);
     setCursor(Qt::SplitVCursor);
   } else {
-    setFixedWidth(Thickness);
+    setFixedWidth(kThickness);
     setCursor(Qt::SplitHCursor);
   }
 }
@@ -152,10 +152,6 @@ TDockPanels::TDockPanels(QMainWindow* frame, QMdiArea* mdiArea)
 
 TDockPanels* TDockPanels::OfWindow(QWidget* frame) {
   return frame ? frame->findChild<TDockPanels*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-}
-
-TDockPanels* TDockPanels::OfMainWindow() {
-  return OfWindow(KVNCore().MainWindow.data());
 }
 
 int TDockPanels::PanelSize(const QWidget* panel) const {
@@ -385,7 +381,8 @@ bool TDockPanels::eventFilter(QObject* watched, QEvent* event) {
 namespace {
 class TDockDrag : public QObject {
  public:
-  TDockDrag(QWidget* window, QWidget* grip) : QObject(grip), FWindow(window) {}
+  TDockDrag(TDockPanels* dock, QWidget* window, QWidget* grip)
+      : QObject(grip), FDock(dock), FWindow(window) {}
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
@@ -407,7 +404,7 @@ class TDockDrag : public QObject {
         const QPoint pos = e->globalPosition().toPoint();
         if (!FDragging && (pos - FPress).manhattanLength() < QApplication::startDragDistance()) return false;
         FDragging = true;
-        TDockPanels* dock = TDockPanels::OfMainWindow();
+        TDockPanels* dock = FDock;
         const bool over = dock && dock->DragOver(FWindow, pos);
         // A floating window follows the pointer; over a panel the preview shows instead.
         if (!over && (!dock || !dock->HostPanel(FWindow)) && FWindow->isWindow())
@@ -421,7 +418,7 @@ class TDockDrag : public QObject {
         if (!FDragging) return false;
         FDragging = false;
         const QPoint pos = e->globalPosition().toPoint();
-        TDockPanels* dock = TDockPanels::OfMainWindow();
+        TDockPanels* dock = FDock;
         if (!dock) return true;
         if (!dock->DragDrop(FWindow, pos) && dock->HostPanel(FWindow))
           dock->Undock(FWindow, pos - FGripOffset);
@@ -433,6 +430,7 @@ class TDockDrag : public QObject {
   }
 
  private:
+  QPointer<TDockPanels> FDock;
   QPointer<QWidget> FWindow;
   bool FPressed = false;
   bool FDragging = false;
@@ -442,6 +440,8 @@ class TDockDrag : public QObject {
 };
 }  // namespace
 
-void InstallDockDrag(QWidget* window, QWidget* grip) {
-  grip->installEventFilter(new TDockDrag(window, grip));
+void InstallDockDrag(TDockPanels* dock, QWidget* window, QWidget* grip) {
+  grip->installEventFilter(new TDockDrag(dock, window, grip));
 }
+
+}  // namespace korvane

@@ -17,6 +17,8 @@ class QMdiSubWindow;
 class QRubberBand;
 class QVBoxLayout;
 
+namespace korvane {
+
 // Marks a window as the project manager, the one window the frame lets dock.
 void FlagAsProjectManager(QWidget* window, bool flag = true);
 bool IsProjectManager(const QWidget* window);
@@ -32,7 +34,7 @@ class TDockSplitter : public QWidget {
  public:
   enum TSide { Left, Right, Under };
   TDockSplitter(TSide side, QWidget* panel, QWidget* parent);
-  static constexpr int Thickness = 4;
+  static constexpr int kThickness = 4;
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -102,9 +104,8 @@ class TDockPanels : public QObject {
   // Child windows dragged by their title bar are refused over the panels.
   void WatchChild(QMdiSubWindow* sub);
 
-  // Finds the dock panels of a frame, or of the running main window.
+  // Finds the dock panels of a frame.
   static TDockPanels* OfWindow(QWidget* frame);
-  static TDockPanels* OfMainWindow();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -120,6 +121,8 @@ class TDockPanels : public QObject {
   QPointer<QMdiSubWindow> FChildDrag;  // a child window being moved by its title bar
 };
 
-// Lets a window be dragged into the dock panels by a grip (its caption area, a toolbar...).
-// A drag that ends over no panel floats the window at the pointer.
-void InstallDockDrag(QWidget* window, QWidget* grip);
+// Lets a window be dragged into the frame's dock panels by a grip (its caption area, a
+// toolbar...). A drag that ends over no panel floats the window at the pointer.
+void InstallDockDrag(TDockPanels* dock, QWidget* window, QWidget* grip);
+
+}  // namespace korvane

@@ -7,7 +7,9 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include "ide/core/KVNCore.h"
+#include "ide/base/KVNServices.h"
+
+namespace korvane {
 
 namespace {
 bool WriteText(const QString& path, const QString& text, QString* error) {
@@ -24,7 +26,7 @@ bool WriteText(const QString& path, const QString& text, QString* error) {
 }
 
 // Runs a cache tool when it is installed; a missing or failing tool only costs the cache.
-void RunTool(const QString& tool, const QString& folder) {
+void RunTool(const QString& tool, const QString& folder, TEventLog* log) {
   const QString program = QStandardPaths::findExecutable(tool);
   if (program.isEmpty()) return;
   QProcess process;
@@ -33,9 +35,10 @@ void RunTool(const QString& tool, const QString& folder) {
   if (!process.waitForFinished(30000)) {
     process.kill();
     process.waitForFinished(1000);
-    WriteLog(tool + QStringLiteral(" did not finish..."));
+    if (log) log->WriteLog(tool + QStringLiteral(" did not finish..."));
   } else if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-    WriteLog(tool + QStringLiteral(" failed: ") + QString::fromLocal8Bit(process.readAll()).trimmed());
+    if (log)
+      log->WriteLog(tool + QStringLiteral(" failed: ") + QString::fromLocal8Bit(process.readAll()).trimmed());
   }
 }
 
@@ -95,7 +98,7 @@ QString DesktopEntryText(const QString& executable) {
       .arg(DesktopExecArgument(name), QLatin1String(kAsmMimeType), QLatin1String(kProjectMimeType));
 }
 
-bool RegisterFileAssociations(const QString& executable, QString* error) {
+bool RegisterFileAssociations(TEventLog* log, const QString& executable, QString* error) {
   const QString program = executable.isEmpty() ? QCoreApplication::applicationFilePath() : executable;
   const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
   if (data.isEmpty()) {
@@ -106,11 +109,13 @@ bool RegisterFileAssociations(const QString& executable, QString* error) {
   const QString applications = data + QStringLiteral("/applications");
   if (!WriteText(mime + QStringLiteral("/packages/korvane.xml"), MimePackageText(), error) ||
       !WriteText(applications + QStringLiteral("/korvane.desktop"), DesktopEntryText(program), error)) {
-    WriteLog(QStringLiteral("File types not registered..."));
+    if (log) log->WriteLog(QStringLiteral("File types not registered..."));
     return false;
   }
-  RunTool(QStringLiteral("update-mime-database"), mime);
-  RunTool(QStringLiteral("update-desktop-database"), applications);
-  WriteLog(QStringLiteral("File types registered..."));
+  RunTool(QStringLiteral("update-mime-database"), mime, log);
+  RunTool(QStringLiteral("update-desktop-database"), applications, log);
+  if (log) log->WriteLog(QStringLiteral("File types registered..."));
   return true;
 }
+
+}  // namespace korvane

@@ -4,6 +4,10 @@
 // starts Korvane with its path (the running instance takes it over).
 #include <QString>
 
+namespace korvane {
+
+class TEventLog;
+
 // MIME types Korvane opens.
 inline constexpr const char* kAsmMimeType = "text/x-asm";
 inline constexpr const char* kProjectMimeType = "application/x-korvane-project";
@@ -17,5 +21,8 @@ QString DesktopExecArgument(const QString& argument);
 // Writes both files under the user's data folder (QStandardPaths::GenericDataLocation)
 // and refreshes the desktop's caches with update-mime-database and update-desktop-database
 // where they are installed. An empty executable means this program. False (with a
-// reason in error) when a file could not be written.
-bool RegisterFileAssociations(const QString& executable = QString(), QString* error = nullptr);
+// reason in error) when a file could not be written. The outcome goes to log when given.
+bool RegisterFileAssociations(TEventLog* log, const QString& executable = QString(),
+                              QString* error = nullptr);
+
+}  // namespace korvane

@@ -1,7 +1,5 @@
 #include "ide/core/FileDrops.h"
 
-#include <Qsci/qsciscintilla.h>
-
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -10,10 +8,12 @@
 #include <QUrl>
 #include <exception>
 
+#include "ide/base/KVNDialogs.h"
 #include "ide/core/FormMain.h"
 #include "ide/core/KVNCore.h"
-#include "ide/core/KVNDialogs.h"
 #include "ide/editor/FormEditChild.h"
+
+namespace korvane {
 
 namespace {
 QStringList LocalFiles(const QMimeData* data) {
@@ -37,7 +37,7 @@ bool DropFiles(TfrmMain* frame, const QStringList& paths) {
         if (frame->OnOpenProject)
           frame->OnOpenProject(path);
         else
-          WriteLog(QStringLiteral("Projects cannot be opened by this build: ") + path);
+          frame->Core().EventLog.WriteLog(QStringLiteral("Projects cannot be opened by this build: ") + path);
       } else {
         // A missing file is reported by the frame ("File not found!").
         frame->OpenFile(path);
@@ -58,7 +58,7 @@ TFileDrops::TFileDrops(TfrmMain* frame) : QObject(frame), FFrame(frame) {
     auto* editor = sub ? qobject_cast<TfrmEditChild*>(sub->widget()) : nullptr;
     if (!editor || editor->property("KVNFileDrops").toBool()) return;
     editor->setProperty("KVNFileDrops", true);
-    editor->SynEdit->viewport()->installEventFilter(this);
+    editor->TextViewport()->installEventFilter(this);
   });
 }
 
@@ -87,3 +87,5 @@ bool TFileDrops::eventFilter(QObject* watched, QEvent* event) {
       return false;
   }
 }
+
+}  // namespace korvane

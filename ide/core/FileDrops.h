@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QStringList>
 
+namespace korvane {
+
 class TfrmMain;
 
 // Opens the dropped paths in order; false when the user declined a large drop.
@@ -21,3 +23,5 @@ class TFileDrops : public QObject {
  private:
   TfrmMain* FFrame;
 };
+
+}  // namespace korvane

@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace korvane {
+
 TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmAbout"));
   setWindowTitle(QStringLiteral("About Korvane"));
@@ -38,3 +40,5 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
   layout->addWidget(btnOK, 0, Qt::AlignCenter);
   setFixedSize(sizeHint().expandedTo(QSize(340, 0)));
 }
+
+}  // namespace korvane

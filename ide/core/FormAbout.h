@@ -5,6 +5,8 @@
 class QLabel;
 class QPushButton;
 
+namespace korvane {
+
 class TfrmAbout : public QDialog {
   Q_OBJECT
  public:
@@ -13,3 +15,5 @@ class TfrmAbout : public QDialog {
   QLabel* lblVersion = nullptr;
   QPushButton* btnOK = nullptr;
 };
+
+}  // namespace korvane

@@ -1,7 +1,5 @@
 #include "ide/core/FormMain.h"
 
-#include <Qsci/qsciscintilla.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -26,6 +24,10 @@
 #include <QToolTip>
 #include <QUrl>
 
+#include "ide/base/ActionTable.h"
+#include "ide/base/KVNDialogs.h"
+#include "ide/base/TellTail.h"
+#include "ide/build/BuildCommands.h"
 #include "ide/core/ChildWindows.h"
 #include "ide/core/DockPanels.h"
 #include "ide/core/FileAssociations.h"
@@ -36,64 +38,17 @@
 #include "ide/core/HelpViewer.h"
 #include "ide/core/KVNCommandLine.h"
 #include "ide/core/KVNCore.h"
-#include "ide/core/KVNDialogs.h"
 #include "ide/core/MainActions.h"
+#include "ide/core/MainCommands.h"
+#include "ide/core/MainWindowLook.h"
 #include "ide/core/SideBarMenu.h"
-#include "ide/core/TellTail.h"
+#include "ide/editor/EditorCommands.h"
 #include "ide/editor/FormEditChild.h"
-#include "ide/editor/Templates.h"
+#include "ide/projects/ProjectCommands.h"
+
+namespace korvane {
 
 namespace {
-
-QColor FromWinColor(uint32_t c) {
-  return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
-QFont VerdanaFont(int points, bool bold = false) {
-  QFont f(QStringLiteral("Verdana"), points);
-  f.setBold(bold);
-  return f;
-}
-
-// Toolbar pictures: the style's own where it has one, small drawings otherwise.
-QIcon DrawnIcon(const std::function<void(QPainter&)>& draw) {
-  QPixmap pm(16, 16);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  draw(p);
-  return QIcon(pm);
-}
-
-QIcon PageIcon(int dx, int dy, QColor fill) {
-  return DrawnIcon([=](QPainter& p) {
-    p.setPen(QColor(40, 40, 40));
-    p.setBrush(fill);
-    p.drawRect(QRectF(1.5 + dx, 1.5 + dy, 9, 11));
-    if (dx || dy) p.drawRect(QRectF(5.5, 3.5, 9, 11));
-  });
-}
-
-QIcon GlyphIcon(const QString& glyph, QColor color, int points = 11, bool bold = true) {
-  return DrawnIcon([=](QPainter& p) {
-    QFont f(QStringLiteral("DejaVu Sans"), points);
-    f.setBold(bold);
-    p.setFont(f);
-    p.setPen(color);
-    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, glyph);
-  });
-}
-
-QIcon WindowsIcon(const QList<QRectF>& rects) {
-  return DrawnIcon([=](QPainter& p) {
-    p.setPen(QColor(30, 30, 90));
-    for (const QRectF& r : rects) {
-      p.setBrush(Qt::white);
-      p.drawRect(r);
-      p.fillRect(QRectF(r.left(), r.top(), r.width(), 2.5), QColor(40, 70, 160));
-    }
-  });
-}
 
 // The lock-key lamps the kernel exposes; a desktop session without them shows no lamps.
 QStringList LockLeds(const QString& suffix) {
@@ -112,53 +67,12 @@ bool AnyLedOn(const QStringList& paths) {
   return false;
 }
 
-void SetTextIfChanged(QAction* a, const QString& text) {
-  if (a->text() != text) a->setText(text);
-}
-
-// A caption built from a path, a window caption or editor text: a "&" in it is a character,
-// not the mark of the next letter as a menu's access key.
-QString Literal(QString text) {
-  return text.replace(u'&', QStringLiteral("&&"));
-}
-QString FromLiteral(QString text) {
-  return text.replace(QStringLiteral("&&"), QStringLiteral("&"));
-}
-
-void SetHint(QAction* a, const QString& hint) {
-  const TSplitHint h = SplitHint(hint);
-  if (a->toolTip() != h.Short) a->setToolTip(h.Short);
-  if (a->statusTip() != h.Long) a->setStatusTip(h.Long);
-}
-
-// A status bar panel that lays out tabbed text as the platform's status panels did: the
-// text before the first tab on the left, the next part centred, the part after a second
-// tab on the right ("Position: 1, 1\t\t(108)").
-class TStatusPanel : public QLabel {
- public:
-  using QLabel::QLabel;
-
- protected:
-  void paintEvent(QPaintEvent* event) override {
-    if (!text().contains(u'\t')) {
-      QLabel::paintEvent(event);
-      return;
-    }
-    QPainter p(this);
-    drawFrame(&p);
-    const QRect r = contentsRect().adjusted(2, 0, -2, 0);
-    const QStringList parts = text().split(u'\t');
-    const Qt::Alignment where[3] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
-    for (int i = 0; i < parts.size() && i < 3; ++i)
-      if (!parts[i].isEmpty()) p.drawText(r, int(where[i] | Qt::AlignVCenter), parts[i]);
-  }
-};
 }  // namespace
 
-TfrmMain::TfrmMain(TTellTail* tellTail, QWidget* parent) : QMainWindow(parent), FTellTail(tellTail) {
+TfrmMain::TfrmMain(TKVNCore& core, TTellTail* tellTail, QWidget* parent)
+    : QMainWindow(parent), FCore(core), FTellTail(tellTail) {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QStringLiteral("Korvane"));
-  KVNCore().MainWindow = this;
   ProcessArguments = QCoreApplication::arguments();
   OnOpenProject = [this](const QString& path) { OpenProjectFile(path); };
   QToolTip::setFont(VerdanaFont(8));
@@ -172,60 +86,25 @@ TfrmMain::TfrmMain(TTellTail* tellTail, QWidget* parent) : QMainWindow(parent), 
   CreateMenus();
   CreateToolBars();
   CreateStatusBar();
-  ConnectActions();
-
-  tmrStartup = new QTimer(this);
-  tmrStartup->setObjectName(QStringLiteral("tmrStartup"));
-  tmrStartup->setInterval(500);
-  connect(tmrStartup, &QTimer::timeout, this, &TfrmMain::tmrStartupTimer);
-
-  tmrProcess = new QTimer(this);
-  tmrProcess->setObjectName(QStringLiteral("tmrProcess"));
-  tmrProcess->setInterval(100);
-  tmrProcess->setSingleShot(true);
-  connect(tmrProcess, &QTimer::timeout, this, &TfrmMain::tmrProcessTimer);
-
-  // Forwarded command lines are picked up for as long as the window exists.
-  tmrPoll = new QTimer(this);
-  tmrPoll->setObjectName(QStringLiteral("tmrPoll"));
-  tmrPoll->setInterval(100);
-  connect(tmrPoll, &QTimer::timeout, this, &TfrmMain::tmrPollTimer);
-  tmrPoll->start();
-
-  // Enable rules follow input at once (see eventFilter); the timer catches what changes
-  // without input, such as a lock key toggled in another window.
-  tmrUpdate = new QTimer(this);
-  tmrUpdate->setObjectName(QStringLiteral("tmrUpdate"));
-  tmrUpdate->setInterval(250);
-  connect(tmrUpdate, &QTimer::timeout, this, &TfrmMain::UpdateActions);
-  tmrUpdate->start();
+  RegisterCommands();
+  CreateTimers();
   qApp->installEventFilter(this);
   connect(mdiArea, &QMdiArea::subWindowActivated, this, &TfrmMain::ScheduleUpdate);
-  // Paste needs text on the clipboard; asking the clipboard on every update pass would
-  // cost a round trip to its owner each time, so the answer is kept until it changes.
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  auto noteClipboard = [this, clipboard] {
-    const QMimeData* data = clipboard->mimeData();
-    FClipboardText = data && data->hasText();
-    ScheduleUpdate();
-  };
-  connect(clipboard, &QClipboard::dataChanged, this, noteClipboard);
-  noteClipboard();
 
   // Creation steps. The dock panels, the print header and footer and the drop target
   // are set up by the window's own later parts.
-  PluginScanFolder = ProgramFolder() + QStringLiteral("Plug-Ins/");
+  PluginScanFolder = FCore.ProgramFolder + QStringLiteral("Plug-Ins/");
   // Left-overs of the report component's temporary files.
-  const QDir folder(ProgramFolder());
+  const QDir folder(FCore.ProgramFolder);
   for (const QString& name : folder.entryList({QStringLiteral("qr*.tmp")}, QDir::Files))
     QFile::remove(folder.filePath(name));
-  PluginManagerFolder = ProgramFolder() + QStringLiteral("Modules/");
+  PluginManagerFolder = FCore.ProgramFolder + QStringLiteral("Modules/");
   FLockLeds[0] = LockLeds(QStringLiteral("::numlock"));
   FLockLeds[1] = LockLeds(QStringLiteral("::capslock"));
   FLockLeds[2] = LockLeds(QStringLiteral("::scrolllock"));
 
   // Child windows, tab strip, dock panels (left and right closed) and the drop target.
-  ChildWindows = InstallChildWindows(this, mdiArea);
+  ChildWindows = InstallChildWindows(this, mdiArea, FCore.Settings);
   DockPanels = TDockPanels::OfWindow(this);
   FileDrops = new TFileDrops(this);
   // Docking messages belong in the status bar's last panel, not in a passing message.
@@ -242,29 +121,15 @@ TfrmMain::TfrmMain(TTellTail* tellTail, QWidget* parent) : QMainWindow(parent), 
 TfrmMain::~TfrmMain() {
   qApp->removeEventFilter(this);
   if (FHelp) delete FHelp.data();
-  if (KVNCore().MainWindow == this) KVNCore().MainWindow = nullptr;
 }
 
 QAction* TfrmMain::Action(const QString& name) const {
-  return FActions.value(name);
+  return FActions->Action(name);
 }
 
 void TfrmMain::CreateActions() {
-  for (const TActionDef& def : MainActionTable()) {
-    auto* a = new QAction(QString::fromUtf8(def.Caption), this);
-    a->setObjectName(QString::fromUtf8(def.Name));
-    if (!def.Shortcut.isEmpty()) {
-      // The menu names the main Enter key "Enter"; it arrives as Return (the keypad's as
-      // Enter), so both keys run the command.
-      QList<QKeySequence> keys{def.Shortcut};
-      if (def.Shortcut[0].key() == Qt::Key_Enter)
-        keys << QKeySequence(def.Shortcut[0].keyboardModifiers() | Qt::Key_Return);
-      a->setShortcuts(keys);
-    }
-    SetHint(a, QString::fromUtf8(def.Hint));
-    addAction(a);  // shortcuts work while toolbars and menus are hidden
-    FActions.insert(a->objectName(), a);
-  }
+  FActions = std::make_unique<TMainActions>(this, MainActionTable());
+  FActions->OnUpdated = [this] { UpdateStatusBar(); };
   acnNew = Action("acnNew");
   acnNewAndAdd = Action("acnNewAndAdd");
   acnOpen = Action("acnOpen");
@@ -301,53 +166,57 @@ void TfrmMain::CreateActions() {
   hidden->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
   addAction(hidden);
   connect(hidden, &QAction::triggered, Action("acnAddCurrentToProject"), &QAction::trigger);
-  FActions.insert(hidden->objectName(), hidden);
-  for (QAction* a : std::as_const(FActions))
-    if (a->shortcutContext() == Qt::WindowShortcut)
-      for (const QKeySequence& key : a->shortcuts()) FKeyActions.insert(key[0].toCombined(), a);
+  FActions->Add(hidden);
+  FActions->IndexWindowKeys();
+  SetMainActionIcons(*FActions, style());
+}
 
-  QStyle* st = style();
-  acnNew->setIcon(PageIcon(0, 0, Qt::white));
-  acnNewAndAdd->setIcon(PageIcon(0, 0, QColor(255, 250, 200)));
-  acnOpen->setIcon(st->standardIcon(QStyle::SP_DialogOpenButton));
-  acnSave->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
-  acnSaveAll->setIcon(DrawnIcon([st](QPainter& p) {
-    const QPixmap save = st->standardIcon(QStyle::SP_DialogSaveButton).pixmap(12, 12);
-    p.drawPixmap(0, 0, save);
-    p.drawPixmap(4, 4, save);
-  }));
-  auto play = [](int arrows, QColor color) {
-    return DrawnIcon([=](QPainter& p) {
-      p.setPen(Qt::NoPen);
-      p.setBrush(color);
-      const qreal w = 12.0 / arrows;
-      for (int i = 0; i < arrows; ++i)
-        p.drawPolygon(
-            QPolygonF({QPointF(2 + i * w, 3), QPointF(2 + (i + 1) * w, 8), QPointF(2 + i * w, 13)}));
-    });
-  };
-  acnCompileFile->setIcon(play(1, QColor(0, 140, 0)));
-  acnBuildProject->setIcon(play(2, QColor(0, 110, 0)));
-  Action("actnUndo")->setIcon(GlyphIcon(QStringLiteral("\u21B6"), QColor(20, 60, 160), 12));
-  Action("actnRedo")->setIcon(GlyphIcon(QStringLiteral("\u21B7"), QColor(20, 60, 160), 12));
-  Action("acnCopy")->setIcon(PageIcon(-1, -1, Qt::white));
-  Action("acnPaste")->setIcon(DrawnIcon([](QPainter& p) {
-    p.setPen(QColor(60, 40, 10));
-    p.setBrush(QColor(200, 150, 80));
-    p.drawRect(QRectF(1.5, 2.5, 11, 12));
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(6.5, 6.5, 8, 8));
-  }));
-  Action("acnCut")->setIcon(GlyphIcon(QStringLiteral("\u2702"), QColor(40, 40, 40), 12, false));
-  Action("actnDelete")->setIcon(GlyphIcon(QStringLiteral("\u2715"), QColor(190, 20, 20)));
-  actnControlChars->setIcon(GlyphIcon(QStringLiteral("\u00B6"), QColor(30, 30, 30), 12));
-  Action("acnWindowCascade")->setIcon(WindowsIcon({{1.5, 1.5, 9, 8}, {5.5, 6.5, 9, 8}}));
-  Action("acnWindowTileHorizontal")->setIcon(WindowsIcon({{1.5, 1.5, 13, 6}, {1.5, 8.5, 13, 6}}));
-  Action("acnWindowTileVertical")->setIcon(WindowsIcon({{1.5, 1.5, 6, 13}, {8.5, 1.5, 6, 13}}));
-  Action("actnMaximize")->setIcon(st->standardIcon(QStyle::SP_TitleBarMaxButton));
-  Action("actnMinimize")->setIcon(st->standardIcon(QStyle::SP_TitleBarMinButton));
-  Action("actnNormalize")->setIcon(st->standardIcon(QStyle::SP_TitleBarNormalButton));
-  Action("acnHelpAbout")->setIcon(st->standardIcon(QStyle::SP_MessageBoxInformation));
+void TfrmMain::CreateTimers() {
+  tmrStartup = new QTimer(this);
+  tmrStartup->setObjectName(QStringLiteral("tmrStartup"));
+  tmrStartup->setInterval(500);
+  connect(tmrStartup, &QTimer::timeout, this, &TfrmMain::tmrStartupTimer);
+
+  tmrProcess = new QTimer(this);
+  tmrProcess->setObjectName(QStringLiteral("tmrProcess"));
+  tmrProcess->setInterval(100);
+  tmrProcess->setSingleShot(true);
+  connect(tmrProcess, &QTimer::timeout, this, &TfrmMain::tmrProcessTimer);
+
+  // Forwarded command lines are picked up for as long as the window exists.
+  tmrPoll = new QTimer(this);
+  tmrPoll->setObjectName(QStringLiteral("tmrPoll"));
+  tmrPoll->setInterval(100);
+  connect(tmrPoll, &QTimer::timeout, this, &TfrmMain::tmrPollTimer);
+  tmrPoll->start();
+
+  // Enable rules follow input at once (see eventFilter); the timer catches what changes
+  // without input, such as a lock key toggled in another window.
+  tmrUpdate = new QTimer(this);
+  tmrUpdate->setObjectName(QStringLiteral("tmrUpdate"));
+  tmrUpdate->setInterval(250);
+  connect(tmrUpdate, &QTimer::timeout, this, &TfrmMain::UpdateActions);
+  tmrUpdate->start();
+}
+
+// Every folder of the IDE wires its own commands into the table; a folder that brings
+// commands adds its call here.
+void TfrmMain::RegisterCommands() {
+  RegisterFrameCommands(*FActions, *this);
+  RegisterEditorCommands(*FActions, *this);
+  RegisterProjectCommands(*FActions,
+                          {FCore.Project, this,
+                           [this] {
+                             TfrmEditChild* c = ActiveEditChild();
+                             return c ? c->Document().FileName() : QString();
+                           },
+                           [this] {
+                             QStringList files;
+                             for (TfrmEditChild* c : EditChildren()) files << c->Document().FileName();
+                             return files;
+                           },
+                           [this](const QString& path) { return OpenFile(path) != nullptr; }, FDialogFolder});
+  RegisterBuildCommands(*FActions, {FCore.BuildContext(), *this, *this, this});
 }
 
 void TfrmMain::CreateMenus() {
@@ -529,132 +398,6 @@ void TfrmMain::ShowSimpleStatus(const QString& text, bool bold, uint32_t color, 
   bar->showMessage(text);
 }
 
-void TfrmMain::ConnectActions() {
-  auto on = [this](const char* name, auto&& handler) {
-    connect(Action(name), &QAction::triggered, this, std::forward<decltype(handler)>(handler));
-  };
-  on("acnNew", [this] { NewDocument(); });
-  on("acnNewAndAdd", [this] {
-    if (TfrmEditChild* c = NewDocument()) AddProject(c->FFileName);
-  });
-  on("acnOpen", [this] { OpenDialog(); });
-  on("acnOpenProject", [this] { OpenProjectFile(); });
-  on("acnSave", [this] {
-    if (TfrmEditChild* c = ActiveEditChild()) SaveEditChild(c, false);
-  });
-  on("acnSaveAs", [this] {
-    if (TfrmEditChild* c = ActiveEditChild()) SaveEditChild(c, true);
-  });
-  on("acnSaveProjectAs", [this] { SaveProjectAsDialog(); });
-  on("acnSaveAll", [this] { SaveAll(); });
-  on("acnClose", [this] { mdiArea->closeActiveSubWindow(); });
-  on("acnCloseAll", [this] { CloseAllOpenFiles(); });
-  on("actnCloseAllIP", [this] {
-    if (CloseAllOpenFiles()) KVNCore().Project.RemoveAllProjectFiles();
-  });
-  on("acnExit", [this] { close(); });
-
-  auto editor = [this] {
-    TfrmEditChild* c = ActiveEditChild();
-    return c ? c->SynEdit : nullptr;
-  };
-  on("actnUndo", [editor] {
-    if (QsciScintilla* e = editor()) e->undo();
-  });
-  on("actnRedo", [editor] {
-    if (QsciScintilla* e = editor()) e->redo();
-  });
-  on("actnDelete", [editor] {
-    if (QsciScintilla* e = editor()) e->removeSelectedText();
-  });
-  // The clipboard commands act on whichever control has the focus, as the platform's do.
-  for (const auto& [name, slot] : {std::pair{"acnCut", "cut"}, {"acnCopy", "copy"}, {"acnPaste", "paste"}}) {
-    const char* method = slot;
-    on(name, [this, method] {
-      QWidget* w = QApplication::focusWidget();
-      if (!w || !QMetaObject::invokeMethod(w, method))
-        if (TfrmEditChild* c = ActiveEditChild()) QMetaObject::invokeMethod(c->SynEdit, method);
-    });
-  }
-  on("acnSelectAll", [this] {
-    QWidget* w = QApplication::focusWidget();
-    if (auto* e = qobject_cast<QsciScintilla*>(w))
-      e->selectAll(true);
-    else if (!w || !QMetaObject::invokeMethod(w, "selectAll"))
-      if (TfrmEditChild* c = ActiveEditChild()) c->SynEdit->selectAll(true);
-  });
-
-  on("actnControlChars", [this] {
-    TfrmEditChild* c = ActiveEditChild();
-    if (!c) return;
-    c->SetAllControlChars(!(c->FShowSpaces && c->FShowTabs && c->FShowEOL));
-    UpdateActions();
-  });
-  on("actnShowSpaces", [this] {
-    if (TfrmEditChild* c = ActiveEditChild()) c->SetShowSpaces(!c->FShowSpaces);
-    UpdateActions();
-  });
-  on("actnShowTabs", [this] {
-    if (TfrmEditChild* c = ActiveEditChild()) c->SetShowTabs(!c->FShowTabs);
-    UpdateActions();
-  });
-  on("actnShowEOL", [this] {
-    if (TfrmEditChild* c = ActiveEditChild()) c->SetShowEOL(!c->FShowEOL);
-    UpdateActions();
-  });
-  on("acnReturn", [this] {
-    if (TfrmEditChild* c = ActiveEditChild()) c->ReturnToLastPosition();
-    ScheduleUpdate();
-  });
-
-  on("acnAddToProject", [this] { AddExternalFiles(); });
-  on("acnAddCurrentToProject", [this] {
-    if (TfrmEditChild* c = ActiveEditChild()) AddProject(c->FFileName);
-  });
-  on("acnRemoveFromProject", [this] {
-    if (TfrmEditChild* c = ActiveEditChild()) KVNCore().Project.RemoveProjectFile(c->FFileName);
-  });
-  on("acnAddAllToProject", [this] {
-    TProject& project = KVNCore().Project;
-    for (TfrmEditChild* c : EditChildren())
-      if (project.FindProjectFile(c->FFileName) < 0) project.AddProjectFile(c->FFileName);
-  });
-  on("acnCompileFile", [this] { CompileActive(); });
-  on("acnBuildProject", [this] { BuildActiveProject(); });
-
-  on("acnWindowCascade", [this] { mdiArea->cascadeSubWindows(); });
-  on("acnWindowTileHorizontal", [this] { TileWindows(Qt::Horizontal); });
-  on("acnWindowTileVertical", [this] { TileWindows(Qt::Vertical); });
-  on("acnWindowMinimizeall", [this] {
-    for (QMdiSubWindow* sub : mdiArea->subWindowList()) sub->showMinimized();
-  });
-  on("acnWindowArrage", [this] { ArrangeIcons(); });
-  on("actnMaximize", [this] {
-    if (QMdiSubWindow* s = mdiArea->currentSubWindow()) s->showMaximized();
-  });
-  on("actnMinimize", [this] {
-    if (QMdiSubWindow* s = mdiArea->currentSubWindow()) s->showMinimized();
-  });
-  on("actnNormalize", [this] {
-    if (QMdiSubWindow* s = mdiArea->currentSubWindow()) s->showNormal();
-  });
-  on("mntmNextWindow", [this] { mdiArea->activateNextSubWindow(); });
-  on("mntmPreviousWindow", [this] { mdiArea->activatePreviousSubWindow(); });
-
-  on("H1", [this] { ShowHelpContents(); });
-  on("mntmIndex", [this] { ShowHelpIndex(); });
-  on("actnHelpOn", [this] { ShowHelpOn(); });
-  on("mntmDidUKnow", [this] { ShowTipsDialog(); });
-  on("mntmKVNPage", [] { QDesktopServices::openUrl(SpawnLinkUrl(QStringLiteral("HTTPKVN"))); });
-  on("mntmMailBKW", [] {
-    QDesktopServices::openUrl(KVNFeedbackMailUrl(QStringLiteral("Got some KVN feedback for you guys!")));
-  });
-  on("acnHelpAbout", [this] { ShowAbout(); });
-  on("MACROSASM1", [this] { OpenMacrosFile(); });
-  on("Korvaneupdates1", [this] { OpenKorvaneUpdates(); });
-  on("mnSettings", [this] { OpenSettingsDialog(); });
-}
-
 // --- update pass ---
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* e) {
@@ -680,7 +423,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* e) {
       auto* key = static_cast<QKeyEvent*>(e);
       int code = key->key() == Qt::Key_Enter ? int(Qt::Key_Return) : key->key();
       const int combined = int(key->modifiers() & ~Qt::KeypadModifier) | code;
-      if (QAction* a = FKeyActions.value(combined); a && a->isEnabled()) {
+      if (QAction* a = FActions->WindowKeyAction(combined); a && a->isEnabled()) {
         e->accept();
         if (e->type() == QEvent::KeyPress) a->trigger();
         return true;
@@ -701,88 +444,11 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void TfrmMain::ScheduleUpdate() {
-  if (FUpdateScheduled) return;
-  FUpdateScheduled = true;
-  QTimer::singleShot(0, this, [this] {
-    FUpdateScheduled = false;
-    UpdateActions();
-  });
+  FActions->ScheduleUpdate();
 }
 
 void TfrmMain::UpdateActions() {
-  TfrmEditChild* ed = ActiveEditChild();
-  QsciScintilla* e = ed ? ed->SynEdit : nullptr;
-  QMdiSubWindow* sub = mdiArea->currentSubWindow();
-  const QList<TfrmEditChild*> editors = EditChildren();
-  bool anyModified = false;
-  for (TfrmEditChild* c : editors) anyModified = anyModified || c->Modified();
-  const TProject& project = KVNCore().Project;
-  const TCompilerOutput& output = KVNCore().CompilerOutput;
-  const bool selection = e && e->hasSelectedText();
-  const bool anyChild = !mdiArea->subWindowList().isEmpty();
-
-  auto enable = [this](const char* name, bool on) {
-    QAction* a = Action(name);
-    if (a->isEnabled() != on) a->setEnabled(on);
-  };
-  enable("acnSave", ed && ed->Modified());
-  enable("acnSaveAs", ed);
-  enable("acnSaveProjectAs", project.Count() > 0);
-  enable("acnSaveAll", anyModified || project.Modified);
-  enable("acnPrint", e && e->length() > 0);
-  enable("acnClose", sub);
-  enable("acnCloseAll", !editors.isEmpty());
-  enable("actnCloseAllIP", !editors.isEmpty() || project.Count() > 0);
-  enable("actnUndo", e && e->isUndoAvailable());
-  enable("actnRedo", e && e->isRedoAvailable());
-  enable("acnCut", selection && !e->isReadOnly());
-  enable("acnCopy", selection);
-  enable("acnPaste", e && !e->isReadOnly() && FClipboardText);
-  enable("acnSelectAll", e);
-  enable("actnDelete", selection && !e->isReadOnly());
-  enable("acnReturn", ed && ed->CanReturnToLastPosition());
-
-  const TOutputFile* record = ed ? output.FindSource(ed->FFileName) : nullptr;
-  enable("acnLastCmpOut", output.Count() > 0);
-  enable("acnViewErrors", output.Count() > 0);
-  enable("actnShowObjectFile", record);
-  enable("acnViewListFile", record && !ed->FListingPath.isEmpty() && QFileInfo(ed->FListingPath).isFile());
-
-  const int state = ed ? (ed->FShowSpaces && ed->FShowTabs && ed->FShowEOL ? 1 : 0) : -1;
-  SetTextIfChanged(actnControlChars, ControlCharsCaption(state));
-  SetHint(actnControlChars, ControlCharsHint(state));
-  enable("actnControlChars", ed);
-  const std::pair<const char*, bool> shows[] = {{"actnShowSpaces", ed && ed->FShowSpaces},
-                                                {"actnShowTabs", ed && ed->FShowTabs},
-                                                {"actnShowEOL", ed && ed->FShowEOL}};
-  for (const auto& [name, checked] : shows) {
-    enable(name, ed);
-    if (Action(name)->isChecked() != checked) Action(name)->setChecked(checked);
-  }
-
-  for (const char* name :
-       {"acnFind", "acnFindNext", "acnFindPrev", "acnReplace", "acnIncrementalSearch", "acnFindLine"})
-    enable(name, ed);
-  enable("acnAddCurrentToProject", ed);
-  enable("N1", ed);
-  enable("acnRemoveFromProject", ed);
-  enable("acnAddAllToProject", !editors.isEmpty());
-
-  SetTextIfChanged(acnCompileFile, Literal(CompileCaption(ed, ed ? ed->windowTitle() : QString())));
-  enable("acnCompileFile", ed);
-  SetTextIfChanged(acnBuildProject, Literal(BuildCaption(project)));
-  enable("acnBuildProject", !project.BuildList().isEmpty());
-
-  for (const char* name :
-       {"acnWindowCascade", "acnWindowTileHorizontal", "acnWindowTileVertical", "acnWindowMinimizeall",
-        "acnWindowArrage", "acnWindowArrangeToFit", "mntmNextWindow", "mntmPreviousWindow"})
-    enable(name, anyChild);
-  enable("actnMaximize", sub && !sub->isMaximized());
-  enable("actnMinimize", sub && !sub->isMinimized());
-  enable("actnNormalize", sub && (sub->isMaximized() || sub->isMinimized()));
-  enable("mntmEditTemplates", true);
-
-  UpdateStatusBar();
+  FActions->Update();
 }
 
 void TfrmMain::UpdateStatusBar() {
@@ -797,12 +463,12 @@ void TfrmMain::UpdateStatusBar() {
   const QString position = ed ? ed->PositionText() : QString();
   if (StatusPanels[0]->text() != position) StatusPanels[0]->setText(position);
   QString state;
-  if (ed && ed->SynEdit->hasSelectedText()) {
-    state = QStringLiteral("Selection size: ") + QString::number(ed->SynEdit->selectedText().size()) +
+  if (ed && ed->HasSelection()) {
+    state = QStringLiteral("Selection size: ") + QString::number(ed->SelectedText().size()) +
             QStringLiteral(" characters...");
   } else if (ed) {
-    state = ed->FOverwrite ? QStringLiteral("Overwrite") : QStringLiteral("Insert");
-    if (ed->SynEdit->isReadOnly())
+    state = ed->Overwrite() ? QStringLiteral("Overwrite") : QStringLiteral("Insert");
+    if (ed->ReadOnly())
       state += QStringLiteral(" (READ ONLY)");
     else if (ed->Modified())
       state += QStringLiteral(" (Modified)");
@@ -848,7 +514,7 @@ void TfrmMain::showEvent(QShowEvent* e) {
 
 void TfrmMain::FirstActivation() {
   FFirstActivationDone = true;
-  TKVNSettings& s = KVNSettings();
+  TKVNSettings& s = FCore.Settings;
   ChildWindows->ApplyTabStyle();
   ChildWindows->ApplyTabVisibility();
   // Restore the window as it was left.
@@ -889,7 +555,7 @@ void TfrmMain::tmrStartupTimer() {
   // Children opened while the frame was closed to input could not become active.
   if (!mdiArea->currentSubWindow() && !mdiArea->subWindowList().isEmpty())
     mdiArea->setActiveSubWindow(mdiArea->subWindowList(QMdiArea::StackingOrder).last());
-  WriteLog(QStringLiteral("Main window ready for input..."));
+  FCore.EventLog.WriteLog(QStringLiteral("Main window ready for input..."));
 }
 
 void TfrmMain::tmrProcessTimer() {
@@ -913,387 +579,7 @@ void TfrmMain::tmrPollTimer() {
   }
 }
 
-// --- files ---
-
-void TfrmMain::OpenCommandLine(const QString& text, const QString& baseFolder) {
-  ::OpenCommandLine(text,
-                    [this, &baseFolder](const QString& path) { OpenCommandLinePath(path, baseFolder); });
-}
-
-void TfrmMain::OpenCommandLinePath(const QString& path, const QString& baseFolder) {
-  QString full = path;
-  if (QFileInfo(path).isRelative() && !baseFolder.isEmpty() && QFileInfo(baseFolder).isDir())
-    full = QDir(baseFolder).filePath(path);
-  const QFileInfo fi(full);
-  if (!fi.isFile()) return;
-  const QString ext = fi.suffix().toUpper();
-  if (ext == QLatin1String("CAP")) {
-    if (OnOpenProject) OnOpenProject(fi.absoluteFilePath());
-  } else if (ext == QLatin1String("ASM")) {
-    OpenFile(fi.absoluteFilePath());
-  }
-}
-
-QMdiSubWindow* TfrmMain::AddChild(QWidget* child) {
-  QMdiSubWindow* sub = mdiArea->addSubWindow(child);
-  sub->setAttribute(Qt::WA_DeleteOnClose);
-  sub->resize(child->size());
-  if (auto* editor = qobject_cast<TfrmEditChild*>(child)) ConnectEditor(editor);
-  sub->show();
-  mdiArea->setActiveSubWindow(sub);
-  ScheduleUpdate();
-  return sub;
-}
-
-QMdiSubWindow* TfrmMain::SubWindowOf(QWidget* child) const {
-  for (QMdiSubWindow* sub : mdiArea->subWindowList())
-    if (sub->widget() == child) return sub;
-  return nullptr;
-}
-
-void TfrmMain::ConnectEditor(TfrmEditChild* editor) {
-  // The editor's pop-up menu shows these frame commands.
-  editor->FrameActions.ArrangeToFit = Action("acnWindowArrangeToFit");
-  editor->FrameActions.Save = acnSave;
-  editor->FrameActions.Compile = acnCompileFile;
-  editor->FrameActions.ReturnToLastPosition = Action("acnReturn");
-  connect(editor, &TfrmEditChild::PositionChanged, this, [this, editor](const QString& text) {
-    if (ActiveEditChild() != editor) return;
-    ShowPositionText(text);
-    ScheduleUpdate();  // a label jump sets the position to return to
-  });
-  // The editor control does not report its own text changes (for speed): these do.
-  connect(editor, &TfrmEditChild::TextChanged, this, &TfrmMain::ScheduleUpdate);
-  connect(editor, &TfrmEditChild::ActionsChanged, this, &TfrmMain::ScheduleUpdate);
-  connect(editor, &TfrmEditChild::OverwriteChanged, this, &TfrmMain::ScheduleUpdate);
-}
-
-TfrmEditChild* TfrmMain::OpenFile(const QString& path) {
-  const QString notFound = QStringLiteral("File not found!\r(") + path + u')';
-  if (!QFileInfo(path).isFile()) {
-    ShowError(notFound, this);
-    return nullptr;
-  }
-  auto* child = new TfrmEditChild;
-  child->SetFileName(path);
-  NoteRecent(KVNCore().RecentFiles, path);
-  if (child->LoadFromFile(path)) {
-    child->FUntitled = false;
-  } else {
-    ShowError(notFound, this);
-    child->InsertDefaultHeader();
-    child->FUntitled = true;
-  }
-  child->SetModified(false);
-  AddChild(child);
-  return child;
-}
-
-TfrmEditChild* TfrmMain::ActivateOrOpenFile(const QString& path) {
-  for (TfrmEditChild* c : EditChildren()) {
-    if (c->FFileName.compare(path, Qt::CaseInsensitive) != 0) continue;
-    if (QMdiSubWindow* sub = SubWindowOf(c)) {
-      if (sub->isMinimized()) sub->showNormal();
-      mdiArea->setActiveSubWindow(sub);
-      sub->raise();
-    }
-    c->SynEdit->setFocus();
-    return c;
-  }
-  return OpenFile(path);
-}
-
-TfrmEditChild* TfrmMain::NewDocument() {
-  const QString name = QStringLiteral("Untitled %1").arg(mdiArea->subWindowList().size() + 1);
-  auto* child = new TfrmEditChild;
-  child->SetFileName(name);
-  NoteRecent(KVNCore().RecentFiles, name);
-  child->FUntitled = true;
-  child->InsertDefaultHeader();
-  AddChild(child);
-  return child;
-}
-
-bool TfrmMain::SaveEditChild(TfrmEditChild* child, bool forced) {
-  if (!child) return false;
-  if (forced || child->FUntitled) {
-    const QString proposed =
-        ProposedSaveName(child->FFileName, child->windowTitle(), KVNSettings().DefaultProjectLocation);
-    QFileDialog dialog(this, QStringLiteral("Save ") + child->FFileName + QStringLiteral(" as..."));
-    dialog.setObjectName(QStringLiteral("dlgSave"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({QStringLiteral("Assembler Files (*.asm)"), QStringLiteral("Include Files (*.inc)"),
-                           QStringLiteral("All files (*)")});
-    dialog.setDefaultSuffix(QStringLiteral("asm"));
-    const QFileInfo proposal(proposed);
-    if (proposal.absoluteDir().exists()) dialog.setDirectory(proposal.absolutePath());
-    dialog.selectFile(proposal.fileName());
-    dialog.setProperty("proposedFile", proposed);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    const QString chosen = dialog.selectedFiles().first();
-    // A project entry follows its window to the new name (with a destination that follows
-    // the name when it was the default one); otherwise a build would look for a source
-    // that does not exist ("Untitled 1"). Done here, so SetFileName finds nothing left to
-    // rename. A name another entry already uses is refused: the list would hold it twice.
-    TProject& project = KVNCore().Project;
-    const int entry = project.FindProjectFile(child->FFileName);
-    if (entry >= 0) {
-      const TProjectFile old = project.Files[size_t(entry)];
-      const QString destination =
-          old.Destination == DefaultDestination(old.Source) ? DefaultDestination(chosen) : old.Destination;
-      try {
-        project.ChangeProjectFile(old.Source, chosen, destination, old.Build);
-      } catch (const TProjectException& e) {
-        ShowError(e.Message(), this);
-        return false;
-      }
-    }
-    QStringList& recent = KVNCore().RecentFiles;
-    for (int i = 0; i < recent.size(); ++i)
-      if (recent[i].compare(child->FFileName, Qt::CaseInsensitive) == 0) recent.removeAt(i--);
-    NoteRecent(recent, chosen);
-    child->SetFileName(chosen);
-  }
-  if (!child->SaveToFile(child->FFileName)) {
-    ShowError(QStringLiteral("Unable to save file '") + child->FFileName + QStringLiteral("'..."), this);
-    return false;
-  }
-  child->FUntitled = false;
-  KVNCore().Notify(kvnFileSaved, {child->FFileName});
-  ScheduleUpdate();
-  return true;
-}
-
-bool TfrmMain::SaveAll() {
-  if (mdiArea->subWindowList().isEmpty()) return true;
-  for (TfrmEditChild* c : EditChildren())
-    if (c->Modified() && !SaveEditChild(c, false)) return false;
-  TProject& project = KVNCore().Project;
-  if (project.Count() == 0) return true;
-  if (project.NeverSaved) return SaveProjectAsDialog();
-  if (!WriteProjectFile(project, project.FileName, this)) {
-    ShowError(ProjectSaveFailedMessage(project.FileName), this);
-    return false;
-  }
-  return true;
-}
-
-bool TfrmMain::CloseAllOpenFiles() {
-  const QList<TfrmEditChild*> children = EditChildren();
-  bool anyModified = false;
-  for (TfrmEditChild* c : children) anyModified |= c->Modified();
-  bool closeModified = false;
-  if (anyModified) {
-    const auto answer = AskConfirmation(QStringLiteral("Save changes?"),
-                                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
-    if (answer == QMessageBox::Cancel) return false;
-    if (answer == QMessageBox::No) {
-      if (AskConfirmation(
-              QStringLiteral("You are about to close all files WITHOUT saving *ANY* changes! Are you sure?"),
-              QMessageBox::Yes | QMessageBox::No, this) != QMessageBox::Yes)
-        return false;
-      closeModified = true;
-    } else if (!SaveAll()) {
-      return false;
-    }
-  }
-  for (TfrmEditChild* c : EditChildren()) {
-    if (c->Modified() && !closeModified) continue;
-    c->FSkipCloseQuery = true;
-    if (QMdiSubWindow* sub = SubWindowOf(c))
-      sub->close();
-    else
-      c->close();
-  }
-  ScheduleUpdate();
-  return true;
-}
-
-QList<TfrmEditChild*> TfrmMain::EditChildren() const {
-  QList<TfrmEditChild*> list;
-  for (QMdiSubWindow* sub : mdiArea->subWindowList(QMdiArea::CreationOrder))
-    if (auto* c = qobject_cast<TfrmEditChild*>(sub->widget())) list.append(c);
-  return list;
-}
-
-TfrmEditChild* TfrmMain::ActiveEditChild() const {
-  // The current child, also while the frame itself is not the active window. Until the
-  // frame takes input its children cannot be activated: the top one counts then.
-  QMdiSubWindow* sub = mdiArea->currentSubWindow();
-  if (!sub && !isEnabled() && !mdiArea->subWindowList().isEmpty())
-    sub = mdiArea->subWindowList(QMdiArea::StackingOrder).last();
-  return sub ? qobject_cast<TfrmEditChild*>(sub->widget()) : nullptr;
-}
-
-void TfrmMain::OpenDialog() {
-  QFileDialog dialog(
-      this, QStringLiteral("Open assembler file(s)..."), FDialogFolder,
-      QStringLiteral("Supported types (*.asm *.cap *.inc);;Assembler Files (*.asm);;Korvane Project "
-                     "Files (*.cap);;Include Files (*.inc);;All files (*)"));
-  dialog.setObjectName(QStringLiteral("dlgOpen"));
-  dialog.setFileMode(QFileDialog::ExistingFiles);
-  dialog.setDefaultSuffix(QStringLiteral("asm"));
-  if (dialog.exec() != QDialog::Accepted) return;
-  const QStringList files = dialog.selectedFiles();
-  if (files.isEmpty()) return;
-  // Later dialogs open where this one ended.
-  FDialogFolder = dialog.directory().absolutePath();
-  if (files.size() == 1 &&
-      QFileInfo(files.first()).suffix().compare(QLatin1String("cap"), Qt::CaseInsensitive) == 0) {
-    if (OnOpenProject) OnOpenProject(files.first());
-    return;
-  }
-  for (const QString& f : files) OpenFile(f);
-}
-
-void TfrmMain::BuildReopenMenu(QMenu* menu) {
-  qDeleteAll(FReopenItems);
-  FReopenItems.clear();
-  const TKVNCore& core = KVNCore();
-  for (const TReopenItem& item :
-       ReopenItems(core.RecentProjects, core.RecentFiles, KVNSettings().MaxReopenFiles)) {
-    auto* a = new QAction(Literal(item.Caption), menu);
-    switch (item.Kind) {
-      case TReopenItem::Separator:
-        a->setSeparator(true);
-        break;
-      case TReopenItem::NoProjects:
-      case TReopenItem::NoFiles:
-        a->setEnabled(false);
-        break;
-      case TReopenItem::Project:
-        connect(a, &QAction::triggered, this, [this, path = item.Path] {
-          if (OnOpenProject) OnOpenProject(path);
-        });
-        break;
-      case TReopenItem::File:
-        connect(a, &QAction::triggered, this, [this, path = item.Path] { ActivateOrOpenFile(path); });
-        break;
-      case TReopenItem::More:
-        // Opens the recent-files overview once that window is part of the IDE.
-        a->setObjectName(QStringLiteral("mntmMore"));
-        break;
-    }
-    menu->addAction(a);
-    FReopenItems.append(a);
-  }
-}
-
-// --- projects ---
-
-void TfrmMain::AddProject(const QString& source) {
-  try {
-    KVNCore().Project.AddProjectFile(source);
-  } catch (const TProjectException& e) {
-    ShowError(e.Message(), this);
-  }
-  ScheduleUpdate();
-}
-
-void TfrmMain::AddExternalFiles() {
-  QFileDialog dialog(this, QStringLiteral("Add file(s) to project..."), FDialogFolder,
-                     QStringLiteral("Assembler Files (*.asm);;Include Files (*.inc);;All files (*)"));
-  dialog.setFileMode(QFileDialog::ExistingFiles);
-  if (dialog.exec() != QDialog::Accepted) return;
-  FDialogFolder = dialog.directory().absolutePath();
-  for (const QString& f : dialog.selectedFiles())
-    if (OpenFile(f)) AddProject(f);
-}
-
-bool TfrmMain::OpenProjectFile(const QString& chosen) {
-  QString path = chosen;
-  if (path.isEmpty()) {
-    QFileDialog dialog(this, QStringLiteral("Open project..."), FProjectDialogFolder,
-                       QStringLiteral("Korvane Project Files (*.cap);;All files (*)"));
-    dialog.setObjectName(QStringLiteral("dlgOpenProject"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(QStringLiteral("cap"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    path = dialog.selectedFiles().first();
-    FProjectDialogFolder = dialog.directory().absolutePath();
-  }
-  QString error;
-  const TOpenProjectResult result = OpenProject(KVNCore().Project, path, *this, &error);
-  if (result == TOpenProjectResult::Failed) ShowError(error, this);
-  if (result == TOpenProjectResult::Opened) ChildWindows->ApplyTabVisibility();
-  ScheduleUpdate();
-  return result == TOpenProjectResult::Opened;
-}
-
-bool TfrmMain::SaveProjectAsDialog() {
-  TProject& project = KVNCore().Project;
-  if (project.Count() == 0) return false;
-  const QString proposed = SaveProjectAsInitialName(project, KVNSettings().DefaultProjectLocation);
-  QFileDialog dialog(this, QStringLiteral("Save project as..."));
-  dialog.setObjectName(QStringLiteral("dlgSaveProject"));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setNameFilters({QStringLiteral("Korvane Project Files (*.cap)"), QStringLiteral("All files (*)")});
-  dialog.setDefaultSuffix(QStringLiteral("cap"));
-  const QFileInfo proposal(proposed);
-  if (proposal.absoluteDir().exists()) dialog.setDirectory(proposal.absolutePath());
-  dialog.selectFile(proposal.fileName());
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  SaveProjectAs(project, dialog.selectedFiles().first(), this);
-  ScheduleUpdate();
-  return true;
-}
-
-// --- compile and build ---
-
-bool TfrmMain::PrepareCompile() {
-  const TProject& project = KVNCore().Project;
-  // Never-saved project windows must ask for their names through "Save all".
-  for (TfrmEditChild* c : EditChildren())
-    if (c->FUntitled && !c->Modified() && project.FindProjectFile(c->FFileName) >= 0) c->SetModified(true);
-  bool saveAllEnabled = project.Modified;
-  for (TfrmEditChild* c : EditChildren()) saveAllEnabled = saveAllEnabled || c->Modified();
-  if (saveAllEnabled && !KVNSettings().AutoSaveFilesOnCompile &&
-      AskConfirmation(SaveBeforeCompileQuestion(), QMessageBox::Yes | QMessageBox::No, this) !=
-          QMessageBox::Yes)
-    return false;
-  if (saveAllEnabled && !SaveAll()) return false;
-  QApplication::processEvents();
-  return true;
-}
-
-bool TfrmMain::CompileActive() {
-  TfrmEditChild* c = ActiveEditChild();
-  if (!c) return false;
-  QPointer<TfrmEditChild> guard(c);
-  if (!PrepareCompile() || !guard) return false;
-  const bool ok = RunCompile({c->FFileName}, this, this);
-  ScheduleUpdate();
-  return ok;
-}
-
-bool TfrmMain::BuildActiveProject() {
-  if (KVNCore().Project.BuildList().isEmpty()) return false;
-  if (!PrepareCompile()) return false;
-  const bool ok = RunBuild(this, this);
-  ScheduleUpdate();
-  return ok;
-}
-
-void TfrmMain::HideErrorPanes() {
-  for (TfrmEditChild* c : EditChildren()) c->HideErrorPane();
-}
-
-void TfrmMain::FileCompiled(const QString& source, const QString& listingPath, bool) {
-  for (TfrmEditChild* c : EditChildren())
-    if (c->FFileName.compare(source, Qt::CaseInsensitive) == 0) {
-      // Opens the pane by itself when the file had errors.
-      c->RefreshErrorPane();
-      c->FListingPath = listingPath;
-    }
-}
-
-// The list-file viewers, the error list and the output window join the frame with the
-// windows that show the compiler output; until then there is nothing to refresh.
-void TfrmMain::ReloadListFileViewers(const QString&) {}
-void TfrmMain::ShowListFile(const QString&) {}
-void TfrmMain::RefreshErrorList() {}
-void TfrmMain::RefreshLastOutput() {}
+// --- compile result on the caption bar and status bar ---
 
 void TfrmMain::ShowCompileResult(TCompileResult result) {
   const TCompileResultStyle style = CompileResultStyle(result);
@@ -1312,94 +598,6 @@ void TfrmMain::ResetCaptionColors() {
   if (CaptionColor == 0) return;
   CaptionColor = 0;
   lblCaptionColor->hide();
-}
-
-// --- workspace of project files ---
-
-std::optional<TProjectManagerPlacement> TfrmMain::ProjectManagerPlacement() const {
-  return std::nullopt;
-}
-TPlaylistState TfrmMain::PlaylistState() const {
-  return FPlaylist;
-}
-std::optional<QRect> TfrmMain::MediaPlayerBounds() const {
-  return std::nullopt;
-}
-
-QList<TEditorWindowPlacement> TfrmMain::EditorWindows() const {
-  QList<TEditorWindowPlacement> list;
-  const QList<QMdiSubWindow*> order = mdiArea->subWindowList(QMdiArea::StackingOrder);
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    auto* c = qobject_cast<TfrmEditChild*>((*it)->widget());
-    if (!c) continue;
-    TEditorWindowPlacement p;
-    p.FileName = c->FFileName;
-    p.WindowState = (*it)->isMinimized() ? 1 : (*it)->isMaximized() ? 2 : 0;
-    p.NormalBounds = p.WindowState == 0 || !c->FNormalBounds.isValid() ? (*it)->geometry() : c->FNormalBounds;
-    QsciScintilla* e = c->SynEdit;
-    const long start = e->SendScintilla(QsciScintilla::SCI_GETSELECTIONSTART);
-    const long end = e->SendScintilla(QsciScintilla::SCI_GETSELECTIONEND);
-    p.SelStart = int(e->SendScintilla(QsciScintilla::SCI_COUNTCHARACTERS, 0L, start)) + 1;
-    p.SelLength = int(e->SendScintilla(QsciScintilla::SCI_COUNTCHARACTERS, start, end));
-    list.append(p);
-  }
-  return list;
-}
-
-bool TfrmMain::CloseAllFiles() {
-  return CloseAllOpenFiles();
-}
-
-void TfrmMain::ClearWorkspace() {
-  FPlaylist = TPlaylistState();
-}
-
-// The project manager and the media player join the frame in their own windows; until
-// then their lines are kept so that saving the project keeps the playlist.
-void TfrmMain::ShowProjectManager(const TProjectManagerPlacement&) {}
-void TfrmMain::SetPlaylistIndex(int index) {
-  FPlaylist.CurrentIndex = index;
-}
-void TfrmMain::AddPlaylistTrack(const QString& path) {
-  FPlaylist.Tracks << path;
-}
-void TfrmMain::ShowMediaPlayer(const QRect&) {}
-void TfrmMain::StartPlaying() {}
-
-void TfrmMain::OpenEditorWindow(const TEditorWindowPlacement& placement) {
-  auto* child = new TfrmEditChild;
-  child->SetFileName(placement.FileName);
-  if (QFileInfo(placement.FileName).isFile() && child->LoadFromFile(placement.FileName)) {
-    child->FUntitled = false;
-  } else {
-    child->InsertDefaultHeader();
-    child->FUntitled = true;
-  }
-  child->SetModified(false);
-  QMdiSubWindow* sub = AddChild(child);
-  if (placement.NormalBounds.isValid()) sub->setGeometry(placement.NormalBounds);
-  child->FNormalBounds = sub->geometry();
-  QsciScintilla* e = child->SynEdit;
-  const long start = e->SendScintilla(QsciScintilla::SCI_POSITIONRELATIVE, 0L, long(placement.SelStart - 1));
-  const long end = e->SendScintilla(QsciScintilla::SCI_POSITIONRELATIVE, start, long(placement.SelLength));
-  e->SendScintilla(QsciScintilla::SCI_SETSEL, start, end);
-  FPendingStates.append({child, placement.WindowState});
-}
-
-void TfrmMain::ApplyEditorWindowStates() {
-  const auto pending = FPendingStates;
-  FPendingStates.clear();
-  for (const auto& [child, state] : pending) {
-    QApplication::processEvents();
-    QMdiSubWindow* sub = SubWindowOf(child);
-    if (!sub) continue;
-    if (state == 1)
-      sub->showMinimized();
-    else if (state == 2)
-      sub->showMaximized();
-    sub->repaint();
-    QApplication::processEvents();
-  }
 }
 
 // --- windows ---
@@ -1441,40 +639,20 @@ void TfrmMain::ArrangeIcons() {
 // --- templates ---
 
 void TfrmMain::RebuildTemplatesMenu() {
-  qDeleteAll(FTemplateItems);
-  FTemplateItems.clear();
-  const TTemplates& templates = KVNCore().Templates;
-  const bool editor = ActiveEditChild() != nullptr;
-  if (templates.Count() == 0) {
-    auto* a = new QAction(QStringLiteral("(No templates available)"), mnTemplates);
-    a->setEnabled(false);
-    mnTemplates->addAction(a);
-    FTemplateItems << a;
-    return;
-  }
-  for (const TTemplate& t : templates.Items()) {
-    auto* a = new QAction(TemplateMenuCaption(t), mnTemplates);
-    a->setEnabled(editor);
-    connect(a, &QAction::triggered, this, [this, a] { InsertTemplate(a->text()); });
-    mnTemplates->addAction(a);
-    FTemplateItems << a;
-  }
-}
-
-void TfrmMain::InsertTemplate(const QString& caption) {
-  // The editor inserts the code and then runs its own Ctrl+J on the new caret position.
-  if (TfrmEditChild* c = ActiveEditChild()) c->InsertTemplateByName(TemplateNameFromCaption(caption));
+  FillTemplatesMenu(mnTemplates, FCore.Templates, [this] { return ActiveEditChild(); });
 }
 
 // --- help, about and the other entries ---
 
 TfrmHelp* TfrmMain::HelpWindow() {
   if (!FHelp) {
-    FHelp = new TfrmHelp(HelpCollectionFile(), this);
+    FHelp = new TfrmHelp(HelpCollectionFile(FCore.ProgramFolder), this);
     FHelp->setWindowFlag(Qt::Window);
   }
   if (!FHelp->Valid()) {
-    ShowError(QStringLiteral("Unable to open the help file!\r(") + HelpCollectionFile() + u')', this);
+    ShowError(
+        QStringLiteral("Unable to open the help file!\r(") + HelpCollectionFile(FCore.ProgramFolder) + u')',
+        this);
     delete FHelp.data();
     return nullptr;
   }
@@ -1493,22 +671,18 @@ void TfrmMain::PrepareHelpOn() {
   TfrmEditChild* c = ActiveEditChild();
   QString selection, word;
   if (c) {
-    selection = c->SynEdit->selectedText();
-    if (selection.isEmpty()) {
-      int line = 0, column = 0;
-      c->SynEdit->getCursorPosition(&line, &column);
-      word = WordAtColumn(c->SynEdit->text(line).remove(u'\r').remove(u'\n'), column);
-    }
+    selection = c->SelectedText();
+    if (selection.isEmpty()) word = WordAtColumn(c->CaretLineText(), c->CaretColumn());
   }
   const QString caption = HelpOnCaption(c, selection, word);
-  SetTextIfChanged(actnHelpOn, Literal(caption));
+  FActions->SetCaption(QStringLiteral("actnHelpOn"), LiteralCaption(caption));
   actnHelpOn->setEnabled(!HelpOnKeyword(caption).isEmpty());
 }
 
 void TfrmMain::ShowHelpOn() {
   // F1 without the menu opened first looks up what is at the caret now.
   if (!mnHelp->isVisible()) PrepareHelpOn();
-  const QString keyword = HelpOnKeyword(FromLiteral(actnHelpOn->text()));
+  const QString keyword = HelpOnKeyword(FromLiteralCaption(actnHelpOn->text()));
   if (keyword.isEmpty()) return;
   if (TfrmHelp* h = HelpWindow()) h->ShowKeyword(keyword);
 }
@@ -1520,23 +694,23 @@ void TfrmMain::ShowAbout() {
 }
 
 void TfrmMain::OpenMacrosFile() {
-  ActivateOrOpenFile(ProgramFolder() + QStringLiteral("Projects/Macro's.asm"));
+  ActivateOrOpenFile(FCore.ProgramFolder + QStringLiteral("Projects/Macro's.asm"));
 }
 
 void TfrmMain::OpenKorvaneUpdates() {
-  const QString news = ProgramFolder() + QStringLiteral("KVN_news.txt");
+  const QString news = FCore.ProgramFolder + QStringLiteral("KVN_news.txt");
   if (QFileInfo(news).isFile()) QDesktopServices::openUrl(QUrl::fromLocalFile(news));
 }
 
 void TfrmMain::OpenSettingsDialog() {}
 void TfrmMain::RegisterFileAssociations() {
-  ::RegisterFileAssociations();
+  korvane::RegisterFileAssociations(&FCore.EventLog);
 }
 void TfrmMain::ShowTipsDialog() {
   TfrmTips tips(this);
-  tips.chkbxShowOnStartup->setChecked(KVNSettings().ShowTipsOnStartup);
+  tips.chkbxShowOnStartup->setChecked(FCore.Settings.ShowTipsOnStartup);
   tips.exec();
-  KVNSettings().ShowTipsOnStartup = tips.chkbxShowOnStartup->isChecked();
+  FCore.Settings.ShowTipsOnStartup = tips.chkbxShowOnStartup->isChecked();
 }
 
 void TfrmMain::closeEvent(QCloseEvent* e) {
@@ -1562,5 +736,8 @@ void TfrmMain::CloseSteps() {
   qDeleteAll(FReopenItems);
   FReopenItems.clear();
   if (FHelp) FHelp->close();
-  SaveSettings(KVNSettings(), KVNCore().EditorColors);
+  StoreMainWindowBounds(FCore.Settings, *this);
+  SaveSettings(FCore.Settings, FCore.EditorColors, FCore.ProgramFolder);
 }
+
+}  // namespace korvane

@@ -2,15 +2,16 @@
 // The IDE's main window: the multi-document frame that holds every child window, with
 // the command table, the main menu, the toolbars and the status bar.
 #include <QElapsedTimer>
-#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <memory>
 
 #include "ide/build/CompileDriver.h"
+#include "ide/editor/EditorHost.h"
 #include "ide/projects/ProjectWorkspace.h"
 
 class QAction;
@@ -21,6 +22,9 @@ class QMenu;
 class QTimer;
 class QToolBar;
 class QToolButton;
+
+namespace korvane {
+
 class TfrmEditChild;
 class TfrmHelp;
 class TfrmSplash;
@@ -28,19 +32,26 @@ class TTellTail;
 class TChildWindows;
 class TDockPanels;
 class TFileDrops;
+class TKVNCore;
+class TMainActions;
 
-class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHost {
+class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHost, public IEditorHost {
   Q_OBJECT
  public:
-  // tellTail: the single-instance channel whose forwarded command lines this window
-  // opens (none in windows made for other uses).
-  explicit TfrmMain(TTellTail* tellTail = nullptr, QWidget* parent = nullptr);
+  // core: the whole-run objects, owned by the program entry. tellTail: the single-instance
+  // channel whose forwarded command lines this window opens (none in windows made for
+  // other uses).
+  explicit TfrmMain(TKVNCore& core, TTellTail* tellTail = nullptr, QWidget* parent = nullptr);
   ~TfrmMain() override;
+
+  TKVNCore& Core() const { return FCore; }
 
   QMdiArea* mdiArea = nullptr;
 
-  // The commands, by the names of the command table; Action() finds any of them.
+  // The commands, by the names of the command table; Action() finds any of them. Each
+  // folder of the IDE wires its own commands into the table (see RegisterCommands).
   QAction* Action(const QString& name) const;
+  TMainActions& Actions() const { return *FActions; }
   QAction* acnNew = nullptr;
   QAction* acnNewAndAdd = nullptr;
   QAction* acnOpen = nullptr;
@@ -85,7 +96,7 @@ class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHo
   QLabel* lblCaptionColor = nullptr;
   uint32_t CaptionColor = 0;
   // The last compile's colour mark lasts until the user works on in an editor.
-  void ResetCaptionColors();
+  void ResetCaptionColors() override;
 
   QTimer* tmrStartup = nullptr;
   QTimer* tmrProcess = nullptr;
@@ -121,7 +132,7 @@ class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHo
   void OpenCommandLinePath(const QString& path, const QString& baseFolder = QString());
 
   // Opens a file in a new editor window ("File not found!" when it does not exist).
-  TfrmEditChild* OpenFile(const QString& path);
+  TfrmEditChild* OpenFile(const QString& path) override;
   // Brings the editor window of path (case-insensitive) to the front, or opens the file.
   TfrmEditChild* ActivateOrOpenFile(const QString& path);
   // A new untitled editor window with the default header.
@@ -129,24 +140,24 @@ class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHo
   // Saves an editor window, asking for a name when forced or never saved.
   bool SaveEditChild(TfrmEditChild* child, bool forced);
   // Every modified editor window, then the project; false when something did not save.
-  bool SaveAll();
+  bool SaveAll() override;
   // Closes every editor window, asking once about modified ones; false when the user
   // cancelled (and whatever started it must stop).
   bool CloseAllOpenFiles();
   // The project commands; path empty shows the dialog.
   bool OpenProjectFile(const QString& path = QString());
   bool SaveProjectAsDialog();
-  // "Compile" on the active window and "Build project", with the saving steps first.
-  bool CompileActive();
-  bool BuildActiveProject();
+  // "Open...": files in editor windows, a single ".cap" as the project.
+  void OpenDialog();
 
-  QList<TfrmEditChild*> EditChildren() const;
-  TfrmEditChild* ActiveEditChild() const;
+  QList<TfrmEditChild*> EditChildren() const override;
+  TfrmEditChild* ActiveEditChild() const override;
   QMdiSubWindow* SubWindowOf(QWidget* child) const;
 
   // One pass over every command's enable rule, checked state and dynamic caption, and the
-  // status bar.
+  // status bar; or one such pass once the current event is handled.
   void UpdateActions();
+  void ScheduleUpdate();
   void UpdateStatusBar();
   // Builds the reopen entries into menu (after its fixed entries) and frees the previous
   // build's entries.
@@ -170,6 +181,12 @@ class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHo
   void RegisterFileAssociations();
   // The modal tips dialog; its check box decides whether it shows at start-up.
   void ShowTipsDialog();
+  // "Tile Horizontally" / "Tile Vertically" and "Arrange All" (the minimised windows).
+  void TileWindows(Qt::Orientation orientation);
+  void ArrangeIcons();
+  // The View menu's "MACRO'S.ASM" and "Korvane updates".
+  void OpenMacrosFile();
+  void OpenKorvaneUpdates();
 
   // IProjectWorkspace
   std::optional<TProjectManagerPlacement> ProjectManagerPlacement() const override;
@@ -185,6 +202,11 @@ class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHo
   void OpenEditorWindow(const TEditorWindowPlacement& placement) override;
   void ApplyEditorWindowStates() override;
   void StartPlaying() override;
+
+  // IEditorHost
+  TfrmEditChild* FindEditor(const QString& path) const override;
+  bool SaveEditor(TfrmEditChild* editor) override;
+  void EditorClosed(TfrmEditChild* editor) override;
 
   // ICompileHost
   void HideErrorPanes() override;
@@ -206,41 +228,30 @@ class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHo
   void CreateMenus();
   void CreateToolBars();
   void CreateStatusBar();
-  void ConnectActions();
+  void CreateTimers();
+  void RegisterCommands();
   void FirstActivation();
   void tmrStartupTimer();
   void tmrProcessTimer();
   void tmrPollTimer();
-  void OpenDialog();
   void CloseSteps();
-  void ScheduleUpdate();
-  bool PrepareCompile();
-  void TileWindows(Qt::Orientation orientation);
-  void ArrangeIcons();
-  void InsertTemplate(const QString& caption);
-  void OpenMacrosFile();
-  void OpenKorvaneUpdates();
-  void AddExternalFiles();
-  void AddProject(const QString& source);
   void ConnectEditor(TfrmEditChild* editor);
+  bool CommandKey(QObject* watched, QEvent* event);
   // A docking message in the last panel; the caret position in the first.
   void ShowPanelStatus(const QString& text);
   void ShowPositionText(const QString& text);
   QMdiSubWindow* AddChild(QWidget* child);
 
+  TKVNCore& FCore;
   TTellTail* FTellTail = nullptr;
   QElapsedTimer FStartTick;
   bool FFirstActivationDone = false;
   bool FClosing = false;
-  bool FUpdateScheduled = false;
-  bool FClipboardText = false;  // the clipboard holds text (kept from its change signal)
   int FStartupTicks = 0;
   QString FDialogFolder;
   QString FProjectDialogFolder;
-  QHash<QString, QAction*> FActions;
-  QHash<int, QAction*> FKeyActions;  // window-wide commands by their key
+  std::unique_ptr<TMainActions> FActions;
   QList<QAction*> FReopenItems;
-  QList<QAction*> FTemplateItems;
   QList<QPair<TfrmEditChild*, int>> FPendingStates;
   TPlaylistState FPlaylist;
   QPointer<TfrmHelp> FHelp;
@@ -248,3 +259,5 @@ class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHo
   QFont FStatusFont;
   QString FStatusState;  // the editor state last written to the last panel
 };
+
+}  // namespace korvane

@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+namespace korvane {
+
 TfrmSplash::TfrmSplash(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("frmSplash"));
@@ -73,3 +75,5 @@ void TfrmSplash::paintEvent(QPaintEvent*) {
   p.setPen(QColor(255, 255, 255, 120));
   p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
+
+}  // namespace korvane

@@ -5,6 +5,8 @@
 
 class QLabel;
 
+namespace korvane {
+
 class TfrmSplash : public QWidget {
   Q_OBJECT
  public:
@@ -18,3 +20,5 @@ class TfrmSplash : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
 };
+
+}  // namespace korvane

@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 #include <QVBoxLayout>
 
+namespace korvane {
+
 const QStringList& TfrmTips::Tips() {
   static const QStringList tips = {
       "Press F9 to build the whole project: every file with its build flag set is assembled and "
@@ -88,3 +90,5 @@ void TfrmTips::ShowTip(int index) {
   FIndex = ((index % n) + n) % n;
   lblTip->setText(Tips()[FIndex]);
 }
+
+}  // namespace korvane

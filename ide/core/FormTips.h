@@ -8,6 +8,8 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 
+namespace korvane {
+
 class TfrmTips : public QDialog {
   Q_OBJECT
  public:
@@ -27,3 +29,5 @@ class TfrmTips : public QDialog {
  private:
   int FIndex = 0;
 };
+
+}  // namespace korvane

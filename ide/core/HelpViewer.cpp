@@ -14,7 +14,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-#include "ide/core/KVNCore.h"
+namespace korvane {
 
 namespace {
 // A text browser that reads its pages (and their images) out of the help collection.
@@ -33,8 +33,8 @@ class THelpBrowser : public QTextBrowser {
 };
 }  // namespace
 
-QString HelpCollectionFile() {
-  return ProgramFolder() + QStringLiteral("help/korvane.qhc");
+QString HelpCollectionFile(const QString& programFolder) {
+  return programFolder + QStringLiteral("help/korvane.qhc");
 }
 
 TfrmHelp::TfrmHelp(const QString& collectionFile, QWidget* parent) : QMainWindow(parent) {
@@ -153,3 +153,5 @@ void TfrmHelp::ShowKeyword(const QString& keyword) {
   raise();
   activateWindow();
 }
+
+}  // namespace korvane

@@ -9,6 +9,8 @@ class QLineEdit;
 class QTabWidget;
 class QTextBrowser;
 
+namespace korvane {
+
 class TfrmHelp : public QMainWindow {
   Q_OBJECT
  public:
@@ -38,5 +40,7 @@ class TfrmHelp : public QMainWindow {
   QString FError;
 };
 
-// Where the help collection lives for this program folder.
-QString HelpCollectionFile();
+// Where the help collection lives for this program folder (which ends with '/').
+QString HelpCollectionFile(const QString& programFolder);
+
+}  // namespace korvane

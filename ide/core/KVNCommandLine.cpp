@@ -4,6 +4,8 @@
 #include <QUrlQuery>
 #include <exception>
 
+namespace korvane {
+
 QString BuildForwardedCommandLine(const QStringList& arguments) {
   QString text;
   for (const QString& a : arguments) {
@@ -82,3 +84,5 @@ QUrl SpawnLinkUrl(const QString& word) {
   if (w == QLatin1String("HTTPKVN")) return KVNProductHomeUrl();
   return {};
 }
+
+}  // namespace korvane

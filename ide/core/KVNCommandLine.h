@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <functional>
 
+namespace korvane {
+
 // Each argument followed by one blank, an argument holding a blank enclosed in double
 // quotes, the final blank removed.
 QString BuildForwardedCommandLine(const QStringList& arguments);
@@ -24,3 +26,5 @@ QUrl SpawnLinkUrl(const QString& word);
 QUrl KVNFeedbackMailUrl(const QString& subject);
 QUrl KVNMakerHomeUrl();
 QUrl KVNProductHomeUrl();
+
+}  // namespace korvane

@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "ide/projects/Project.h"
+namespace korvane {
 
 namespace {
 constexpr auto kCtrl = Qt::CTRL;
@@ -127,12 +127,6 @@ const std::vector<TActionDef>& MainActionTable() {
   return table;
 }
 
-TSplitHint SplitHint(const QString& hint) {
-  const qsizetype bar = hint.indexOf(u'|');
-  if (bar < 0) return {hint, hint};
-  return {hint.left(bar), hint.mid(bar + 1)};
-}
-
 std::vector<TReopenItem> ReopenItems(const QStringList& projects, const QStringList& files, int maximum) {
   static const QString numbers = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
   std::vector<TReopenItem> items;
@@ -170,35 +164,6 @@ QString ProposedSaveName(const QString& fileName, const QString& caption, const 
   return folder + caption;
 }
 
-QString CompileCaption(bool editorActive, const QString& caption) {
-  return editorActive ? QStringLiteral("Compile '") + caption + QStringLiteral("'...")
-                      : QStringLiteral("(Can't compile this window)");
-}
-
-QString BuildCaption(const TProject& project) {
-  if (project.Count() == 0) return QStringLiteral("(No project available)");
-  if (project.BuildList().isEmpty())
-    return QStringLiteral("Can't Build '") + project.FileName + QStringLiteral("' (No files to compile!)");
-  return QStringLiteral("Build '") + project.FileName + QStringLiteral("'...");
-}
-
-QString ControlCharsCaption(int state) {
-  if (state > 0) return QStringLiteral("Hide all control characters");
-  if (state == 0) return QStringLiteral("Show all control characters");
-  return QStringLiteral("Control characters");
-}
-
-QString ControlCharsHint(int state) {
-  if (state > 0)
-    return QStringLiteral(
-        "Hide all control characters|This will hide the control characters in the active editor...");
-  if (state == 0)
-    return QStringLiteral(
-        "Show all control characters|This will show the control characters in the active editor...");
-  return QStringLiteral(
-      "Hide/show control characters|This will hide/show the control characters in the active editor...");
-}
-
 QString HelpOnCaption(bool editorActive, const QString& selection, const QString& word) {
   if (!editorActive) return QStringLiteral("Help on (no source file active)");
   if (!selection.isEmpty()) return QStringLiteral("Help on ") + selection;
@@ -226,3 +191,5 @@ QString WordAtColumn(const QString& line, int column) {
   while (end < line.size() && !delimiter(line[end])) ++end;
   return line.mid(start, end - start).trimmed();
 }
+
+}  // namespace korvane

@@ -1,31 +1,17 @@
 #pragma once
-// The main window's command table and the small rules behind its dynamic captions and
-// menus. Kept free of widgets so the rules are testable without a window.
-#include <QKeySequence>
+// The main window's command table (every command of the IDE, with its caption, shortcut
+// and hint) and the small rules behind the frame's own dynamic captions and menus. Kept
+// free of widgets so the rules are testable without a window.
 #include <QString>
 #include <QStringList>
 #include <vector>
 
-class TProject;
+#include "ide/base/ActionTable.h"
 
-// One command of the main window: its object name, caption, shortcut and hint. The hint's
-// text before "|" is the tooltip, the text after it goes to the status bar (a hint without
-// "|" serves both).
-struct TActionDef {
-  const char* Name;
-  const char* Caption;
-  QKeySequence Shortcut;
-  const char* Hint;
-};
+namespace korvane {
 
 // Every command, in the order the table lists them.
 const std::vector<TActionDef>& MainActionTable();
-
-struct TSplitHint {
-  QString Short;
-  QString Long;
-};
-TSplitHint SplitHint(const QString& hint);
 
 // One entry of the reopen menus.
 struct TReopenItem {
@@ -42,16 +28,6 @@ std::vector<TReopenItem> ReopenItems(const QStringList& projects, const QStringL
 // project location joined with the window's caption.
 QString ProposedSaveName(const QString& fileName, const QString& caption, const QString& defaultLocation);
 
-// "Compile '<caption>'..." or "(Can't compile this window)" when no editor is active.
-QString CompileCaption(bool editorActive, const QString& caption);
-// "Build '<name>'...", "Can't Build '<name>' (No files to compile!)" or "(No project available)".
-QString BuildCaption(const TProject& project);
-
-// The control-characters command's caption and hint for the active editor's state:
-// state 1 shown, 0 hidden, -1 no editor active.
-QString ControlCharsCaption(int state);
-QString ControlCharsHint(int state);
-
 // "Help on" prepared when the Help menu opens.
 QString HelpOnCaption(bool editorActive, const QString& selection, const QString& word);
 // The keyword a "Help on" caption names: the selection after "Help on ", or the word between
@@ -60,3 +36,5 @@ QString HelpOnKeyword(const QString& caption);
 
 // The word at a 0-based column of a line, delimited by tab, blank, "(", ")", "," and ":".
 QString WordAtColumn(const QString& line, int column);
+
+}  // namespace korvane

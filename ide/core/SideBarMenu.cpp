@@ -3,6 +3,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+namespace korvane {
+
 TSideBarMenu::TSideBarMenu(const QString& title, QWidget* parent) : QMenu(title, parent) {
   // The items start right of the bar.
   setContentsMargins(kBarWidth, 0, 0, 0);
@@ -27,3 +29,5 @@ void TSideBarMenu::paintEvent(QPaintEvent* event) {
   const QRect text(-height() + 4, 0, height() - 8, kBarWidth);
   p.drawText(text, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Korvane"));
 }
+
+}  // namespace korvane

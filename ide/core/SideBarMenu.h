@@ -2,6 +2,8 @@
 // A menu with a vertical side bar captioned "Korvane", the main menu's decoration.
 #include <QMenu>
 
+namespace korvane {
+
 class TSideBarMenu : public QMenu {
   Q_OBJECT
  public:
@@ -11,3 +13,5 @@ class TSideBarMenu : public QMenu {
  protected:
   void paintEvent(QPaintEvent* event) override;
 };
+
+}  // namespace korvane

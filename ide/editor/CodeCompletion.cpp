@@ -2,8 +2,10 @@
 
 #include <QFileInfo>
 
-#include "ide/core/KVNFormat.h"
+#include "ide/base/KVNFormat.h"
 #include "ide/editor/SourceScanner.h"
+
+namespace korvane {
 
 QString WordAtCaret(const QString& line, int caret, const QString& delimiters) {
   if (caret < 0) return {};
@@ -24,7 +26,7 @@ void ReplaceRangeAtCaret(const QString& line, int caret, int& start, int& end, c
 }
 
 QStringList CompletionItems(const TSourceLists& window) {
-  return window.FMacroList + window.FLabelList;
+  return window.MacroList + window.LabelList;
 }
 
 int MatchCompletionItem(const QStringList& items, const QString& word) {
@@ -105,9 +107,9 @@ THintDecision DispatchHint(const QString& hintText, TEditorHintSource* editor, c
   return d;
 }
 
-QString HoverFileOf(const QString& hoverText, const QString& dir) {
+QString HoverFileOf(const QString& hoverText, const QString& dir, const QString& defaultLocation) {
   const QString inner = hoverText.size() >= 2 ? hoverText.mid(1, hoverText.size() - 2) : QString();
-  return ResolveIncludeName(inner, dir);
+  return ResolveIncludeName(inner, dir, defaultLocation);
 }
 
 QSize CodeTipBoxSize(const QString& tip, const QFontMetrics& metrics) {
@@ -118,3 +120,5 @@ QSize CodeTipBoxSize(const QString& tip, const QFontMetrics& metrics) {
   }
   return {width, height};
 }
+
+}  // namespace korvane

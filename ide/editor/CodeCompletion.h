@@ -8,6 +8,8 @@
 
 #include "ide/editor/ExpressionHint.h"
 
+namespace korvane {
+
 class TEditInfoTable;
 struct TSourceLists;
 
@@ -67,9 +69,12 @@ struct THintDecision {
 THintDecision DispatchHint(const QString& hintText, TEditorHintSource* editor, const TEditInfoTable& table);
 
 // The file a hover text names: its first and last character stripped, then the include
-// rule (dir = the window file's folder with '/', empty when never saved).
-QString HoverFileOf(const QString& hoverText, const QString& dir);
+// rule (dir = the window file's folder with '/', empty when never saved; defaultLocation =
+// the "Default Project Location").
+QString HoverFileOf(const QString& hoverText, const QString& dir, const QString& defaultLocation);
 
 // Size of the code tooltip box for a tip (lines separated by CR): as wide as the widest
 // line with five blanks appended, as high as all lines together, in the box's font.
 QSize CodeTipBoxSize(const QString& tip, const QFontMetrics& metrics);
+
+}  // namespace korvane

@@ -4,6 +4,8 @@
 
 #include "ide/editor/CodeCompletion.h"
 
+namespace korvane {
+
 TCodeTipBox::TCodeTipBox(QWidget* parent) : QLabel(parent, Qt::ToolTip | Qt::FramelessWindowHint) {
   setObjectName(QStringLiteral("CodeTipBox"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -31,3 +33,5 @@ void TCodeTipBox::ShowTip(const QString& tip, const QPoint& globalPos) {
   move(globalPos);
   show();
 }
+
+}  // namespace korvane

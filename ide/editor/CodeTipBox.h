@@ -2,6 +2,8 @@
 // The code tooltip box: a hint-style window under the caret holding the last code tip.
 #include <QLabel>
 
+namespace korvane {
+
 class TCodeTipBox : public QLabel {
   Q_OBJECT
  public:
@@ -13,3 +15,5 @@ class TCodeTipBox : public QLabel {
  private:
   QString FTip;
 };
+
+}  // namespace korvane

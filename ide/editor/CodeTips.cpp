@@ -2,12 +2,13 @@
 
 #include <QFile>
 
-#include "ide/core/KVNCore.h"
 #include "ide/editor/SourceScanner.h"
+
+namespace korvane {
 
 bool TCodeTips::LoadCodeTips(const QString& fileName) {
   Lines.clear();
-  QFile file(fileName.isEmpty() ? ProgramFolder() + "CodeToolTips.txt" : fileName);
+  QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) return false;
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) return false;
@@ -59,3 +60,5 @@ QString TCodeTips::LookupCodeTip(const QString& query) {
   LastTip = result;
   return result;
 }
+
+}  // namespace korvane

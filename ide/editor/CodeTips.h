@@ -4,11 +4,13 @@
 #include <QString>
 #include <QStringList>
 
+namespace korvane {
+
 class TCodeTips {
  public:
-  // Reads the file (default: "CodeToolTips.txt" in the program folder). False when it
-  // can't be read; the table is then empty.
-  bool LoadCodeTips(const QString& fileName = QString());
+  // Reads the file ("CodeToolTips.txt" in the program folder). False when it can't be
+  // read; the table is then empty.
+  bool LoadCodeTips(const QString& fileName);
   // Looks the caret line's text left of the caret up; also stored as LastTip.
   QString LookupCodeTip(const QString& query);
   // "ld   a, (hl)" -> "CMND LD A,(HL)".
@@ -17,3 +19,5 @@ class TCodeTips {
   QStringList Lines;
   QString LastTip;
 };
+
+}  // namespace korvane

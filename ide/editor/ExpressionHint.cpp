@@ -8,6 +8,8 @@
 
 #include "ide/editor/SourceScanner.h"
 
+namespace korvane {
+
 int32_t HexToInt(const QString& text) {
   uint32_t result = 0;
   uint32_t weight = 1;
@@ -369,7 +371,7 @@ THintResult EvaluateHint(const QString& text, TSourceLists* lists, const std::fu
         if (open >= 0) l = l.mid(open + 1);
         const qsizetype close = l.indexOf(')', 1);
         if (close >= 1) l = l.left(close);
-        if (lists && lists->FSourceChanged && rescan) rescan();
+        if (lists && lists->SourceChanged && rescan) rescan();
         QString written;
         const int line = lists ? FindLabelLine(*lists, l, &written) : -1;
         if (line >= 0) {
@@ -395,3 +397,5 @@ THintResult EvaluateHint(const QString& text, TSourceLists* lists, const std::fu
   result.Text = TrimControl(r);
   return result;
 }
+
+}  // namespace korvane

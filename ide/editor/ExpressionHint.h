@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace korvane {
+
 struct TSourceLists;
 
 // Hexadecimal text to a 32-bit value (wraps); -1 for any non-hex character, 0 for "".
@@ -46,3 +48,5 @@ struct THintResult {
 // run first when they are out of date and a label must be looked up.
 THintResult EvaluateHint(const QString& text, TSourceLists* lists = nullptr,
                          const std::function<void()>& rescan = {});
+
+}  // namespace korvane

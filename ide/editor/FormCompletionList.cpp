@@ -1,17 +1,17 @@
 #include "ide/editor/FormCompletionList.h"
 
-#include <Qsci/qsciscintilla.h>
-
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
 #include "ide/editor/CodeCompletion.h"
+#include "ide/editor/EditControl.h"
 #include "ide/editor/FormEditChild.h"
 
+namespace korvane {
+
 namespace {
-QPointer<TfrmCompletionList> gCurrent;
 
 // Entries are drawn in three parts: the name red and bold, the [file] of an entry from
 // an included file grey and underlined, the rest plain.
@@ -51,8 +51,9 @@ class TCompletionItemDelegate : public QStyledItemDelegate {
 
 TfrmCompletionList::TfrmCompletionList(TfrmEditChild* owner, QWidget* parent)
     : QListWidget(parent), FOwner(owner) {
-  if (gCurrent && gCurrent != this) delete gCurrent.data();
-  gCurrent = this;
+  // Opening a list closes the one the frame shows.
+  for (TfrmCompletionList* other : parent->findChildren<TfrmCompletionList*>(Qt::FindDirectChildrenOnly))
+    if (other != this) delete other;
   setObjectName(QStringLiteral("lstbxCompletion"));
   setAttribute(Qt::WA_DeleteOnClose);
   setFocusPolicy(Qt::NoFocus);
@@ -70,12 +71,10 @@ TfrmCompletionList::TfrmCompletionList(TfrmEditChild* owner, QWidget* parent)
   resize(300, 98);
 }
 
-TfrmCompletionList::~TfrmCompletionList() {
-  if (gCurrent == this) gCurrent = nullptr;
-}
+TfrmCompletionList::~TfrmCompletionList() = default;
 
-TfrmCompletionList* TfrmCompletionList::Current() {
-  return gCurrent.data();
+TfrmCompletionList* TfrmCompletionList::Current(QWidget* host) {
+  return host ? host->findChild<TfrmCompletionList*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 void TfrmCompletionList::SelectOnly(int row) {
@@ -93,15 +92,17 @@ int TfrmCompletionList::ItemsPerPage() const {
 void TfrmCompletionList::focusInEvent(QFocusEvent* event) {
   // The editor keeps the keyboard.
   QListWidget::focusInEvent(event);
-  if (FOwner && FOwner->SynEdit) FOwner->SynEdit->setFocus();
+  if (FOwner) FOwner->FocusEditor();
 }
 
 void TfrmCompletionList::keyPressEvent(QKeyEvent* event) {
   // Keys that reach the list anyway are typed in the editor.
-  if (FOwner && FOwner->SynEdit) {
+  if (FOwner) {
     QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text());
     QApplication::sendEvent(FOwner->SynEdit, &copy);
     return;
   }
   QListWidget::keyPressEvent(event);
 }
+
+}  // namespace korvane

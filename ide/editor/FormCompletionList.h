@@ -1,9 +1,11 @@
 #pragma once
 // The completion list: a drop-down of the open file's macros and labels shown at the
-// caret of the editor window that opened it. There is at most one in the whole program;
-// it never takes the keyboard focus, the editor drives it.
+// caret of the editor window that opened it. It floats in the frame, which holds at most
+// one; it never takes the keyboard focus, the editor drives it.
 #include <QListWidget>
 #include <QPointer>
+
+namespace korvane {
 
 class TfrmEditChild;
 
@@ -13,8 +15,8 @@ class TfrmCompletionList : public QListWidget {
   TfrmCompletionList(TfrmEditChild* owner, QWidget* parent);
   ~TfrmCompletionList() override;
 
-  // The open list, if any.
-  static TfrmCompletionList* Current();
+  // The list open in the frame window host, if any.
+  static TfrmCompletionList* Current(QWidget* host);
   TfrmEditChild* Owner() const { return FOwner; }
   // The entries, in list order (kept beside the items for matching).
   QStringList Items;
@@ -31,3 +33,5 @@ class TfrmCompletionList : public QListWidget {
  private:
   QPointer<TfrmEditChild> FOwner;
 };
+
+}  // namespace korvane

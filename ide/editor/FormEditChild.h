@@ -1,45 +1,17 @@
 #pragma once
-// The editor window: one Z80 source file in a child window of the IDE's frame.
-//
-// What the main window uses:
-//   File      FFileName, FUntitled, SetFileName(path) (also renames the project entry),
-//             LoadFromFile(path), SaveToFile(path), InsertDefaultHeader(), Modified(),
-//             SetModified(), RawText(), Text(), FEncoding. Files are kept byte for byte: a
-//             file that is valid UTF-8 is edited as UTF-8, any other as Latin-1, and saved
-//             (through QSaveFile) in the encoding it came in, with its own line ends.
-//   Actions   actnUndo, actnRedo, actnCut, actnCopy, actnPaste, actnDelete, actnSelectAll,
-//             actnInsertTemplate, actnShowErrors: QActions with caption, hint (statusTip,
-//             and toolTip = the part before '|'), shortcut and enable state kept current.
-//             The frame may put them in its own menus and tool bars.
-//   Errors    RefreshErrorPane() fills the error pane from KVNCore().CompilerOutput (after
-//             a compile), ToggleErrorPane() is F12, HideErrorPane() (a new compile starts).
-//             FListingPath / FBinaryPath are the listing and binary of this file (set by the
-//             compile driver and the views).
-//   Caret     SelectLine(line0), CaretLine()/CaretColumn(), PositionText() and the signal
-//             PositionChanged(text) for the frame's status bar, FOverwrite and
-//             OverwriteChanged(bool), ReturnToLastPosition() / FReturnPos, HelpWord().
-//   Settings  ApplyFont(), ApplyColors(), SetShowSpaces/Tabs/EOL(), SetAllControlChars(),
-//             AnyControlCharsShown().
-//   Workspace Placement() (file, state, normal bounds, selection as a 1-based character
-//             index with a line break counted as two) and ApplySelection(); FNormalBounds.
-//   Templates InsertTemplate() (Ctrl+J), InsertTemplateByName(name) (the Templates menu)
-//             and FillTemplatesMenu(menu, activeEditor) which builds that menu.
-//   Closing   CloseQuery() (the "has been modified..." question); FSkipCloseQuery is set
-//             by the frame while it closes all windows after asking once. Closing saves
-//             through TfrmMain::SaveEditChild.
-//   Activation Activate() (read-only files; also run when the window's sub-window becomes
-//             active in its MDI area).
-//   Frame     FrameActions: the frame's Arrange to fit, Save, Compile and Return to last
-//             position actions for the editor's pop-up menu (looked up by object name
-//             "acnWindowArrangeToFit", "acnSave", "acnCompileFile", "acnReturn" when not
-//             set; the main window sets them). IncrementalSearchKey: the incremental search's
-//             key hook.
+// The editor window: one Z80 source file in a child window of the IDE's frame. The file
+// side (name, flags, encoding, compile results) is its document; the frame reaches the
+// window through the document and the commands below, and the window reaches the frame
+// through IEditorHost.
 #include <QPointer>
 #include <QRect>
 #include <QString>
 #include <functional>
+#include <memory>
 
-#include "ide/core/KVNMDIForm.h"
+#include "ide/base/KVNMDIForm.h"
+#include "ide/editor/EditDocument.h"
+#include "ide/editor/EditorHost.h"
 #include "ide/editor/ExpressionHint.h"
 #include "ide/editor/SourceScanner.h"
 #include "ide/projects/ProjectWorkspace.h"
@@ -48,7 +20,6 @@ class QAction;
 class QHelpEvent;
 class QKeyEvent;
 class QMouseEvent;
-class QPainter;
 class QListWidget;
 class QListWidgetItem;
 class QMdiSubWindow;
@@ -56,7 +27,9 @@ class QMenu;
 class QSplitter;
 class QStatusBar;
 class QTimer;
-class QsciScintilla;
+
+namespace korvane {
+
 class TZ80ASMLexer;
 class TfrmCompletionList;
 class TCodeTipBox;
@@ -65,26 +38,29 @@ class TSynEdit;
 class TfrmEditChild : public TKVNMDIForm {
   Q_OBJECT
  public:
-  enum class TTextEncoding { Utf8, Latin1 };
   struct TReturnPos {
     int Line = 0;    // 0-based
     int Column = 0;  // 0-based character index
     bool Set = false;
   };
-  // Marker numbers in the gutter: bookmarks 0-9, the error mark 12.
+  // The frame's commands shown in the editor's pop-up menu.
+  struct TFrameActions {
+    QPointer<QAction> ArrangeToFit, Save, Compile, ReturnToLastPosition;
+  };
+  // The gutter's error mark.
   static constexpr int kErrorMarker = 12;
 
-  explicit TfrmEditChild(QWidget* parent = nullptr);
+  explicit TfrmEditChild(const TEditorContext& context, QWidget* parent = nullptr);
   ~TfrmEditChild() override;
 
-  QsciScintilla* SynEdit = nullptr;
+  // The window's controls and commands, named as the form names them.
+  TSynEdit* SynEdit = nullptr;
   TZ80ASMLexer* Lexer = nullptr;
   QStatusBar* StatusBar = nullptr;  // incremental search bar, hidden
   QSplitter* Splitter = nullptr;
   QListWidget* lstbxErrors = nullptr;
   QMenu* pmnuEditor = nullptr;
   QMenu* pmnuErrors = nullptr;
-
   QAction* actnShowErrors = nullptr;
   QAction* actnCopy = nullptr;
   QAction* actnCut = nullptr;
@@ -95,58 +71,55 @@ class TfrmEditChild : public TKVNMDIForm {
   QAction* actnUndo = nullptr;
   QAction* actnRedo = nullptr;
 
-  QString FFileName;
-  bool FUntitled = true;
-  bool FOverwrite = false;
-  bool FShowSpaces = false;
-  bool FShowTabs = false;
-  bool FShowEOL = false;
-  TReturnPos FReturnPos;
-  QString FListingPath;
-  QString FBinaryPath;
-  QRect FNormalBounds;
-  TTextEncoding FEncoding = TTextEncoding::Utf8;
-  // Set by the frame when it closes windows after asking once for all of them.
-  bool FSkipCloseQuery = false;
-
-  // Scanner lists (labels, macros, label names and lines, changed flag).
-  TSourceLists FSource;
-  // Hover state: the text under the mouse and, for a quoted name, the file it names.
-  QString FHoverText;
-  QString FHoverFile;
-  bool FHoverFileExists = false;
-  bool FCtrlAtMouseMove = false;
-  int FLabelJumpLine = -1;
-  bool FLabelHintShown = false;
-
-  struct TFrameActions {
-    QPointer<QAction> ArrangeToFit, Save, Compile, ReturnToLastPosition;
-  } FrameActions;
-  // Called while the incremental-search bar is shown with a typed character (or "\b"
-  // for Backspace); true when the search used it up.
-  std::function<bool(const QString& text)> IncrementalSearchKey;
+  TEditDocument& Document() { return *FDocument; }
+  const TEditDocument& Document() const { return *FDocument; }
 
   // --- file ---
-  // Sets FFileName and the caption (the name without its folder); a project entry of the
-  // old name follows the new one.
-  void SetFileName(const QString& path);
-  bool LoadFromFile(const QString& path);
-  bool SaveToFile(const QString& path);
+  // The caption follows the document's name (the name without its folder).
+  void SetFileName(const QString& path) { FDocument->SetFileName(path); }
+  bool LoadFromFile(const QString& path) { return FDocument->LoadFromFile(path); }
+  bool SaveToFile(const QString& path) { return FDocument->SaveToFile(path); }
+  bool Modified() const { return FDocument->Modified(); }
+  void SetModified(bool modified) { FDocument->SetModified(modified); }
+  // The default header of the settings (or nothing), the caret where its '|' was.
   void InsertDefaultHeader();
-  QByteArray RawText() const;
-  QString Text() const;
-  bool Modified() const;
-  void SetModified(bool modified);
 
   // --- settings ---
   void ApplyFont();
   void ApplyColors();
   void ApplyControlChars();
+  bool ShowSpaces() const { return FShowSpaces; }
+  bool ShowTabs() const { return FShowTabs; }
+  bool ShowEOL() const { return FShowEOL; }
   void SetShowSpaces(bool on);
   void SetShowTabs(bool on);
   void SetShowEOL(bool on);
   bool AnyControlCharsShown() const { return FShowSpaces || FShowTabs || FShowEOL; }
+  bool AllControlCharsShown() const { return FShowSpaces && FShowTabs && FShowEOL; }
   void SetAllControlChars(bool on);
+  bool Overwrite() const { return FOverwrite; }
+
+  // --- the edit commands of the frame's menus ---
+  void Undo();
+  void Redo();
+  void Cut();
+  void Copy();
+  void Paste();
+  void DeleteSelection();
+  void SelectAll();
+  bool CanUndo() const;
+  bool CanRedo() const;
+  bool HasSelection() const;
+  bool ReadOnly() const;
+  bool IsEmpty() const;
+  QString SelectedText() const;
+  // The caret's line without its line break.
+  QString CaretLineText() const;
+  void FocusEditor();
+  // After the frame rearranged its windows.
+  void EnsureCaretVisible();
+  // The text area, for the frame's file drops.
+  QWidget* TextViewport() const;
 
   // --- caret and selection ---
   int CaretLine() const;    // 0-based
@@ -156,19 +129,22 @@ class TfrmEditChild : public TKVNMDIForm {
   // "Position: column, line\t\t(code)".
   QString PositionText() const;
   void UpdatePosition();
+  const TReturnPos& ReturnPos() const { return FReturnPos; }
   bool CanReturnToLastPosition() const { return FReturnPos.Set; }
   void ReturnToLastPosition();
   // The selection, or the word at the caret; empty when there is none.
   QString HelpWord() const;
 
   // --- workspace ---
+  // File, state, normal bounds and the selection as a 1-based character index with a line
+  // break counted as two.
   TEditorWindowPlacement Placement() const;
-  // selStart is 1-based, a line break counting as two characters.
   void ApplySelection(int selStart, int selLength);
-  int CharIndexOfPosition(int pos) const;
-  int PositionOfCharIndex(int index) const;
+  QRect NormalBounds() const { return FNormalBounds; }
+  void SetNormalBounds(const QRect& bounds) { FNormalBounds = bounds; }
 
   // --- error pane ---
+  // Fills the pane from the last compile (opening it when the file has errors, or when show).
   void RefreshErrorPane(bool show = false);
   void ToggleErrorPane();
   // Hides the pane (and its splitter) without touching its lines.
@@ -182,33 +158,34 @@ class TfrmEditChild : public TKVNMDIForm {
   void ShowCodeTip();
   void CloseCodeTip();
   TCodeTipBox* CodeTipBox() const;
+  // Ctrl+J: the template named by the word left of the caret.
   void InsertTemplate();
+  // The Templates menu: the template's code at the caret, then Ctrl+J on the result.
   void InsertTemplateByName(const QString& name);
-  // Rebuilds the template items of a Templates menu (keeping the items it did not add).
-  static void FillTemplatesMenu(QMenu* menu, const std::function<TfrmEditChild*()>& activeEditor);
 
   // --- hints ---
-  // Gathers FHoverText and friends for a mouse position in the editor's viewport.
-  void UpdateHover(const QPoint& viewportPos, bool ctrl);
-  // The hint for the current hover text (file or expression); updates FLabelJumpLine.
-  QString EvaluateEditorHint();
+  const TSourceLists& SourceLists() const { return FSource; }
   void RescanSource();
+  // Gathers the hover text for a mouse position in the editor's viewport.
+  void UpdateHover(const QPoint& viewportPos, bool ctrl);
+  // The hint for the current hover text (file or expression); updates the label jump line.
+  QString EvaluateEditorHint();
+  const QString& HoverText() const { return FHoverText; }
+  bool HoverFileExists() const { return FHoverFileExists; }
+  int LabelJumpLine() const { return FLabelJumpLine; }
 
-  // --- activation and closing ---
+  // --- frame ---
+  const TFrameActions& FrameActions() const { return FFrameActions; }
+  void SetFrameActions(const TFrameActions& actions) { FFrameActions = actions; }
+  // Called while the incremental-search bar is shown with a typed character (or "\b"
+  // for Backspace); true when the search used it up.
+  std::function<bool(const QString& text)> IncrementalSearchKey;
+  // Read-only files: run when the window's sub-window becomes active in its MDI area.
   void Activate();
+  // The "has been modified..." question; closing saves through the host.
   bool CloseQuery();
-
-  // Key and mouse handling of the editor control; true when used up.
-  bool EditorKeyPress(QKeyEvent* event);
-  void EditorKeyRelease(QKeyEvent* event);
-  // After the key went to this window or to the control.
-  void EditorKeyPressDone(QKeyEvent* event);
-  bool EditorMousePress(QMouseEvent* event);
-  void EditorMouseMove(QMouseEvent* event);
-  bool EditorToolTip(QHelpEvent* event);
-  void PaintControlChars(QPainter& painter);
-  // The frame's caption bar back to its normal colours (any key or click in the editor).
-  void ResetCaptionColors();
+  // Set by the frame when it closes windows after asking once for all of them.
+  void SetSkipCloseQuery(bool skip) { FSkipCloseQuery = skip; }
 
  signals:
   void PositionChanged(const QString& text);
@@ -224,42 +201,69 @@ class TfrmEditChild : public TKVNMDIForm {
   void changeEvent(QEvent* event) override;
 
  private:
+  friend class TSynEdit;
+
+  // The control's whole text was replaced: the scanner lists are out of date.
+  void TextReplaced() { FSource.SourceChanged = true; }
+
+  // Keys, mouse and hints of the control; true when used up.
+  bool EditorKeyPress(QKeyEvent* event);
+  void EditorKeyRelease(QKeyEvent* event);
+  // After the key went to this window or to the control.
+  void EditorKeyPressDone(QKeyEvent* event);
+  bool EditorMousePress(QMouseEvent* event);
+  void EditorMouseRelease();
+  void EditorMouseMove(QMouseEvent* event);
+  bool EditorToolTip(QHelpEvent* event);
+  void ShowEditorMenu(const QPoint& globalPos);
+  bool KeyForSelectionMode(int key, Qt::KeyboardModifiers mods);
+  bool KeyForCaretMove(int key, Qt::KeyboardModifiers mods);
+  bool KeyForCompletion(int key, Qt::KeyboardModifiers mods);
+  bool KeyForTyping(int key, Qt::KeyboardModifiers mods);
+  bool KeyForCommand(QKeyEvent* event);
+  void MoveSelectionInList(int key);
+  void MatchCompletionToCaret();
+
+  void CreateControls();
   void CreateActions();
   void CreateMarkers();
+  void ConnectControl();
   void UpdateActions();
   void UpdateGutterWidth();
   void TextChangeDone();
-  void SetRawText(const QByteArray& bytes);
-  bool MoveCaretVertically(int key, bool shift);
-  bool CaretLeftAtLineStart(bool shift);
-  bool AutoIndentEnter();
-  void MoveSelectionInList(int key);
-  void ReplaceWordAtCaret(const QString& text);
-  void InsertTemplateCode(const QString& code, int selectFrom, int selectTo);
   void ErrorPaneDoubleClicked(QListWidgetItem* item);
-  void ShowEditorMenu(const QPoint& pos);
-  void InsertLineBelowCaret();
-  void BackTab();
-  void SetSelectionMode(int mode);
-  void ApplySelectionMode();
-  void SetBookmark(int n);
-  void GotoBookmark(int n);
+  bool ErrorPaneToolTip(QObject* watched, QHelpEvent* event);
+  // Brings an open editor window to the front, or opens the file; nullptr when neither.
+  TfrmEditChild* ShowEditorOf(const QString& path, const QString& otherForm = QString());
   void WatchSubWindow();
   void StoreNormalBounds(bool size);
   void SubWindowActivated(QMdiSubWindow* w);
-  QString LineText(int line) const;
-  int ScreenColumn(const QString& line, int index) const;
-  QString Dir() const;
+  void ResetCaptionColors();
 
+  TEditorContext FContext;
+  std::unique_ptr<TEditDocument> FDocument;
+  bool FOverwrite = false;
+  bool FShowSpaces = false;
+  bool FShowTabs = false;
+  bool FShowEOL = false;
+  bool FSkipCloseQuery = false;
+  TReturnPos FReturnPos;
+  QRect FNormalBounds;
+  TFrameActions FFrameActions;
+  // Scanner lists (labels, macros, label names and lines, changed flag).
+  TSourceLists FSource;
+  // Hover state: the text under the mouse and, for a quoted name, the file it names.
+  QString FHoverText;
+  QString FHoverFile;
+  bool FHoverFileExists = false;
+  bool FCtrlAtMouseMove = false;
+  int FLabelJumpLine = -1;
+  bool FLabelHintShown = false;
   QPointer<TCodeTipBox> FCodeTipBox;
   QWidget* FWatchedSubWindow = nullptr;
   QTimer* FMoveTimer = nullptr;
   QTimer* FChangeTimer = nullptr;
   bool FMoveTimerCreated = false;
-  // Normal, column or line selection (Ctrl+Shift+N, C, L): the control's SC_SEL_ values.
-  int FSelectionMode = 0;
-  bool FErrorPaneAsked = false;
-  int FBookmarkHandles[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-  int FBookmarkColumns[10] = {};
-  friend class TSynEdit;
 };
+
+}  // namespace korvane

@@ -6,7 +6,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 
-#include "ide/core/KVNCore.h"
+namespace korvane {
 
 namespace {
 
@@ -226,25 +226,21 @@ QString ResolveIncludeName(const QString& name, const QString& dir, const QStrin
   return resolve(QString(name).replace('\\', '/'), &found);
 }
 
-QString ResolveIncludeName(const QString& name, const QString& dir) {
-  return ResolveIncludeName(name, dir, KVNSettings().DefaultProjectLocation);
-}
-
 void ScanSourceBuffer(TSourceLists& window, const QStringList& lines, const QString& dir,
                       TEditInfoTable& table, const QString& defaultLocation) {
   if (lines.isEmpty()) return;
-  window.FLabelList.clear();
-  window.FMacroList.clear();
-  window.FLabelNames.clear();
-  window.FLabelLines.clear();
+  window.LabelList.clear();
+  window.MacroList.clear();
+  window.LabelNames.clear();
+  window.LabelLines.clear();
   std::vector<int> includes;
   // Each include name is resolved and refreshed once per scan.
   QHash<QString, int> seen;
   TLineScan s;
-  s.Macros = &window.FMacroList;
-  s.Labels = &window.FLabelList;
-  s.LabelNames = &window.FLabelNames;
-  s.LabelLines = &window.FLabelLines;
+  s.Macros = &window.MacroList;
+  s.Labels = &window.LabelList;
+  s.LabelNames = &window.LabelNames;
+  s.LabelLines = &window.LabelLines;
   for (qsizetype i = 0; i < lines.size(); ++i) {
     QString inc;
     if (!ScanLine(lines[i], int(i + 1), s, &inc)) continue;
@@ -261,26 +257,24 @@ void ScanSourceBuffer(TSourceLists& window, const QStringList& lines, const QStr
     if (index >= 0) includes.push_back(index);
   }
   for (int index : includes) {
-    window.FLabelList += table[index].Labels;
-    window.FMacroList += table[index].Macros;
+    window.LabelList += table[index].Labels;
+    window.MacroList += table[index].Macros;
   }
-  window.FSourceChanged = false;
-  SortEntries(window.FLabelList);
-  SortEntries(window.FMacroList);
-}
-
-void ScanSourceBuffer(TSourceLists& window, const QStringList& lines, const QString& dir) {
-  ScanSourceBuffer(window, lines, dir, KVNCore().EditInfos, KVNSettings().DefaultProjectLocation);
+  window.SourceChanged = false;
+  SortEntries(window.LabelList);
+  SortEntries(window.MacroList);
 }
 
 int FindLabelLine(const TSourceLists& window, const QString& name, QString* writtenName) {
-  for (qsizetype i = 0; i < window.FLabelNames.size(); ++i) {
-    if (window.FLabelNames[i].compare(name, Qt::CaseInsensitive) == 0) {
-      if (writtenName) *writtenName = window.FLabelNames[i];
+  for (qsizetype i = 0; i < window.LabelNames.size(); ++i) {
+    if (window.LabelNames[i].compare(name, Qt::CaseInsensitive) == 0) {
+      if (writtenName) *writtenName = window.LabelNames[i];
       bool ok = false;
-      const int line = i < window.FLabelLines.size() ? window.FLabelLines[i].toInt(&ok) : 0;
+      const int line = i < window.LabelLines.size() ? window.LabelLines[i].toInt(&ok) : 0;
       return ok ? line : -1;
     }
   }
   return -1;
 }
+
+}  // namespace korvane

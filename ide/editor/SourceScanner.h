@@ -6,8 +6,10 @@
 #include <QStringList>
 #include <vector>
 
-#include "ide/core/KVNException.h"
-#include "ide/core/KVNTextFile.h"
+#include "ide/base/KVNException.h"
+#include "ide/base/KVNTextFile.h"
+
+namespace korvane {
 
 class TFileInfoException : public EKVNException {
  public:
@@ -54,24 +56,20 @@ class TEditInfoTable {
 
 // The scanner lists an editor window owns.
 struct TSourceLists {
-  QStringList FLabelList;   // own "name <Label: n>" entries, then those of included files; sorted
-  QStringList FMacroList;   // the same for macros
-  QStringList FLabelNames;  // bare label names of the own text, line order
-  QStringList FLabelLines;  // their 1-based line numbers as decimal text
-  bool FSourceChanged = false;
+  QStringList LabelList;   // own "name <Label: n>" entries, then those of included files; sorted
+  QStringList MacroList;   // the same for macros
+  QStringList LabelNames;  // bare label names of the own text, line order
+  QStringList LabelLines;  // their 1-based line numbers as decimal text
+  bool SourceChanged = false;
 };
 
 // Which file an include name means. dir is the window file's folder with a trailing '/'
 // (empty for a window never saved); defaultLocation is the "Default Project Location".
 QString ResolveIncludeName(const QString& name, const QString& dir, const QString& defaultLocation);
-// The same with the setting read from the core.
-QString ResolveIncludeName(const QString& name, const QString& dir);
 
-// Rebuilds the window's lists from its text lines and clears FSourceChanged.
+// Rebuilds the window's lists from its text lines and clears SourceChanged.
 void ScanSourceBuffer(TSourceLists& window, const QStringList& lines, const QString& dir,
                       TEditInfoTable& table, const QString& defaultLocation);
-// The same with the core's table and settings.
-void ScanSourceBuffer(TSourceLists& window, const QStringList& lines, const QString& dir);
 
 // Line of the first own label whose name equals name case-insensitively, -1 if none;
 // writtenName receives the name as it stands in the source.
@@ -84,3 +82,5 @@ QString TrimControl(const QString& s);
 void SortEntries(QStringList& list);
 // A file's last-write time as days since 30 Dec 1899 (0 if it can't be read).
 double FileDateTimeOf(const QString& path);
+
+}  // namespace korvane

@@ -4,9 +4,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "ide/core/KVNCore.h"
-#include "ide/core/KVNException.h"
+#include "ide/base/KVNException.h"
 #include "ide/editor/SourceScanner.h"
+
+namespace korvane {
 
 namespace {
 constexpr int kMaxTemplates = 65535;  // the count is 16 bits wide
@@ -19,8 +20,8 @@ QString TrimRightControl(const QString& s) {
   return s.left(end);
 }
 
-QString TTemplates::FileName() {
-  return ProgramFolder() + "Code Templates.dat";
+QString TemplatesFileName(const QString& programFolder) {
+  return programFolder + "Code Templates.dat";
 }
 
 int TTemplates::FindTemplate(const QString& name) const {
@@ -75,9 +76,8 @@ void TTemplates::Clear() {
   FModified = false;
 }
 
-void TTemplates::LoadTemplates() {
+void TTemplates::LoadTemplates(const QString& fileName) {
   Clear();
-  const QString fileName = FileName();
   if (!QFileInfo(fileName).isFile()) return;
   QFile file(fileName);
   QByteArray bytes;
@@ -106,8 +106,7 @@ void TTemplates::LoadTemplates() {
   }
 }
 
-void TTemplates::SaveTemplates() {
-  const QString fileName = FileName();
+void TTemplates::SaveTemplates(const QString& fileName) {
   if (FItems.empty()) {
     // An empty list means no file; a failed delete leaves the flag set for the next try.
     if (QFileInfo::exists(fileName) && !QFile::remove(fileName))
@@ -173,3 +172,5 @@ bool TemplateWordAtCaret(const QString& line, int caret, QString& word, int& wor
   wordStart = int(start);
   return true;
 }
+
+}  // namespace korvane

@@ -3,6 +3,8 @@
 #include <QString>
 #include <vector>
 
+namespace korvane {
+
 struct TTemplate {
   QString Name;
   QString Description;
@@ -23,18 +25,17 @@ class TTemplates {
   void ChangeTemplate(const QString& oldName, const QString& newName, const QString& newCode,
                       const QString& newDescription);
   void DeleteTemplate(const QString& name);
-  void LoadTemplates();
-  void SaveTemplates();
+  void LoadTemplates(const QString& fileName);
+  void SaveTemplates(const QString& fileName);
   void Clear();
-
-  // "Code Templates.dat" in the program folder.
-  static QString FileName();
 
  private:
   std::vector<TTemplate> FItems;
   bool FModified = false;
 };
 
+// "Code Templates.dat" in the program folder (which ends with '/').
+QString TemplatesFileName(const QString& programFolder);
 // Removes trailing blanks and line breaks (every character up to the blank).
 QString TrimRightControl(const QString& s);
 // Caption of a template's menu item: "(name)" tab [tab] description.
@@ -48,3 +49,5 @@ QString TemplateCodeWithoutCaret(const QString& code, int* caretOffset);
 // (its column from 1 is below the trimmed line's length minus one and the character right
 // of it is no blank or tab). wordStart receives the word's first column.
 bool TemplateWordAtCaret(const QString& line, int caret, QString& word, int& wordStart);
+
+}  // namespace korvane

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace korvane {
+
 namespace {
 
 // The tables are built once, before the first highlighter exists.
@@ -51,7 +53,7 @@ const TCharTables& Tables() {
   static const TCharTables tables;
   return tables;
 }
-const TCharTables& gTablesAtStart = Tables();
+const TCharTables& kTablesAtStart = Tables();
 
 inline bool IsLineEnd(char c) {
   return c == 0 || c == '\n' || c == '\r';
@@ -78,8 +80,8 @@ void TZ80ASMSyn::ApplyEditorColors(const TEditorColors& colors) {
                                          &DefinitionAttri, &HexNumberAttri, &KeyAttri,    &StringAttri};
   for (int i = 0; i < 8; ++i) {
     const TEditorColor& c = colors[i];
-    attrs[i]->Foreground = c.UseDefaultFG ? clNone : c.Foreground;
-    attrs[i]->Background = c.UseDefaultBG ? clNone : c.Background;
+    attrs[i]->Foreground = c.UseDefaultFG ? kColorNone : c.Foreground;
+    attrs[i]->Background = c.UseDefaultBG ? kColorNone : c.Background;
     attrs[i]->Style = c.Style & 0x0F;
   }
 }
@@ -109,7 +111,7 @@ void TZ80ASMSyn::SetLine(std::string_view line, int lineNumber) {
   FLine.assign(line.data(), line.size());
   FLinePtr = FLine.c_str();
   FLineNumber = lineNumber;
-  Run = 0;
+  FRun = 0;
   FNumberStop = -1;
   Next();
 }
@@ -178,8 +180,8 @@ void TZ80ASMSyn::Next() {
     }
     return t;
   }();
-  FTokenPos = Run;
-  (this->*procTable[uint8_t(FLinePtr[Run])])();
+  FTokenPos = FRun;
+  (this->*procTable[uint8_t(FLinePtr[FRun])])();
 }
 
 void TZ80ASMSyn::NullProc() {
@@ -188,29 +190,29 @@ void TZ80ASMSyn::NullProc() {
 
 void TZ80ASMSyn::SpaceProc() {
   FTokenID = tkSpace;
-  do ++Run;
-  while (uint8_t(FLinePtr[Run]) >= 1 && uint8_t(FLinePtr[Run]) <= 32);
+  do ++FRun;
+  while (uint8_t(FLinePtr[FRun]) >= 1 && uint8_t(FLinePtr[FRun]) <= 32);
 }
 
 void TZ80ASMSyn::StringProc() {
   FTokenID = tkString;
-  ++Run;
-  while (!IsLineEnd(FLinePtr[Run])) {
-    if (FLinePtr[Run] == '"') {
-      ++Run;
+  ++FRun;
+  while (!IsLineEnd(FLinePtr[FRun])) {
+    if (FLinePtr[FRun] == '"') {
+      ++FRun;
       break;
     }
-    ++Run;
+    ++FRun;
   }
 }
 
 void TZ80ASMSyn::HexProc() {
   FTokenID = tkHexNumber;
-  ++Run;
+  ++FRun;
   for (;;) {
-    char c = FLinePtr[Run];
+    char c = FLinePtr[FRun];
     if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'))
-      ++Run;
+      ++FRun;
     else
       break;
   }
@@ -218,24 +220,24 @@ void TZ80ASMSyn::HexProc() {
 
 void TZ80ASMSyn::BinProc() {
   FTokenID = tkBinNumber;
-  ++Run;
-  while (FLinePtr[Run] == '0' || FLinePtr[Run] == '1') ++Run;
+  ++FRun;
+  while (FLinePtr[FRun] == '0' || FLinePtr[FRun] == '1') ++FRun;
 }
 
 void TZ80ASMSyn::NumberProc() {
   FTokenID = tkNumber;
   const char* p = FLinePtr;
-  if (p[Run] != '0') {
-    while (p[Run] >= '0' && p[Run] <= '9') ++Run;
+  if (p[FRun] != '0') {
+    while (p[FRun] >= '0' && p[FRun] <= '9') ++FRun;
     return;
   }
   // A leading 0 may carry an H or B suffix: the last character before the next blank
   // (or the end of the line) decides what the token is.
-  const int start = Run;
+  const int start = FRun;
   // Every number of one blank-free run shares the same stop: finding it once keeps a long
   // run such as 0ffh,0ffh,... linear instead of rescanning it for every number.
-  if (FNumberStop <= Run) {
-    FNumberStop = Run;
+  if (FNumberStop <= FRun) {
+    FNumberStop = FRun;
     while (!IsLineEnd(p[FNumberStop]) && p[FNumberStop] != ' ') ++FNumberStop;
   }
   const int stop = FNumberStop;
@@ -247,12 +249,12 @@ void TZ80ASMSyn::NumberProc() {
   };
   if (last == 'H' || last == 'h') {
     FTokenID = tkHexNumber;
-    Run = throughFirst('H', 'h');
+    FRun = throughFirst('H', 'h');
   } else if (last == 'B' || last == 'b') {
     FTokenID = tkBinNumber;
-    Run = throughFirst('B', 'b');
+    FRun = throughFirst('B', 'b');
   } else {
-    Run = stop;
+    FRun = stop;
   }
 }
 
@@ -285,29 +287,29 @@ TtkTokenKind TZ80ASMSyn::IdentKind(const char* p) {
 }
 
 void TZ80ASMSyn::IdentProc() {
-  FTokenID = IdentKind(FLinePtr + Run);
-  Run += FStringLen;
+  FTokenID = IdentKind(FLinePtr + FRun);
+  FRun += FStringLen;
 }
 
 void TZ80ASMSyn::CommentProc() {
   FTokenID = tkComment;
-  do ++Run;
-  while (!IsLineEnd(FLinePtr[Run]));
+  do ++FRun;
+  while (!IsLineEnd(FLinePtr[FRun]));
 }
 
 void TZ80ASMSyn::SymbolProc() {
   FTokenID = tkSymbol;
-  ++Run;
+  ++FRun;
 }
 
 void TZ80ASMSyn::DirectiveProc() {
   FTokenID = tkSymbol;
   const char* p = FLinePtr;
-  const int start = Run;
-  ++Run;
-  if (IsLineEnd(p[Run])) return;
-  ++Run;
-  if (IsLineEnd(p[Run])) return;
+  const int start = FRun;
+  ++FRun;
+  if (IsLineEnd(p[FRun])) return;
+  ++FRun;
+  if (IsLineEnd(p[FRun])) return;
   // Case-insensitive prefix test of the text right after the '#'.
   auto startsWith = [&](const char* word) {
     const char* s = p + start + 1;
@@ -320,18 +322,20 @@ void TZ80ASMSyn::DirectiveProc() {
   };
   if (startsWith("INCLUDE") || startsWith("IF")) {
     FTokenID = tkDefinition;
-    while (!IsLineEnd(p[Run]) && p[Run] != ';') ++Run;
+    while (!IsLineEnd(p[FRun]) && p[FRun] != ';') ++FRun;
   } else if (startsWith("DEFINE")) {
     FTokenID = tkDefinition;
-    Run = start + 7;
+    FRun = start + 7;
   } else if (startsWith("DEFCONT")) {
     FTokenID = tkDefinition;
-    Run = start + 8;
+    FRun = start + 8;
   } else if (startsWith("ELSE")) {
     FTokenID = tkDefinition;
-    Run = start + 5;
+    FRun = start + 5;
   } else if (startsWith("ENDIF")) {
     FTokenID = tkDefinition;
-    Run = start + 6;
+    FRun = start + 6;
   }
 }
+
+}  // namespace korvane

@@ -9,7 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "ide/core/KVNSettings.h"
+#include "ide/base/KVNSettings.h"
+
+namespace korvane {
 
 // Token kinds; the numbers are what TokenKind() returns.
 enum TtkTokenKind : int {
@@ -25,16 +27,16 @@ enum TtkTokenKind : int {
   tkString = 9,
   tkSymbol = 10,
 };
-constexpr int tkKindCount = 11;
+constexpr int kTokenKindCount = 11;
 
 // Font style bits, as stored in the colour records.
 enum TFontStyleBits : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
-// One text attribute: colours are Windows values 0x00BBGGRR, clNone = editor default.
+// One text attribute: colours are Windows values 0x00BBGGRR, kColorNone = editor default.
 struct TSynHighlighterAttributes {
   QString Name;
-  uint32_t Foreground = clNone;
-  uint32_t Background = clNone;
+  uint32_t Foreground = kColorNone;
+  uint32_t Background = kColorNone;
   uint8_t Style = 0;
 };
 
@@ -81,12 +83,12 @@ class TZ80ASMSyn {
   void SetLine(const QString& line, int lineNumber = 0);
   bool GetEol() const { return FTokenID == tkNull; }
   void Next();
-  std::string_view GetTokenView() const { return {FLine.data() + FTokenPos, size_t(Run - FTokenPos)}; }
+  std::string_view GetTokenView() const { return {FLine.data() + FTokenPos, size_t(FRun - FTokenPos)}; }
   QString GetToken() const;
   const TSynHighlighterAttributes* GetTokenAttribute() const;
   int GetTokenKind() const { return FTokenID; }
   int GetTokenPos() const { return FTokenPos; }
-  int GetTokenLen() const { return Run - FTokenPos; }
+  int GetTokenLen() const { return FRun - FTokenPos; }
   int LineNumber() const { return FLineNumber; }
 
  private:
@@ -109,10 +111,12 @@ class TZ80ASMSyn {
   std::string FLine;  // always NUL-terminated (std::string keeps data()[size()] == 0)
   const char* FLinePtr = "";
   int FLineNumber = 0;
-  int Run = 0;
+  int FRun = 0;
   int FTokenPos = 0;
   int FStringLen = 0;
   int FNumberStop = -1;  // first blank or line end after the last number that began with 0
   const char* FToIdent = nullptr;
   TtkTokenKind FTokenID = tkNull;
 };
+
+}  // namespace korvane

@@ -2,6 +2,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
+namespace korvane {
+
 TZ80ASMLexer::TZ80ASMLexer(QObject* parent) : QsciLexerCustom(parent), FBaseFont("Courier New", 10) {
   RefreshStyles();
 }
@@ -11,11 +13,11 @@ const char* TZ80ASMLexer::language() const {
 }
 
 QString TZ80ASMLexer::description(int style) const {
-  static const char* const names[tkKindCount] = {
+  static const char* const names[kTokenKindCount] = {
       "Binary Number", "Comment",       "Definition",  "Hexadecimal Number",
       "Identifier",    "Reserved word", "End of line", "Number",
       "Space",         "String",        "Symbol"};
-  if (style < 0 || style >= tkKindCount) return QString();
+  if (style < 0 || style >= kTokenKindCount) return QString();
   return QString::fromLatin1(names[style]);
 }
 
@@ -66,13 +68,13 @@ void TZ80ASMLexer::RefreshStyles() {
   setDefaultColor(fc);
   setDefaultPaper(bc);
   setDefaultFont(FBaseFont);
-  for (int style = 0; style < tkKindCount; ++style) {
+  for (int style = 0; style < kTokenKindCount; ++style) {
     const TSynHighlighterAttributes* a = AttributeOfStyle(style);
     QFont f = FBaseFont;
     QColor fg = fc, bg = bc;
     if (a) {
-      if (a->Foreground != clNone) fg = WinColor(a->Foreground);
-      if (a->Background != clNone) bg = WinColor(a->Background);
+      if (a->Foreground != kColorNone) fg = WinColor(a->Foreground);
+      if (a->Background != kColorNone) bg = WinColor(a->Background);
       f.setBold(a->Style & fsBold);
       f.setItalic(a->Style & fsItalic);
       f.setUnderline(a->Style & fsUnderline);
@@ -117,3 +119,5 @@ void TZ80ASMLexer::styleText(int start, int end) {
     pos = eol + brk;
   }
 }
+
+}  // namespace korvane

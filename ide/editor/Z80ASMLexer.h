@@ -8,6 +8,8 @@
 
 #include "ide/editor/Z80ASM.h"
 
+namespace korvane {
+
 class TZ80ASMLexer : public QsciLexerCustom {
   Q_OBJECT
  public:
@@ -41,3 +43,5 @@ class TZ80ASMLexer : public QsciLexerCustom {
   uint32_t FPaperColor = 0xFFFFFF;
   QFont FBaseFont;
 };
+
+}  // namespace korvane

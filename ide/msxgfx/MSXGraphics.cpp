@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace korvane {
+
 void RaiseMSXError(TMSXTool tool, const QString& message) {
   if (tool == TMSXTool::SpriteEditor) throw ESpriteException(message);
   throw EImageException(message);
@@ -31,11 +33,11 @@ const TMSXPalette DefaultMSXPalette = {{
     {7, 7, 7},  // 77 07
 }};
 
-const QString MSXOpenImageTitle = QStringLiteral("Open Image...");
-const QString MSXImportPaletteTitle = QStringLiteral("Import palette");
-const QString MsgNoPL5File = QStringLiteral("Could not load PL5 file, will use 'default' MSX Palette...");
-const QString MsgNoPL7File = QStringLiteral("Could not load PL7 file, will use 'default' MSX Palette...");
-const QString MsgPaletteNotLoaded =
+const QString kOpenImageTitle = QStringLiteral("Open Image...");
+const QString kImportPaletteTitle = QStringLiteral("Import palette");
+const QString kMsgNoPL5File = QStringLiteral("Could not load PL5 file, will use 'default' MSX Palette...");
+const QString kMsgNoPL7File = QStringLiteral("Could not load PL7 file, will use 'default' MSX Palette...");
+const QString kMsgPaletteNotLoaded =
     QStringLiteral("Could not load palette file, Palette will not be affected...");
 
 // ---- palette words -------------------------------------------------------------------------
@@ -108,7 +110,7 @@ void UnpackRows(const uint8_t* data, int rowBytes, int width, int height, TMSXIm
 
 void ReadBsavePage(QIODevice& device, TMSXImage& image, int rowBytes) {
   std::vector<uint8_t> data(size_t(rowBytes) * 212, 0);
-  ReadAt(device, BsaveHeaderSize, data.data(), qint64(data.size()));
+  ReadAt(device, kBsaveHeaderSize, data.data(), qint64(data.size()));
   UnpackRows(data.data(), rowBytes, rowBytes * 2, 212, image);
   image.Width = rowBytes * 2;
   image.Height = 212;
@@ -123,7 +125,7 @@ void ReadCopy(QIODevice& device, TMSXImage& image, int pageBytes, int screen, TM
   const qint64 dataBytes = qint64(w) * h / 2;
   // A rectangle bigger than the page it was copied from cannot be real, and would not fit
   // the buffers: refuse it rather than clip it.
-  if (dataBytes > pageBytes || qint64(w) * h > MSXPixelCapacity)
+  if (dataBytes > pageBytes || qint64(w) * h > kMSXPixelCapacity)
     RaiseMSXError(tool, QStringLiteral("Image file does not fit a screen %1 page: %2 x %3 pixels (%4)")
                             .arg(screen)
                             .arg(w)
@@ -158,7 +160,7 @@ TMSXPaletteSet ReadPaletteFile(QIODevice& device) {
   TMSXPaletteSet set;
   if (buffer[0] == 0xFE && device.size() == 39) {
     std::fill(std::begin(buffer), std::end(buffer), 0);
-    ReadAt(device, BsaveHeaderSize, buffer, 32);
+    ReadAt(device, kBsaveHeaderSize, buffer, 32);
     set[0] = DecodePalette(buffer);
     for (int k = 1; k < 8; ++k) set[k] = DefaultMSXPalette;
   } else {
@@ -176,11 +178,11 @@ void ReadScreen7Bload(QIODevice& device, TMSXImage& image) {
 }
 
 void ReadScreen5Copy(QIODevice& device, TMSXImage& image, TMSXTool tool, const QString& name) {
-  ReadCopy(device, image, Screen5PageBytes, 5, tool, name);
+  ReadCopy(device, image, kScreen5PageBytes, 5, tool, name);
 }
 
 void ReadScreen7Copy(QIODevice& device, TMSXImage& image, TMSXTool tool, const QString& name) {
-  ReadCopy(device, image, Screen7PageBytes, 7, tool, name);
+  ReadCopy(device, image, kScreen7PageBytes, 7, tool, name);
 }
 
 TMSXPalette ReadGE5Palette(QIODevice& device) {
@@ -247,7 +249,7 @@ TMSXPalette LoadGE5Palette(const QString& path, TMSXTool tool) {
 
 QImage RenderMSXImage(const TMSXImage& image) {
   const qint64 w = image.Width, h = image.Height;
-  if (w <= 0 || h <= 0 || w * h > MSXPixelCapacity) return QImage();
+  if (w <= 0 || h <= 0 || w * h > kMSXPixelCapacity) return QImage();
   QImage bitmap(int(w), int(h), QImage::Format_Indexed8);
   QList<QRgb> table;
   table.reserve(16);
@@ -332,7 +334,7 @@ QStringList MSXNameFilters(const QList<TMSXFileFilter>& filters) {
 // ---- the tool's loads ----------------------------------------------------------------------
 
 void TMSXGraphicsTool::LoadPaletteFile(const QString& path) {
-  PaletteSet = ::LoadPaletteFile(path, FKind);
+  PaletteSet = korvane::LoadPaletteFile(path, FKind);
   FPaletteSetLoaded = true;
   SelectedPalette = 0;
 }
@@ -353,7 +355,7 @@ TMSXImageFormat TMSXGraphicsTool::LoadImageWithPalette(const QString& path, TMSX
   try {
     LoadPaletteFile(CompanionPalettePath(path));
   } catch (const EKVNException&) {
-    FNotifier.ShowInformation(screen7 ? MsgNoPL7File : MsgNoPL5File);
+    FNotifier.ShowInformation(screen7 ? kMsgNoPL7File : kMsgNoPL5File);
     PaletteSet[0] = DefaultMSXPalette;
   }
   switch (format) {
@@ -380,7 +382,7 @@ bool TMSXGraphicsTool::ImportPalette(const QString& path, TMSXPalette& target) {
     try {
       LoadPaletteFile(path);
     } catch (const EKVNException&) {
-      FNotifier.ShowInformation(MsgPaletteNotLoaded);
+      FNotifier.ShowInformation(kMsgPaletteNotLoaded);
     }
     target = PaletteSet[0];
     return true;
@@ -392,3 +394,5 @@ bool TMSXGraphicsTool::ImportPalette(const QString& path, TMSXPalette& target) {
   }
   return false;
 }
+
+}  // namespace korvane

@@ -10,7 +10,9 @@
 #include <array>
 #include <cstdint>
 
-#include "ide/core/KVNException.h"
+#include "ide/base/KVNException.h"
+
+namespace korvane {
 
 // Raised by the image viewer's readers.
 class EImageException : public EKVNException {
@@ -40,14 +42,14 @@ struct TMSXColor {
 using TMSXPalette = std::array<TMSXColor, 16>;
 using TMSXPaletteSet = std::array<TMSXPalette, 8>;
 
-constexpr int MSXPixelCapacity = 512 * 212;  // 108544
-constexpr int Screen5PageBytes = 128 * 212;  // 27136
-constexpr int Screen7PageBytes = 256 * 212;  // 54272
-constexpr int BsaveHeaderSize = 7;
+constexpr int kMSXPixelCapacity = 512 * 212;  // 108544
+constexpr int kScreen5PageBytes = 128 * 212;  // 27136
+constexpr int kScreen7PageBytes = 256 * 212;  // 54272
+constexpr int kBsaveHeaderSize = 7;
 
 // A decoded picture. Rows are Width pixels apart; pixel (x, y) is Pixels[y * Width + x].
 struct TMSXImage {
-  std::array<uint8_t, MSXPixelCapacity> Pixels{};
+  std::array<uint8_t, kMSXPixelCapacity> Pixels{};
   TMSXPalette Palette{};
   int32_t Width = 0;
   int32_t Height = 0;
@@ -110,8 +112,8 @@ struct TMSXFileFilter {
   QString Label;
   QStringList Patterns;
 };
-extern const QString MSXOpenImageTitle;      // "Open Image..."
-extern const QString MSXImportPaletteTitle;  // "Import palette"
+extern const QString kOpenImageTitle;      // "Open Image..."
+extern const QString kImportPaletteTitle;  // "Import palette"
 QList<TMSXFileFilter> MSXImageFileFilters(TMSXTool tool);
 QList<TMSXFileFilter> MSXPaletteFileFilters();
 // Filters in QFileDialog's "Label (pattern pattern)" form; use them with
@@ -126,9 +128,9 @@ class TMSXToolNotifier {
   virtual void ShowInformation(const QString& text) = 0;
 };
 
-extern const QString MsgNoPL5File;         // "Could not load PL5 file, ..."
-extern const QString MsgNoPL7File;         // "Could not load PL7 file, ..."
-extern const QString MsgPaletteNotLoaded;  // "Could not load palette file, ..."
+extern const QString kMsgNoPL5File;         // "Could not load PL5 file, ..."
+extern const QString kMsgNoPL7File;         // "Could not load PL7 file, ..."
+extern const QString kMsgPaletteNotLoaded;  // "Could not load palette file, ..."
 
 // The palette state of one graphics tool window and the loads that change it. The
 // palette-set-loaded flag is shared by all windows of a kind, so the window class owns it and
@@ -161,3 +163,5 @@ class TMSXGraphicsTool {
   bool& FPaletteSetLoaded;
   TMSXToolNotifier& FNotifier;
 };
+
+}  // namespace korvane

@@ -5,9 +5,11 @@
 #include <QSaveFile>
 #include <QSet>
 
-#include "ide/core/KVNCore.h"
+#include "ide/base/KVNServices.h"
 #include "ide/projects/ProjectWorkspace.h"
 #include "ide/projects/TextLines.h"
+
+namespace korvane {
 
 namespace {
 
@@ -159,11 +161,10 @@ QString ProjectPathFromForm(const QString& line, const QString& projectFolder,
 
 // --- writing ---
 
-QStringList ProjectFileLines(const TProject& project, const QString& path,
-                             const IProjectWorkspace* workspace) {
+QStringList ProjectFileLines(const TProject& project, const QString& path, const IProjectWorkspace* workspace,
+                             const QString& defaultLocation) {
   const QString folder = FolderOf(path);
-  const QString location = KVNSettings().DefaultProjectLocation;
-  auto form = [&](const QString& p) { return ProjectPathForm(p, folder, location); };
+  auto form = [&](const QString& p) { return ProjectPathForm(p, folder, defaultLocation); };
   auto bounds = [](QStringList& lines, const QRect& r) {
     lines << QString::number(r.left()) << QString::number(r.top()) << QString::number(r.width())
           << QString::number(r.height());
@@ -202,14 +203,17 @@ QStringList ProjectFileLines(const TProject& project, const QString& path,
   return lines;
 }
 
-bool WriteProjectFile(TProject& project, const QString& path, const IProjectWorkspace* workspace) {
+bool WriteProjectFile(TKVNServices& services, TProject& project, const QString& path,
+                      const IProjectWorkspace* workspace) {
   project.FileName = path;
-  QByteArray bytes = (ProjectFileLines(project, path, workspace).join("\r\n") + "\r\n").toUtf8();
+  const QStringList lines =
+      ProjectFileLines(project, path, workspace, services.Settings.DefaultProjectLocation);
+  QByteArray bytes = (lines.join("\r\n") + "\r\n").toUtf8();
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) return false;
   project.NeverSaved = false;
   project.Modified = false;
-  KVNCore().Notify(kvnProjectSaved, {path});
+  services.Notifier.Notify(kvnProjectSaved, {path});
   return true;
 }
 
@@ -218,10 +222,11 @@ QString SaveProjectAsInitialName(const TProject& project, const QString& default
   return LocationBase(defaultLocation) + project.FileName;
 }
 
-void SaveProjectAs(TProject& project, const QString& path, const IProjectWorkspace* workspace) {
+void SaveProjectAs(TKVNServices& services, TProject& project, const QString& path,
+                   const IProjectWorkspace* workspace) {
   const QString oldName = project.FileName;
-  WriteProjectFile(project, path, workspace);
-  QStringList& recent = KVNCore().RecentProjects;
+  WriteProjectFile(services, project, path, workspace);
+  QStringList& recent = services.RecentProjects;
   recent.removeIf([&](const QString& p) { return p.compare(oldName, Qt::CaseInsensitive) == 0; });
   NoteRecent(recent, path);
 }
@@ -271,10 +276,9 @@ QStringList LoadProjectLines(const QString& path) {
 }
 
 void ParseProjectLines(const TProjectLines& lines, const QString& path, TProject& project,
-                       IProjectWorkspace* workspace) {
+                       IProjectWorkspace* workspace, const QString& defaultLocation) {
   const QString folder = FolderOf(path);
-  const QString location = KVNSettings().DefaultProjectLocation;
-  auto fromForm = [&](const QString& line) { return ProjectPathFromForm(line, folder, location); };
+  auto fromForm = [&](const QString& line) { return ProjectPathFromForm(line, folder, defaultLocation); };
 
   // The triples are appended as AddProjectFileWith would (same duplicate rule and message),
   // but duplicates are looked up in a set and the list is refreshed once: a long or garbage
@@ -349,16 +353,16 @@ void ParseProjectLines(const TProjectLines& lines, const QString& path, TProject
 
 }  // namespace
 
-bool ReadProjectFile(TProject& project, const QString& path, IProjectWorkspace* workspace,
-                     QString* errorMessage) {
+bool ReadProjectFile(TKVNServices& services, TProject& project, const QString& path,
+                     IProjectWorkspace* workspace, QString* errorMessage) {
   const QString oldName = project.FileName;
   const bool oldNeverSaved = project.NeverSaved;
   const bool oldModified = project.Modified;
   QString reason;
   try {
     TProjectLines lines(LoadProjectLines(path));
-    NoteRecent(KVNCore().RecentProjects, path);
-    ParseProjectLines(lines, path, project, workspace);
+    NoteRecent(services.RecentProjects, path);
+    ParseProjectLines(lines, path, project, workspace, services.Settings.DefaultProjectLocation);
     project.FileName = path;
     project.NeverSaved = false;
     project.Modified = false;
@@ -377,11 +381,13 @@ bool ReadProjectFile(TProject& project, const QString& path, IProjectWorkspace* 
   return false;
 }
 
-TOpenProjectResult OpenProject(TProject& project, const QString& path, IProjectWorkspace& workspace,
-                               QString* errorMessage) {
+TOpenProjectResult OpenProject(TKVNServices& services, TProject& project, const QString& path,
+                               IProjectWorkspace& workspace, QString* errorMessage) {
   if (!workspace.CloseAllFiles()) return TOpenProjectResult::Cancelled;
   workspace.ClearWorkspace();
   project.RemoveAllProjectFiles();
-  return ReadProjectFile(project, path, &workspace, errorMessage) ? TOpenProjectResult::Opened
-                                                                  : TOpenProjectResult::Failed;
+  return ReadProjectFile(services, project, path, &workspace, errorMessage) ? TOpenProjectResult::Opened
+                                                                            : TOpenProjectResult::Failed;
 }
+
+}  // namespace korvane

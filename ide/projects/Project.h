@@ -7,7 +7,11 @@
 #include <functional>
 #include <vector>
 
-#include "ide/core/KVNException.h"
+#include "ide/base/KVNException.h"
+
+namespace korvane {
+
+struct TKVNServices;
 
 class IProjectWorkspace;
 
@@ -68,34 +72,39 @@ QString ProjectPathForm(const QString& path, const QString& projectFolder, const
 QString ProjectPathFromForm(const QString& line, const QString& projectFolder,
                             const QString& defaultLocation);
 
-// The lines of a project file for the project and the workspace (nullptr: no windows).
-QStringList ProjectFileLines(const TProject& project, const QString& path,
-                             const IProjectWorkspace* workspace);
+// The lines of a project file for the project and the workspace (nullptr: no windows);
+// defaultLocation is the "Default Project Location" the path forms refer to.
+QStringList ProjectFileLines(const TProject& project, const QString& path, const IProjectWorkspace* workspace,
+                             const QString& defaultLocation);
 
 // Writes the project file; sets the project's file name first. On success clears the
 // never-saved and modified flags, sends notification 1001 and returns true. A failed write
 // leaves any old file whole and returns false.
-bool WriteProjectFile(TProject& project, const QString& path, const IProjectWorkspace* workspace);
+bool WriteProjectFile(TKVNServices& services, TProject& project, const QString& path,
+                      const IProjectWorkspace* workspace);
 
 // Reads a project file into the (already emptied) project and the workspace (nullptr: the
 // window lines are read and ignored). On failure returns false with errorMessage set to
 // "Can't open project file! Aborting...\r" + the reason; what was read so far stays, and the
 // project keeps its previous file name and flags.
-bool ReadProjectFile(TProject& project, const QString& path, IProjectWorkspace* workspace,
-                     QString* errorMessage);
+bool ReadProjectFile(TKVNServices& services, TProject& project, const QString& path,
+                     IProjectWorkspace* workspace, QString* errorMessage);
 
 enum class TOpenProjectResult { Opened, Cancelled, Failed };
 // The "Open Project..." steps after the file was chosen: close all files (the user may
 // cancel), clear the workspace and the project, then ReadProjectFile.
-TOpenProjectResult OpenProject(TProject& project, const QString& path, IProjectWorkspace& workspace,
-                               QString* errorMessage);
+TOpenProjectResult OpenProject(TKVNServices& services, TProject& project, const QString& path,
+                               IProjectWorkspace& workspace, QString* errorMessage);
 
 // The initial file name of the "Save project as..." dialog: the project's file name when it
 // has a folder, else "Default Project Location" + "/" + the name.
 QString SaveProjectAsInitialName(const TProject& project, const QString& defaultLocation);
 // "Save Project As..." once the path is chosen: writes the project file (its result is not
 // reported) and, in the recent projects, replaces the old name by the new path at the top.
-void SaveProjectAs(TProject& project, const QString& path, const IProjectWorkspace* workspace);
+void SaveProjectAs(TKVNServices& services, TProject& project, const QString& path,
+                   const IProjectWorkspace* workspace);
 
 // The message shown by "Save all" when writing the project file failed.
 QString ProjectSaveFailedMessage(const QString& fileName);
+
+}  // namespace korvane

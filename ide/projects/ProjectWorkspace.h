@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <optional>
 
+namespace korvane {
+
 // Where the project manager window is: its bounds and the name of the main-window dock
 // panel holding it ("pnlDockLeft", "pnlDockRight", "pnlDockUnder"), or "nil" when floating.
 struct TProjectManagerPlacement {
@@ -69,3 +71,5 @@ class IProjectWorkspace {
   // Starts playing the current track; may throw (for example a missing media file).
   virtual void StartPlaying() = 0;
 };
+
+}  // namespace korvane

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+namespace korvane {
+
 bool ParseDecimal(const QString& text, int* value) {
   qsizetype i = 0, n = text.size();
   while (i < n && text[i] == u' ') ++i;
@@ -20,3 +22,5 @@ bool ParseDecimal(const QString& text, int* value) {
   *value = int(v);
   return true;
 }
+
+}  // namespace korvane

@@ -4,8 +4,12 @@
 #include <QString>
 #include <QStringList>
 
-#include "ide/core/KVNTextFile.h"
+#include "ide/base/KVNTextFile.h"
+
+namespace korvane {
 
 // Reads a decimal integer with an optional sign and leading blanks; false when the text is
 // anything else or does not fit in 32 bits.
 bool ParseDecimal(const QString& text, int* value);
+
+}  // namespace korvane

@@ -27,4 +27,29 @@ struct TRun {
 TRun RunProgram(const QString& program, const QStringList& args, int timeoutMs = 120000);
 void writeFile(const QString& path, const QByteArray& bytes);
 
+// A character device standing for /dev/null or /dev/full (name "null" or "full") for tests of
+// writers. As root it is a node made in folder, so a writer that wrongly replaces devices harms
+// only the test's own; otherwise the real one, which an ordinary user cannot replace. Empty when
+// there is none to be had.
+QString charDevice(const QString& folder, const QString& name);
+bool isCharDevice(const QString& path);
+bool isFifo(const QString& path);
+
+// The read end of a FIFO, opened before anything writes to it so that neither side waits (and a
+// writer that wrongly replaces the FIFO leaves it empty instead of hanging the test). Its buffer
+// holds 1 MB, so a writer in the same test or a child process never blocks.
+class TFifoReader {
+ public:
+  explicit TFifoReader(const QString& path);
+  ~TFifoReader();
+  TFifoReader(const TFifoReader&) = delete;
+  TFifoReader& operator=(const TFifoReader&) = delete;
+  bool IsOpen() const { return FFd >= 0; }
+  // What was written so far.
+  QByteArray ReadAll();
+
+ private:
+  int FFd = -1;
+};
+
 }  // namespace testsupport

@@ -1,10 +1,10 @@
 #include "tools/tasm/TasmDriver.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <new>
+
+#include "common/SaveFile.h"
 
 namespace tasm {
 
@@ -27,84 +27,113 @@ const char* const kUsage =
     "  -q       quiet listing                    -s  write symbol file\n"
     "  -x[N]    instruction class mask           -y  time the run\n";
 
-}  // namespace
+// The listing goes to its file as it is made; a failed write shows at the commit.
+class TFileListingSink : public IListingSink {
+ public:
+  explicit TFileListingSink(common::TSaveFile& file) : FFile(file) {}
+  void Write(std::string_view text) override { FFile.Write(text); }
 
-bool WriteFileAtomically(const std::string& path, const std::string& bytes) {
-  std::string tmp = path + ".tmp~";
-  FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = (std::fflush(f) == 0) && ok;
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
+ private:
+  common::TSaveFile& FFile;
+};
+
+// Where the listing goes when its file cannot be opened: the rest of the run still happens.
+class TNoListingSink : public IListingSink {
+ public:
+  void Write(std::string_view) override {}
+};
+
+// An output that would replace one of the files read (the source, an include) is refused.
+bool IsInput(const std::string& name, const std::vector<std::string>& inputs) {
+  for (const std::string& input : inputs)
+    if (common::SameFile(name, input)) return true;
+  return false;
+}
+
+// Finishes an output file opened (or not) as `file`; false with a message naming the file (and
+// the reason) when it was not written. `kind` is "Object", "List", ...
+bool FinishOutput(common::TSaveFile& file, bool opened, const char* kind,
+                  const std::vector<std::string>& inputs, TTasmConsole& console) {
+  const std::string prefix = std::string("tasm: ") + kind + " file ";
+  if (IsInput(file.Path(), inputs)) {
+    file.Cancel();
+    console.Out(prefix + "would replace an input file (" + file.Path() + ")\n");
     return false;
   }
-  return true;
+  if (!opened) {
+    console.Out(prefix + "open error (" + file.ErrorText() + ")\n");
+    return false;
+  }
+  if (file.Commit()) return true;
+  console.Out(prefix + "write error (" + file.ErrorText() + ")\n");
+  return false;
 }
+
+bool WriteOutput(const std::string& name, std::string_view bytes, const char* kind,
+                 const std::vector<std::string>& inputs, TTasmConsole& console) {
+  common::TSaveFile file(name);
+  const bool opened = !IsInput(name, inputs) && file.Open();  // an input is not even opened
+  if (opened) file.Write(bytes);
+  return FinishOutput(file, opened, kind, inputs, console);
+}
+
+}  // namespace
 
 int RunTasm(const std::vector<std::string>& args, const std::string& tasmOpts, TTasmConsole& console) {
   auto start = std::chrono::steady_clock::now();
   TTasmOptions options;
   TParseResult parsed = ParseTasmCommandLine(SplitWords(tasmOpts), args, options);
   std::string banner = std::string(kTasmBanner1) + "\n" + kTasmBanner2 + "\n";
-  if (parsed.showVersion) {
+  if (parsed.ShowVersion) {
     console.Out(banner);
     return kExitOk;
   }
   console.Out(banner);
-  if (parsed.showUsage) {
-    if (!parsed.message.empty()) console.Out("tasm: " + parsed.message + "\n");
+  if (parsed.ShowUsage) {
+    if (!parsed.Message.empty()) console.Out("tasm: " + parsed.Message + "\n");
     console.Out(kUsage);
-    return parsed.ok ? kExitOk : kExitGeneral;
+    return parsed.Ok ? kExitOk : kExitGeneral;
   }
-  if (!parsed.ok) {
-    console.Out("tasm: " + parsed.message + "\n");
+  if (!parsed.Ok) {
+    console.Out("tasm: " + parsed.Message + "\n");
     return kExitGeneral;
   }
   try {
     TTasmAssembler assembler(options, console);
+    // The listing is streamed to its file while pass 2 runs, so memory stays flat.
+    common::TSaveFile listFile(options.ListName);
+    const bool listOpened = listFile.Open();
+    TFileListingSink toFile(listFile);
+    TNoListingSink nowhere;
+    assembler.SetListingSink(listOpened ? static_cast<IListingSink*>(&toFile) : &nowhere);
     if (!assembler.Assemble()) {
-      console.Out("tasm: source file open error\n");
+      console.Out("tasm: source file open error (" + options.SourceName + ")\n");
       return kExitFile;
     }
-    int code = kExitOk;
+    const std::vector<std::string> inputs = assembler.InputFiles();
+    bool written = true;
     // Object file: the memory image for binary output, hex records otherwise.
     std::string object;
-    if (options.objectFormat == 3) {
+    if (options.ObjectFormat == 3) {
       auto image = assembler.BinaryImage();
       object.assign(image.begin(), image.end());
     } else {
       object = assembler.ObjectFile();
     }
-    if (!WriteFileAtomically(options.objectName, object)) {
-      console.Out("tasm: Object file open error (" + options.objectName + ")\n");
-      code = kExitFile;
-    }
+    written &= WriteOutput(options.ObjectName, object, "Object", inputs, console);
     assembler.FinishListing();
-    if (!WriteFileAtomically(options.listName, assembler.Listing())) {
-      console.Out("tasm: List file open error (" + options.listName + ")\n");
-      code = kExitFile;
-    }
+    written &= FinishOutput(listFile, listOpened, "List", inputs, console);
     if (assembler.WantsSymbolFile()) {
-      std::string name = assembler.SymbolFileName().empty() ? options.symbolName : assembler.SymbolFileName();
-      if (!WriteFileAtomically(name, assembler.SymbolFile())) {
-        console.Out("tasm: Symbol file open error (" + name + ")\n");
-        code = kExitFile;
-      }
+      std::string name = assembler.SymbolFileName().empty() ? options.SymbolName : assembler.SymbolFileName();
+      written &= WriteOutput(name, assembler.SymbolFile(), "Symbol", inputs, console);
     }
     if (assembler.WantsAvocetFile()) {
-      std::string name = assembler.AvocetFileName().empty() ? options.symbolName : assembler.AvocetFileName();
-      if (!WriteFileAtomically(name, assembler.AvocetSymbolFile())) {
-        console.Out("tasm: Symbol file open error (" + name + ")\n");
-        code = kExitFile;
-      }
+      std::string name = assembler.AvocetFileName().empty() ? options.SymbolName : assembler.AvocetFileName();
+      written &= WriteOutput(name, assembler.AvocetSymbolFile(), "Symbol", inputs, console);
     }
-    if (assembler.WantsExportFile() && !WriteFileAtomically(options.exportName, assembler.ExportFile())) {
-      console.Out("tasm: Export file open error (" + options.exportName + ")\n");
-      code = kExitFile;
-    }
-    if (options.timing) {
+    if (assembler.WantsExportFile())
+      written &= WriteOutput(options.ExportName, assembler.ExportFile(), "Export", inputs, console);
+    if (options.Timing) {
       double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       char buf[160];
       std::snprintf(buf, sizeof buf,
@@ -114,7 +143,7 @@ int RunTasm(const std::vector<std::string>& args, const std::string& tasmOpts, T
       console.Out(buf);
     }
     console.Out("tasm: Number of errors = " + std::to_string(assembler.ErrorCount()) + "\n");
-    if (code != kExitOk) return code;
+    if (!written) return kExitFile;
     return assembler.ErrorCount() > 0 ? kExitErrors : kExitOk;
   } catch (const std::bad_alloc&) {
     console.Out("tasm: Out of memory\n");

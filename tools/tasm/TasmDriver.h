@@ -16,7 +16,4 @@ extern const char* const kTasmBanner2;
 // `args` excludes the program name; `tasmOpts` is the TASMOPTS environment text.
 int RunTasm(const std::vector<std::string>& args, const std::string& tasmOpts, TTasmConsole& console);
 
-// Writes a file through a temporary name and a rename, so a failed write leaves the old file.
-bool WriteFileAtomically(const std::string& path, const std::string& bytes);
-
 }  // namespace tasm

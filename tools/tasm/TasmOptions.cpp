@@ -32,7 +32,7 @@ bool ParseDec(const std::string& s, int& value) {
 bool SelectTable(const std::string& id, TTasmOptions& o) {
   if (id == "80" || id == "z80" || id == "Z80") return true;
   if (id == "180" || id == "z180" || id == "Z180") {
-    o.classMask |= 2;
+    o.ClassMask |= 2;
     return true;
   }
   return false;
@@ -41,8 +41,8 @@ bool SelectTable(const std::string& id, TTasmOptions& o) {
 TParseResult Option(const std::string& a, TTasmOptions& o) {
   TParseResult r;
   auto bad = [&](const std::string& msg) {
-    r.ok = false;
-    r.message = msg;
+    r.Ok = false;
+    r.Message = msg;
     return r;
   };
   std::string rest = a.substr(2);
@@ -63,89 +63,90 @@ TParseResult Option(const std::string& a, TTasmOptions& o) {
       if (!rest.empty() && !ParseDec(rest, mask) && !ParseHex(rest, mask))
         return bad("Unknown option Flag. (" + a + ")");
       mask &= 0xF;
-      o.checks = mask;
+      o.Checks = mask;
       return r;
     }
     case 'b':
-      o.objectFormat = 3;
-      o.contiguous = true;
+      o.ObjectFormat = 3;
+      o.Contiguous = true;
       return rest.empty() ? r : bad("Unknown option Flag. (" + a + ")");
     case 'c':
-      o.contiguous = true;
+      o.Contiguous = true;
       return r;
     case 'd': {
-      if (rest.empty()) return bad("Unknown option Flag. (" + a + ")");
+      // A name is needed: "-d" and "-d=1" define nothing.
       auto eq = rest.find('=');
+      if (rest.empty() || eq == 0) return bad("Unknown option Flag. (" + a + ")");
       if (eq == std::string::npos)
-        o.defines.emplace_back(rest, "");
+        o.Defines.emplace_back(rest, "");
       else
-        o.defines.emplace_back(rest.substr(0, eq), rest.substr(eq + 1));
+        o.Defines.emplace_back(rest.substr(0, eq), rest.substr(eq + 1));
       return r;
     }
     case 'e':
-      o.expandMacros = true;
+      o.ExpandMacros = true;
       return r;
     case 'f': {
       int v;
       if (!ParseHex(rest, v) || v > 0xFF) return bad("Unknown option Flag. (" + a + ")");
-      o.fill = v;
+      o.Fill = v;
       return r;
     }
     case 'g': {
       int v;
       if (!ParseDec(rest, v) || v > 4) return bad("Invalid Object file type. (" + a + ")");
-      o.objectFormat = v;
-      if (v == 3) o.contiguous = true;
+      o.ObjectFormat = v;
+      if (v == 3) o.Contiguous = true;
       return r;
     }
     case 'h':
-      o.hexDump = true;
+      o.HexDump = true;
       return r;
     case 'i':
-      o.ignoreCase = true;
+      o.IgnoreCase = true;
       return r;
     case 'l':
-      o.listLabels = true;
+      o.ListLabels = true;
       for (char s : rest) {
         if (s == 'a')
-          o.listLocals = true;
+          o.ListLocals = true;
         else if (s == 'l')
-          o.listLong = true;
+          o.ListLong = true;
         else
           return bad("Unknown option Flag. (" + a + ")");
       }
       return r;
     case 'm':
-      o.objectFormat = 1;
+      o.ObjectFormat = 1;
       return r;
     case 'o': {
       int v;
       if (!ParseHex(rest, v) || v < 1 || v > 0xFF) return bad("Unknown option Flag. (" + a + ")");
-      o.recordSize = v;
+      o.RecordSize = v;
       return r;
     }
     case 'p': {
       int v = 60;
       if (!rest.empty() && (!ParseDec(rest, v) || v < 4)) return bad("Unknown option Flag. (" + a + ")");
-      o.pageLength = v;
+      o.PageLength = v;
       return r;
     }
     case 'q':
-      o.quiet = true;
+      o.Quiet = true;
       return r;
     case 'r':  // read-buffer size of the old DOS builds: files are read whole here
       return r;
     case 's':
-      o.writeSymbols = true;
+      o.WriteSymbols = true;
       return r;
     case 'x': {
       int v = 0xF;
       if (!rest.empty() && !ParseHex(rest, v)) return bad("Unknown option Flag. (" + a + ")");
-      o.classMask = v | 1;
+      o.ClassMask = v | 1;
       return r;
     }
     case 'y':
-      o.timing = true;
+      o.Timing = true;
       return r;
     default:
       return bad("Unknown option Flag. (" + a + ")");
@@ -174,19 +175,19 @@ TParseResult ParseTasmCommandLine(const std::vector<std::string>& envWords,
   auto handle = [&](const std::string& a, bool fromEnv) -> TParseResult {
     TParseResult r;
     if (a == "--version") {
-      r.showVersion = true;
+      r.ShowVersion = true;
       return r;
     }
     if (a == "--help") {
-      r.showUsage = true;
+      r.ShowUsage = true;
       return r;
     }
     if (a.size() >= 2 && a[0] == '-') return Option(a, o);
     if (fromEnv) return r;  // file names in TASMOPTS are ignored
     // Short names are refused so that a source is never mistaken for an output file.
     if (a.size() < 3) {
-      r.ok = false;
-      r.message = "File name too short (" + a + ")";
+      r.Ok = false;
+      r.Message = "File name too short (" + a + ")";
       return r;
     }
     files.push_back(a);
@@ -194,39 +195,39 @@ TParseResult ParseTasmCommandLine(const std::vector<std::string>& envWords,
   };
   for (const auto& w : envWords) {
     TParseResult r = handle(w, true);
-    if (!r.ok || r.showUsage || r.showVersion) return r;
+    if (!r.Ok || r.ShowUsage || r.ShowVersion) return r;
   }
   for (const auto& a : args) {
     TParseResult r = handle(a, false);
-    if (!r.ok || r.showUsage || r.showVersion) return r;
+    if (!r.Ok || r.ShowUsage || r.ShowVersion) return r;
   }
   TParseResult r;
   if (files.empty()) {
-    r.ok = false;
-    r.showUsage = true;
-    r.message = "No files specified";
+    r.Ok = false;
+    r.ShowUsage = true;
+    r.Message = "No files specified";
     return r;
   }
   if (files.size() > 5) {
-    r.ok = false;
-    r.message = "Too many file names (" + files[5] + ")";
+    r.Ok = false;
+    r.Message = "Too many file names (" + files[5] + ")";
     return r;
   }
-  std::string* slots[] = {&o.sourceName, &o.objectName, &o.listName, &o.exportName, &o.symbolName};
+  std::string* slots[] = {&o.SourceName, &o.ObjectName, &o.ListName, &o.ExportName, &o.SymbolName};
   for (size_t i = 0; i < files.size(); ++i) *slots[i] = files[i];
   DefaultFileNames(o);
   return r;
 }
 
 void DefaultFileNames(TTasmOptions& o) {
-  std::string base = o.sourceName;
+  std::string base = o.SourceName;
   auto slash = base.find_last_of('/');
   auto dot = base.find_last_of('.');
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) base.resize(dot);
-  if (o.objectName.empty()) o.objectName = base + ".obj";
-  if (o.listName.empty()) o.listName = base + ".lst";
-  if (o.exportName.empty()) o.exportName = base + ".exp";
-  if (o.symbolName.empty()) o.symbolName = base + ".sym";
+  if (o.ObjectName.empty()) o.ObjectName = base + ".obj";
+  if (o.ListName.empty()) o.ListName = base + ".lst";
+  if (o.ExportName.empty()) o.ExportName = base + ".exp";
+  if (o.SymbolName.empty()) o.SymbolName = base + ".sym";
 }
 
 }  // namespace tasm

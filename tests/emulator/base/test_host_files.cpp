@@ -1,11 +1,9 @@
-// The emulator's host file helpers: bounded reads, case-blind lookup, files replaced only whole.
+// The emulator's host file helpers: bounded reads and case-blind lookup.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
-#include <filesystem>
 
 #include "TestSupport.h"
 #include "emulator/base/HostFiles.h"
@@ -45,44 +43,4 @@ TEST(HostFiles, FindsNamesWhateverTheirCase) {
   EXPECT_EQ(FindFileNoCase(folder, "roms/sub"), "");  // a folder is not a file
   EXPECT_EQ(FindFileNoCase(folder, "roms/main.rom"), "");
   EXPECT_EQ(FindFileNoCase(folder + "missing/", "main.rom"), "");
-}
-
-TEST(HostFiles, SaveFileReplacesTheDestinationOnlyWhenComplete) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath("out.bin");
-  testsupport::writeFile(path, "old");
-  namespace fs = std::filesystem;
-  const fs::perms ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
-  fs::permissions(path.toStdString(), ownerOnly);
-  {
-    TSaveFile abandoned(path.toStdString());
-    ASSERT_TRUE(abandoned.Open());
-    EXPECT_TRUE(abandoned.Write("half", 4));
-  }
-  EXPECT_EQ(testsupport::readFile(path), "old");
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.bin"});  // no temporary left
-
-  TSaveFile file(path.toStdString());
-  ASSERT_TRUE(file.Open());
-  EXPECT_TRUE(file.Write("newer", 5));
-  EXPECT_TRUE(file.Seek(0));
-  EXPECT_TRUE(file.Write("N", 1));
-  EXPECT_EQ(testsupport::readFile(path), "old");
-  ASSERT_TRUE(file.Commit());
-  EXPECT_EQ(testsupport::readFile(path), "Newer");
-  EXPECT_EQ(fs::status(path.toStdString()).permissions(), ownerOnly);
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.bin"});
-
-  // Through a link: the linked file is replaced, the link stays.
-  const QString link = dir.filePath("link.bin");
-  ASSERT_TRUE(QFile::link(path, link));
-  TSaveFile linked(link.toStdString());
-  ASSERT_TRUE(linked.Open() && linked.Write("L", 1) && linked.Commit());
-  EXPECT_TRUE(QFileInfo(link).isSymLink());
-  EXPECT_EQ(testsupport::readFile(path), "L");
-
-  TSaveFile nowhere(dir.filePath("missing/out.bin").toStdString());
-  EXPECT_FALSE(nowhere.Open());
-  EXPECT_EQ(nowhere.ErrorText(), "No such file or directory");
-  EXPECT_FALSE(nowhere.Commit());
 }

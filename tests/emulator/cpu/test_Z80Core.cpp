@@ -621,6 +621,80 @@ TEST_F(Z80CoreTest, DeviceHooksAreReachedOnlyByAccumulatorLoadsAndStores) {
   EXPECT_EQ(cpu.Regs.BC >> 8, 0x11);
 }
 
+// Every kind of store into a page flagged for a mapper goes to the mapper hook, never to memory.
+TEST_F(Z80CoreTest, EveryStoreIntoAMapperPageReachesTheHook) {
+  struct TCase {
+    const char* Name;
+    std::vector<uint8_t> Code;  // runs with HL=8001h DE=8002h BC=0003h IX=8000h SP=8002h A=11h
+    std::vector<std::pair<uint16_t, uint8_t>> Stores;
+  } cases[] = {
+      {"ld (hl),a", {0x77}, {{0x8001, 0x11}}},
+      {"ld (hl),n", {0x36, 0x22}, {{0x8001, 0x22}}},
+      {"ld (de),a", {0x12}, {{0x8002, 0x11}}},
+      {"ld (nn),a", {0x32, 0x23, 0x81}, {{0x8123, 0x11}}},
+      {"ld (nn),a at 8000h", {0x32, 0x00, 0x80}, {{0x8000, 0x11}}},
+      {"ld (ix+5),b", {0xDD, 0x70, 0x05}, {{0x8005, 0x00}}},
+      {"ld (nn),hl", {0x22, 0x10, 0x80}, {{0x8010, 0x01}, {0x8011, 0x80}}},
+      {"push de", {0xD5}, {{0x8001, 0x80}, {0x8000, 0x02}}},
+      {"inc (hl)", {0x34}, {{0x8001, 0x01}}},
+      {"set 7,(hl)", {0xCB, 0xFE}, {{0x8001, 0x80}}},
+      {"rld", {0xED, 0x6F}, {{0x8001, 0x01}}},
+      {"ldir", {0x21, 0x00, 0x02, 0xED, 0xB0}, {{0x8002, 0xA0}, {0x8003, 0xA1}, {0x8004, 0xA2}}},
+  };
+  struct TLog {
+    std::vector<std::pair<uint16_t, uint8_t>> Stores;
+  } log;
+  for (const TCase& c : cases) {
+    SetUp();
+    cpu.Hooks.Ctx = &log;
+    cpu.Hooks.MapperWrite = [](void* ctx, uint16_t a, uint8_t v) {
+      static_cast<TLog*>(ctx)->Stores.push_back({a, v});
+      return false;
+    };
+    map.Hooks[4] = kHookMapperWrite;  // 8000h-9FFFh
+    log.Stores.clear();
+    Put(0x200, {0xA0, 0xA1, 0xA2});
+    std::vector<uint8_t> code = c.Code;
+    code.push_back(0x76);
+    for (size_t i = 0; i < code.size(); ++i) ram[0x100 + i] = code[i];
+    cpu.Regs.HL = 0x8001;
+    cpu.Regs.DE = 0x8002;
+    cpu.Regs.BC = 0x0003;
+    cpu.Regs.IX = 0x8000;
+    cpu.Regs.SP = 0x8002;
+    cpu.Regs.SetA(0x11);
+    RunToHalt();
+    EXPECT_EQ(log.Stores, c.Stores) << c.Name;
+    for (uint32_t a = 0x8000; a < 0x8200; ++a) ASSERT_EQ(ram[a], 0) << c.Name << " reached memory at " << a;
+  }
+  EXPECT_EQ(cpu.Regs.BC, 0);  // the LDIR ran to its end one store at a time
+  EXPECT_EQ(cpu.Regs.DE, 0x8005);
+}
+
+// A store that switches the bank the program runs in: the next instruction comes from the new bank.
+TEST_F(Z80CoreTest, ABankSwitchUnderThePcTakesEffectAtTheNextInstruction) {
+  std::vector<uint8_t> other(0x2000, 0);
+  struct TRig {
+    PageMap* Map;
+    uint8_t* Other;
+  } rig{&map, other.data()};
+  cpu.Hooks.Ctx = &rig;
+  cpu.Hooks.MapperWrite = [](void* ctx, uint16_t, uint8_t) {
+    auto* r = static_cast<TRig*>(ctx);
+    r->Map->SetRead(4, r->Other);
+    return true;
+  };
+  map.Hooks[4] = kHookMapperWrite;
+  cpu.Regs.PC = 0x8100;
+  Put(0x8100, {0x77, 0x06, 0x11, 0x76});  // ld (hl),a; ld b,11h; halt
+  other[0x101] = 0x06;                    // the new bank: ld b,77h; halt
+  other[0x102] = 0x77;
+  other[0x103] = 0x76;
+  cpu.Regs.HL = 0x8000;
+  RunToHalt();
+  EXPECT_EQ(cpu.Regs.BC >> 8, 0x77);
+}
+
 TEST_F(Z80CoreTest, PortHandlersGetTheirAddressesAndCanStopTheSlice) {
   struct Io {
     uint16_t inPort = 0;

@@ -163,3 +163,83 @@ TEST(Cartridge, BankNumbersAreMaskedAndTypeNamesMatchTheIOMap) {
   EXPECT_EQ(c.Type(), TMapperType::None);
   EXPECT_FALSE(c.Loaded());
 }
+
+// Stores by other instructions than LD (nn),A switch only inside the mapper's real register areas.
+TEST(Cartridge, StoresSwitchInsideTheRegisterAreasOfTheType) {
+  struct TCase {
+    TMapperType Type;
+    uint16_t Address;
+    uint8_t Pages;  // the pages that switch (bit p = page p)
+  } cases[] = {
+      {TMapperType::Konami8K, 0x5000, 0x04}, {TMapperType::Konami8K, 0x57FF, 0x04},
+      {TMapperType::Konami8K, 0x5800, 0},    {TMapperType::Konami8K, 0x4000, 0},
+      {TMapperType::Konami8K, 0x6123, 0x08}, {TMapperType::Konami8K, 0x7FFF, 0x08},
+      {TMapperType::Konami8K, 0x8000, 0x10}, {TMapperType::Konami8K, 0x9FFF, 0x10},
+      {TMapperType::Konami8K, 0xB7FF, 0x20}, {TMapperType::Konami8K, 0xC000, 0},
+      {TMapperType::Ascii8K, 0x6000, 0x04},  {TMapperType::Ascii8K, 0x6FFF, 0x08},
+      {TMapperType::Ascii8K, 0x7123, 0x10},  {TMapperType::Ascii8K, 0x7FFF, 0x20},
+      {TMapperType::Ascii8K, 0x5000, 0},     {TMapperType::Ascii8K, 0x8000, 0},
+      {TMapperType::Ascii16K, 0x67FF, 0x0C}, {TMapperType::Ascii16K, 0x7000, 0x30},
+      {TMapperType::Ascii16K, 0x77FF, 0x30}, {TMapperType::Ascii16K, 0x6800, 0},
+      {TMapperType::Ascii16K, 0x7800, 0},    {TMapperType::Raw, 0x6000, 0},
+  };
+  for (const TCase& k : cases) {
+    TCartridgeState c;
+    ASSERT_TRUE(c.LoadImage(Banks(k.Type == TMapperType::Raw ? 4 : 32)));
+    c.Restore(k.Type, c.Banks(), 0);
+    const uint8_t pages = c.Store(k.Address, 9);
+    EXPECT_EQ(pages, k.Pages) << int(k.Type) << " " << std::hex << k.Address;
+    for (int p = 2; p < 6; ++p) {
+      if (!(k.Pages & (1 << p))) continue;
+      EXPECT_EQ(Shown(c, p), k.Type == TMapperType::Ascii16K ? 18 + (p & 1) : 9) << std::hex << k.Address;
+    }
+  }
+  // The pages whose stores the CPU must hand to the mapper.
+  const std::pair<TMapperType, uint8_t> registerPages[] = {
+      {TMapperType::Undetermined, 0x3C}, {TMapperType::Konami8K, 0x3C}, {TMapperType::Ascii8K, 0x08},
+      {TMapperType::Ascii16K, 0x08},     {TMapperType::Raw, 0},         {TMapperType::Panasonic8K, 0}};
+  for (const auto& [type, pages] : registerPages) {
+    TCartridgeState c;
+    ASSERT_TRUE(c.LoadImage(Banks(16)));
+    c.Restore(type, c.Banks(), 0);
+    for (int p = 0; p < 8; ++p) EXPECT_EQ(c.RegisterPage(p), bool(pages & (1 << p))) << int(type) << " " << p;
+  }
+}
+
+// While 3Fh is selected at 9000h-97FFh, 9800h-9FFFh holds the SCC's sound registers, whichever
+// instruction writes there.
+TEST(Cartridge, SccRegistersAreNotBankSwitches) {
+  TCartridgeState c;
+  ASSERT_TRUE(c.LoadImage(Banks(16)));
+  c.Store(0x9001, 0x3F);  // undetermined: fixes Generic/Konami 8K, page 4 gets bank 3Fh & 15
+  EXPECT_EQ(c.Type(), TMapperType::Konami8K);
+  EXPECT_EQ(Shown(c, 4), 15);
+  EXPECT_EQ(c.Store(0x9880, 5), 0);
+  EXPECT_EQ(c.Write(0x9800, 5, 0, kNoCode), 0);
+  EXPECT_EQ(Shown(c, 4), 15);
+  c.Write(0x9000, 2, 0, kNoCode);  // the SCC off again: 9800h switches like the rest of the page
+  EXPECT_EQ(c.Store(0x9880, 5), 0x10);
+  EXPECT_EQ(Shown(c, 4), 5);
+}
+
+// Detection from stores judges each register area by its first address; stores outside every
+// register area tell nothing.
+TEST(Cartridge, StoresFeedTheDetection) {
+  struct TCase {
+    std::vector<uint16_t> Addresses;
+    TMapperType Type;
+  } cases[] = {
+      {{0x67FF, 0x77FF}, TMapperType::Ascii16K},
+      {{0x6001, 0x6FFF}, TMapperType::Ascii8K},
+      {{0x6001, 0x8001, 0xA001}, TMapperType::Konami8K},
+      {{0x5001, 0x7001, 0x9001}, TMapperType::Konami8K},
+      {{0x4800, 0x5800, 0xC000}, TMapperType::Undetermined},
+  };
+  for (const TCase& k : cases) {
+    TCartridgeState c;
+    ASSERT_TRUE(c.LoadImage(Banks(16)));
+    for (uint16_t a : k.Addresses) c.Store(a, 1);
+    EXPECT_EQ(c.Type(), k.Type) << std::hex << k.Addresses.front();
+    if (k.Type == TMapperType::Undetermined) EXPECT_EQ(c.SeenAddresses(), 0);
+  }
+}

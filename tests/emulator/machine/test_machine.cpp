@@ -334,14 +334,93 @@ TEST(Machine, CartridgeProgramSwitchesBanksAndWritesItsResultToRam) {
   EXPECT_EQ(m.Peek(0x8000), 2);  // banks 0-3 again
 }
 
+namespace {
+
+// A 128 KB image from an assembled mapper test cartridge (programs/*.asm): the program in bank 0,
+// and every bank ending with its own number.
+std::vector<uint8_t> MapperImage(const char* rom) {
+  const QByteArray code = testsupport::readFile(QString(VELMOX_TEST_ROMS) + "/" + rom);
+  std::vector<uint8_t> image(16 * 0x2000, 0xFF);
+  std::copy(code.begin(), code.end(), image.begin());
+  for (int b = 0; b < 16; ++b) image[size_t(b) * 0x2000 + 0x1FFF] = uint8_t(b);
+  return image;
+}
+
+// Starts a mapper test cartridge the way the BIOS would (its slot at 4000h-7FFFh, a jump to the
+// header's INIT address) and runs it to its HALT. list goes to C100h first (hlswitch.asm).
+// Returns the bank numbers the program reported, four per report.
+std::vector<int> RunMapperProgram(TMSXMachine& m, const char* rom, const std::vector<uint8_t>& list = {}) {
+  const std::vector<uint8_t> image = MapperImage(rom);
+  std::string error;
+  EXPECT_TRUE(m.LoadCartridgeImage(image, &error)) << error;
+  for (size_t i = 0; i < list.size(); ++i) m.Poke(uint16_t(0xC100 + i), list[i]);
+  Out(m, 0xA8, 0xF4);
+  m.CPU.Regs.PC = uint16_t(image[2] | image[3] << 8);
+  EXPECT_TRUE(RunLines(m)) << rom << " did not stop, PC " << std::hex << m.CPU.Regs.PC;
+  std::vector<int> banks;
+  for (uint16_t a = 0xC000; a < 0xC100 && m.Peek(a) != 0xFF; ++a) banks.push_back(m.Peek(a));
+  return banks;
+}
+
+}  // namespace
+
+// Real cartridges switch banks with any instruction anywhere in the mapper's register areas.
+TEST(Machine, Ascii16KProgramSwitchesWithLdToTheEndOfTheRegisterArea) {
+  TMSXMachine m;
+  const std::vector<int> banks = RunMapperProgram(m, "ascii16k.rom");
+  EXPECT_EQ(m.Cartridge.Type(), TMapperType::Ascii16K);
+  EXPECT_EQ(banks, (std::vector<int>{0, 1, 4, 5, 0, 1, 10, 11, 0, 1, 10, 11, 0, 1, 12, 13}));
+}
+
+TEST(Machine, Ascii8KProgramSwitchesThroughHL) {
+  TMSXMachine m;
+  const std::vector<int> banks = RunMapperProgram(m, "ascii8k.rom");
+  EXPECT_EQ(m.Cartridge.Type(), TMapperType::Ascii8K);
+  EXPECT_EQ(banks, (std::vector<int>{0, 1, 6, 5, 0, 7, 12, 5}));
+}
+
+// Each mapper type detected from a program that switches only with LD (HL),A, with the banks it
+// then shows at 4000h, 6000h, 8000h and A000h.
+TEST(Machine, MapperTypesAreDetectedFromLdHlSwitches) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::pair<uint16_t, uint8_t>> Writes;
+    TMapperType Type;
+    std::vector<int> Banks;
+  } cases[] = {
+      {"Konami", {{0x6001, 1}, {0x8001, 2}, {0xA001, 3}, {0x7FFF, 5}}, TMapperType::Konami8K, {0, 5, 2, 3}},
+      {"Konami SCC",
+       {{0x5001, 4}, {0x7001, 5}, {0x9001, 0x3F}, {0x9880, 1}, {0xB001, 7}},
+       TMapperType::Konami8K,
+       {4, 5, 15, 7}},
+      {"ASCII 8K",
+       {{0x6005, 2}, {0x6805, 3}, {0x7005, 4}, {0x7805, 5}, {0x6005, 6}},
+       TMapperType::Ascii8K,
+       {6, 3, 4, 5}},
+      {"ASCII 16K", {{0x6010, 2}, {0x7010, 3}, {0x6FFF, 1}}, TMapperType::Ascii16K, {4, 5, 6, 7}},
+      {"not yet decided", {{0x8001, 9}}, TMapperType::Undetermined, {0, 1, 9, 3}},
+      {"no register", {{0x4001, 9}, {0x5801, 9}}, TMapperType::Undetermined, {0, 1, 2, 3}},
+  };
+  for (const TCase& c : cases) {
+    std::vector<uint8_t> list;
+    for (const auto& [address, bank] : c.Writes)
+      list.insert(list.end(), {uint8_t(address), uint8_t(address >> 8), bank});
+    list.insert(list.end(), {0, 0, 0});
+    TMSXMachine m;
+    EXPECT_EQ(RunMapperProgram(m, "hlswitch.rom", list), c.Banks) << c.Name;
+    EXPECT_EQ(m.Cartridge.Type(), c.Type) << c.Name;
+  }
+}
+
 TEST(Machine, Ascii16KThroughTheCpuHook) {
   std::vector<uint8_t> image(16 * 0x2000, 0xFF);
   for (int b = 0; b < 16; ++b) image[size_t(b) * 0x2000] = uint8_t(b);
   TMSXMachine m;
   ASSERT_TRUE(m.LoadCartridgeImage(image, nullptr));
-  // LD A,3; LD (6000h),A; LD A,5; LD (7000h),A; LD HL,6000h; LD (HL),A (not a bank switch); HALT
+  // LD A,3; LD (6000h),A; LD A,5; LD (7000h),A; LD HL,6800h; LD (HL),A (outside the ASCII 16K
+  // registers: no bank switch); HALT
   RunFromRam(
-      m, {0xF3, 0x3E, 0x03, 0x32, 0x00, 0x60, 0x3E, 0x05, 0x32, 0x00, 0x70, 0x21, 0x00, 0x60, 0x77, 0x76});
+      m, {0xF3, 0x3E, 0x03, 0x32, 0x00, 0x60, 0x3E, 0x05, 0x32, 0x00, 0x70, 0x21, 0x00, 0x68, 0x77, 0x76});
   Out(m, 0xA8, 0xD4);
   ASSERT_TRUE(RunLines(m));
   EXPECT_EQ(m.Cartridge.Type(), TMapperType::Ascii16K);

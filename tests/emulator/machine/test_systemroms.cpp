@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "TestSupport.h"
@@ -105,4 +106,29 @@ TEST(SystemRoms, CharsetVariantsAreTriedFirst) {
   f.Config.Charset = TBiosCharset::Russian;  // no Russian image: the European one
   ASSERT_TRUE(roms.Load(f.Config, &error));
   EXPECT_EQ(roms.Main[0], 'E');
+}
+
+// A ROM folder of the user's choice stands in for roms/; messages name it as given, and point at
+// the free images where the cbios package has put them.
+TEST(SystemRoms, ChosenRomFolderAndItsMessages) {
+  RomFolders f;
+  QTemporaryDir chosen;
+  f.User("msx2_main.rom", 0x8000);  // in roms/: not looked at now
+  f.Config.RomFolder = chosen.path().toStdString() + "/";
+  TSystemRoms roms;
+  std::string error;
+  EXPECT_FALSE(roms.Load(f.Config, &error));
+  EXPECT_NE(error.find("No main ROM found: put msx21_main.rom into " + chosen.path().toStdString() + ","),
+            std::string::npos)
+      << error;
+  const bool installed = QFileInfo::exists(QString(kInstalledCbiosFolder) + "cbios_main_msx2.rom");
+  EXPECT_EQ(error.find("install the cbios package") == std::string::npos, installed) << error;
+  EXPECT_EQ(error.find(std::string("use the free ones in ") + kInstalledCbiosFolder) != std::string::npos,
+            installed)
+      << error;
+  testsupport::writeFile(chosen.filePath("MSX2_MAIN.rom"), QByteArray(0x8000, 'M'));
+  testsupport::writeFile(chosen.filePath("msx2_sub.rom"), QByteArray(0x4000, 'S'));
+  ASSERT_TRUE(roms.Load(f.Config, &error)) << error;
+  EXPECT_EQ(roms.Main[0], 'M');
+  EXPECT_EQ(roms.MainPath, chosen.filePath("MSX2_MAIN.rom").toStdString());
 }

@@ -2,6 +2,7 @@
 // and the typed keys.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -10,6 +11,8 @@
 
 #include "emulator/machine/MSXMachine.h"
 #include "emulator/shell/Headless.h"
+#include "emulator/shell/ScanlineLoop.h"
+#include "emulator/video/VDP.h"
 #include "tests/support/TestSupport.h"
 
 using namespace velmox;
@@ -28,9 +31,11 @@ TEST(HeadlessOptions, AcceptsEveryOption) {
   THeadlessOptions o;
   QString error;
   ASSERT_TRUE(ParseHeadlessOptions(
-      {"--headless", "--frames", "7",      "--family", "0",         "--ram",  "64",
-       "--rate",     "50",       "--cart", "a.rom",    "--rom-dir", "roms",   "--screenshot",
-       "s.png",      "--wav",    "s.wav",  "--keys",   "10:run\\n", "--keys", "3:x"},
+      {"--headless", "--frames",     "7",     "--family",        "0",      "--ram",
+       "64",         "--rate",       "50",    "--cart",          "a.rom",  "--rom-dir",
+       "roms",       "--screenshot", "s.png", "--wav",           "s.wav",  "--keys",
+       "10:run\\n",  "--keys",       "3:x",   "--load-snapshot", "in.sna", "--save-snapshot",
+       "out.sna"},
       o, &error))
       << error.toStdString();
   EXPECT_EQ(o.Frames, 7u);
@@ -41,21 +46,42 @@ TEST(HeadlessOptions, AcceptsEveryOption) {
   EXPECT_EQ(o.RomDir, "roms");
   EXPECT_EQ(o.Screenshot, "s.png");
   EXPECT_EQ(o.Wav, "s.wav");
+  EXPECT_EQ(o.LoadSnapshot, "in.sna");
+  EXPECT_EQ(o.SaveSnapshot, "out.sna");
   ASSERT_EQ(o.Keys.size(), 2u);
   EXPECT_EQ(o.Keys[0].Frame, 10u);
   EXPECT_EQ(o.Keys[0].Text, "run\n");
 }
 
+// Each message names the option and the value as given, and what would be right.
 TEST(HeadlessOptions, RejectsBadValues) {
-  const QStringList bad[] = {
-      {"--frames", "0"}, {"--frames", "x"}, {"--family", "3"}, {"--ram", "48"},  {"--ram", "lots"},
-      {"--rate", "55"},  {"--keys", "abc"}, {"--keys", ":x"},  {"--bogus", "1"}, {"--frames"},
+  const struct {
+    QStringList Args;
+    const char* Message;
+  } bad[] = {
+      {{"--frames", "0"}, "--frames 0: give a number of frames from 1 to 1000000000"},
+      {{"--frames", "x"}, "--frames x: give a number"},
+      {{"--frames", "99999999999999999999"},
+       "--frames 99999999999999999999: give a number of frames from 1 to"},
+      {{"--frames", "1000000001"}, "from 1 to 1000000000"},
+      {{"--family", "3"}, "--family 3: give 0"},
+      {{"--ram", "48"}, "--ram 48: give 16"},
+      {{"--ram", "lots"}, "--ram lots"},
+      {{"--rate", "55"}, "--rate 55: give 50 or 60"},
+      {{"--keys", "abc"}, "--keys abc: give FRAME:TEXT"},
+      {{"--keys", ":x"}, "--keys :x"},
+      {{"--bogus", "1"}, "unknown option --bogus"},
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"stray"}, "unknown option stray"},
+      {{"--frames"}, "--frames: a value is missing"},
+      {{"--screenshot", "shot.xyz"}, "--screenshot shot.xyz: the extension names no picture format"},
+      {{"--screenshot", "shot"}, "--screenshot shot: the extension names no picture format"},
   };
-  for (const QStringList& args : bad) {
+  for (const auto& c : bad) {
     THeadlessOptions o;
     QString error;
-    EXPECT_FALSE(ParseHeadlessOptions(args, o, &error)) << args.join(' ').toStdString();
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(ParseHeadlessOptions(c.Args, o, &error)) << c.Args.join(' ').toStdString();
+    EXPECT_TRUE(error.contains(c.Message)) << error.toStdString();
   }
 }
 
@@ -69,25 +95,66 @@ TEST(Headless, RunsAndPrintsTheSummaryLine) {
   EXPECT_NEAR(m.captured(1).toDouble(), 4 * 262 * 228 + 193 * 228, 2000);
 }
 
+// Files and folders are checked before the run and named as the user gave them.
 TEST(Headless, ClearMessagesAndExitCodes) {
-  QTemporaryDir empty;
+  QTemporaryDir tmp;
+  QDir(tmp.path()).mkdir("empty");
+  QDir(tmp.path()).mkdir("folder.rom");
+  QDir(tmp.path()).mkdir("shot.png");
+  QDir(tmp.path()).mkdir("bad");
+  testsupport::writeFile(tmp.filePath("empty.rom"), {});
+  testsupport::writeFile(tmp.filePath("bad/MSX2_MAIN.ROM"), QByteArray(100, 0));
   struct TCase {
     QStringList Args;
     int Code;
-    const char* Message;
+    QString Message;
   };
   const TCase cases[] = {
-      {{"--headless", "--family", "9"}, 2, "--family"},
-      {{"--headless", "--what", "1"}, 2, "unknown option --what"},
-      {{"--headless", "--cart", "/nonexistent/game.rom"}, 1, "/nonexistent/game.rom not found"},
-      {{"--headless", "--rom-dir", "/nonexistent/roms"}, 1, "is not a folder"},
-      {{"--headless", "--rom-dir", empty.path()}, 1, "velmox: "},  // no main ROM there
-      {{"--headless", "--frames", "1", "--screenshot", "/nonexistent/dir/shot.png"}, 1, "cannot write"},
+      {{"--family", "9"}, 2, "--family 9"},
+      {{"--what", "1"}, 2, "unknown option --what"},
+      {{"--cart", "/nonexistent/game.rom"}, 1, "--cart /nonexistent/game.rom: no such file"},
+      {{"--cart", "empty.rom"}, 1, "--cart empty.rom: The cartridge image is empty"},
+      {{"--cart", "folder.rom"}, 1, "--cart folder.rom is a folder, not a ROM image"},
+      {{"--rom-dir", "/nonexistent/roms"}, 1, "--rom-dir /nonexistent/roms: no such folder"},
+      {{"--rom-dir", "empty.rom"}, 1, "--rom-dir empty.rom is not a folder"},
+      {{"--rom-dir", "empty"}, 1, "No main ROM found: put msx21_main.rom into empty"},
+      {{"--rom-dir", "bad"}, 1, "The main ROM bad/MSX2_MAIN.ROM is not a ROM image of 32 KB"},
+      {{"--screenshot", "/nonexistent/dir/shot.png"},
+       1,
+       "--screenshot /nonexistent/dir/shot.png: the folder /nonexistent/dir does not exist"},
+      {{"--screenshot", "shot.png"}, 1, "--screenshot shot.png is a folder, not a file"},
+      {{"--wav", "/nonexistent/dir/out.wav"},
+       1,
+       "--wav /nonexistent/dir/out.wav: the folder /nonexistent/dir"},
+      {{"--load-snapshot", "NONE.SNA"}, 1, "--load-snapshot NONE.SNA: no such file"},
+      {{"--load-snapshot", "empty.rom"}, 1, "--load-snapshot empty.rom: "},  // too short to be one
+      {{"--save-snapshot", "/nonexistent/dir/X.SNA"},
+       1,
+       "--save-snapshot /nonexistent/dir/X.SNA: the folder /nonexistent/dir does not exist"},
   };
   for (const TCase& c : cases) {
-    const TRun r = RunVelmox(c.Args);
-    EXPECT_EQ(r.ExitCode, c.Code) << c.Args.join(' ').toStdString();
-    EXPECT_TRUE(r.Err.contains(c.Message)) << r.Err.toStdString();
+    QProcess p;
+    p.setWorkingDirectory(tmp.path());
+    p.start(testsupport::binPath("velmox"), QStringList{"--headless", "--frames", "2"} + c.Args);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), c.Code) << c.Args.join(' ').toStdString();
+    EXPECT_TRUE(err.contains(c.Message)) << err.toStdString();
+    EXPECT_TRUE(p.readAllStandardOutput().isEmpty())
+        << "checked before the run: " << c.Args.join(' ').toStdString();
+  }
+}
+
+// The screenshot comes in the format its extension names.
+TEST(Headless, ScreenshotFormatFollowsTheExtension) {
+  QTemporaryDir tmp;
+  const std::pair<const char*, QByteArray> formats[] = {
+      {"png", "\x89PNG"}, {"jpg", "\xFF\xD8\xFF"}, {"JPEG", "\xFF\xD8\xFF"}, {"bmp", "BM"}};
+  for (const auto& [suffix, magic] : formats) {
+    const QString shot = tmp.filePath(QString("shot.") + suffix);
+    const TRun r = RunVelmox({"--headless", "--frames", "2", "--family", "0", "--screenshot", shot});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_TRUE(testsupport::readFile(shot).startsWith(magic)) << suffix;
   }
 }
 
@@ -100,9 +167,13 @@ TEST(Headless, RomFolderOption) {
   QFile::copy("/usr/share/cbios/cbios_main_msx1.rom", dir.filePath("MSX1_MAIN.ROM"));
   r = RunVelmox({"--headless", "--frames", "3", "--family", "0", "--rom-dir", dir.path()});
   EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
-  // The same folder has no MSX2 main ROM.
+  // The same folder has no MSX2 main ROM: the message names it, and points at the installed free
+  // ROMs instead of asking to install them.
   r = RunVelmox({"--headless", "--frames", "3", "--family", "2", "--rom-dir", dir.path()});
   EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_TRUE(r.Err.contains("put msx21_main.rom into " + dir.path())) << r.Err.toStdString();
+  EXPECT_TRUE(r.Err.contains("use the free ones in /usr/share/cbios/")) << r.Err.toStdString();
+  EXPECT_FALSE(r.Err.contains("install the cbios package")) << r.Err.toStdString();
 }
 
 TEST(Headless, WritesTheSound) {
@@ -135,35 +206,53 @@ TEST(KeyTyper, StrokesOfCharacters) {
   }
 }
 
-TEST(KeyTyper, HoldsEachKeyTwoFramesFromItsStartFrame) {
+// A key stays down until the program has read its row (and SHIFT's) often enough and two frames
+// have ended, then stays up as long; frames without reads change nothing.
+TEST(KeyTyper, HoldsEachKeyUntilItsRowWasReadOftenEnough) {
   TMSXMachine machine;
   TMachineConfig config;
   config.KeyCountry = TKeyCountry::MSX;
   machine.SetConfig(config);
   machine.ResetMachine();
-  const auto pressed = [&](int key) {
-    const uint8_t pos = KeyPosition(THostKeyMap().Map(key, false));
-    return !(machine.Keyboard.Row(pos >> 4) & (1 << (pos & 15)));
+  const auto row = [](TMSXKey key) { return KeyPosition(key) >> 4; };
+  const auto down = [&](TMSXKey key) {
+    return !(machine.Keyboard.Row(row(key)) & (1 << (KeyPosition(key) & 15)));
   };
-  const auto shift = [&] { return !(machine.Keyboard.Row(6) & 1); };
+  const auto scan = [&](TMSXKey key, uint64_t times) {
+    for (uint64_t i = 0; i < times; ++i) machine.Keyboard.ReadRow(row(key));
+  };
+  const uint64_t n = TKeyTyper::kScanReads;
   TKeyTyper typer;
   typer.Add(10, "aB");
   typer.Step(machine, 9);
-  EXPECT_FALSE(pressed('A'));
+  EXPECT_FALSE(down(TMSXKey::A));
   typer.Step(machine, 10);
-  EXPECT_TRUE(pressed('A'));
-  EXPECT_FALSE(shift());
-  typer.Step(machine, 11);
-  EXPECT_TRUE(pressed('A'));
-  typer.Step(machine, 12);
-  EXPECT_FALSE(pressed('A'));
-  typer.Step(machine, 13);
-  typer.Step(machine, 14);
-  EXPECT_TRUE(pressed('B'));
-  EXPECT_TRUE(shift());
-  for (uint64_t f = 15; f < 20; ++f) typer.Step(machine, f);
-  EXPECT_FALSE(pressed('B'));
-  EXPECT_FALSE(shift());
+  EXPECT_TRUE(down(TMSXKey::A));
+  EXPECT_FALSE(down(TMSXKey::Shift));
+  scan(TMSXKey::A, n);
+  typer.Step(machine, 11);  // read often enough, but only one frame later
+  EXPECT_TRUE(down(TMSXKey::A));
+  for (uint64_t f = 12; f < 40; ++f) typer.Step(machine, f);  // A was read: released at 12
+  EXPECT_FALSE(down(TMSXKey::A));
+  EXPECT_FALSE(down(TMSXKey::B));  // A's release not yet read
+  scan(TMSXKey::A, n - 1);
+  typer.Step(machine, 40);
+  EXPECT_FALSE(down(TMSXKey::B));
+  scan(TMSXKey::A, 1);
+  typer.Step(machine, 41);
+  EXPECT_TRUE(down(TMSXKey::B));
+  EXPECT_TRUE(down(TMSXKey::Shift));
+  scan(TMSXKey::B, n);
+  typer.Step(machine, 45);  // SHIFT's row not read yet
+  EXPECT_TRUE(down(TMSXKey::B));
+  scan(TMSXKey::Shift, n);
+  typer.Step(machine, 46);
+  EXPECT_FALSE(down(TMSXKey::B));
+  EXPECT_FALSE(down(TMSXKey::Shift));
+  EXPECT_FALSE(typer.Done());
+  scan(TMSXKey::B, n);
+  scan(TMSXKey::Shift, n);
+  typer.Step(machine, 48);
   EXPECT_TRUE(typer.Done());
 }
 
@@ -193,5 +282,39 @@ TEST(Headless, SnapshotRoundTripContinuesTheSameProgram) {
         {"--headless", "--family", c.Family[0] == '0' ? "2" : "0", "--cart", rom, "--load-snapshot", sna});
     EXPECT_EQ(r.ExitCode, 1);
     EXPECT_TRUE(r.Err.contains("RUN.SNA") && r.Err.contains("taken on")) << r.Err.toStdString();
+  }
+}
+
+// Text typed into a program that echoes keys through the BIOS arrives whole in screen memory,
+// with the free BIOS on MSX1 at 50 Hz and on MSX2 at 60 Hz (which scan the keyboard at their own
+// pace).
+TEST(KeyTyper, TypedTextArrivesWholeThroughTheBios) {
+  struct TCase {
+    TMSXFamily Family;
+    bool Rate50;
+  } cases[] = {{TMSXFamily::MSX1, true}, {TMSXFamily::MSX2Basic21, false}};
+  const QByteArray text = "abcdefghijklmnop";
+  for (const TCase& c : cases) {
+    TMSXMachine machine;
+    TVDP vdp;
+    TMachineConfig config;
+    config.Family = c.Family;
+    config.ProgramFolder = "/nonexistent/";
+    config.KeyCountry = TKeyCountry::MSX;
+    config.JoystickA = config.JoystickB = TJoystickMode::Off;
+    machine.SetConfig(config);
+    vdp.SetRate50(c.Rate50);
+    TScanlineLoop loop(machine, vdp);
+    std::string error;
+    ASSERT_TRUE(machine.LoadSystemRoms(&error)) << error;
+    ASSERT_TRUE(machine.LoadCartridge(VELMOX_TEST_ROMS "/echo.rom", &error)) << error;
+    TKeyTyper typer;
+    typer.Add(300, QString::fromLatin1(text));
+    loop.OnFrameEnd = [&](uint64_t frame) { typer.Step(machine, frame); };
+    while (!typer.Done() && loop.Frames() < 3000) loop.Run(1);
+    loop.Run(30);
+    const QByteArray names(reinterpret_cast<const char*>(vdp.Vram()) + 0x1800, 768);
+    const QByteArray shown = names.mid(names.indexOf('a'), text.size());
+    EXPECT_EQ(shown, text) << int(c.Family) << " after " << loop.Frames() << " frames";
   }
 }

@@ -113,6 +113,31 @@ TEST(Snapshot, ReadingPutsTheStateBack) {
   EXPECT_EQ(to.Write(read), bytes);
 }
 
+// The cartridge's mapper comes back whole, with the SCC selection that decides whether stores at
+// 9800h-9FFFh are sound registers or bank switches.
+TEST(Snapshot, CartridgeMapperStateComesBack) {
+  std::vector<uint8_t> image(16 * 0x2000, 0);
+  for (int b = 0; b < 16; ++b) image[size_t(b) * 0x2000] = uint8_t(b);
+  TBench from;
+  std::string error;
+  ASSERT_TRUE(from.Machine.LoadCartridgeImage(image, &error)) << error;
+  from.Machine.Cartridge.Store(0x9001, 0x3F);  // Konami 8K with the SCC selected
+  from.Machine.Cartridge.Store(0xB001, 7);
+  from.Machine.WriteSlotRegister(0x10);  // the cartridge at 8000h-BFFFh
+  const std::vector<uint8_t> bytes = from.Write();
+
+  TBench to;
+  ASSERT_TRUE(to.Machine.LoadCartridgeImage(image, &error)) << error;
+  TSnapshotExtras read;
+  ASSERT_TRUE(ReadSnapshot(bytes, to.Machine, to.VDP, read, &error)) << error;
+  EXPECT_EQ(to.Machine.Cartridge.Type(), TMapperType::Konami8K);
+  EXPECT_EQ(to.Machine.Peek(0xA000), 7);  // the page map follows
+  EXPECT_EQ(to.Write(read), bytes);
+  EXPECT_EQ(to.Machine.Cartridge.Store(0x9880, 5), 0);  // still an SCC register
+  to.Machine.Cartridge.Store(0x9001, 2);                // the SCC off: 9800h switches again
+  EXPECT_NE(to.Machine.Cartridge.Store(0x9880, 5), 0);
+}
+
 TEST(Snapshot, RefusedFilesLeaveTheMachineAsItWas) {
   TBench source;
   source.Machine.RamSegment(1)[0] = 1;

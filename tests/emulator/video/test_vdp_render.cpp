@@ -19,12 +19,16 @@
 //   screen8  256-colour bitmap (every line the 256 fixed colours), two sprites in the fixed
 //            sprite colours of that mode, cyan backdrop.
 //   text80   80-column text with blink attributes in the blink colours.
+//   split    screen 2 split by line interrupts: 8 x 8 sprites on blue above line 96, 16 x 16
+//            magnified sprites on red from there (border included); the diamond across the
+//            split shows its 8 x 8 corner above and its magnified lower half below.
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "emulator/machine/MSXMachine.h"
 #include "emulator/shell/ScanlineLoop.h"
@@ -75,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, VDPRender,
                                          std::make_pair("screen2", 0), std::make_pair("screen3", 0),
                                          std::make_pair("screen4", 2), std::make_pair("screen5", 2),
                                          std::make_pair("screen6", 2), std::make_pair("screen7", 2),
-                                         std::make_pair("screen8", 2), std::make_pair("text80", 2)),
+                                         std::make_pair("screen8", 2), std::make_pair("text80", 2),
+                                         std::make_pair("split", 2)),
                          [](const auto& info) { return std::string(info.param.first); });
 
 // The free BIOS boots without a cartridge to its start-up text, on MSX1 and on MSX2.
@@ -179,4 +184,59 @@ TEST(VDPSprites, TheEndMarkerDependsOnTheSpriteMode) {
     EXPECT_EQ(at(vdp, 107, 57), c.Shown ? 15 : 0) << c.Name;
     EXPECT_EQ(at(vdp, 100, 100), 0) << c.Name << ": sprite 3 lies behind the end marker";
   }
+}
+
+// Register and palette changes while the display lines are drawn start a band on the next line,
+// border included; bands with other colours get their own 16 entries of the colour table. The
+// frame after them is drawn whole again, and changes below the display wait for the next frame.
+TEST(VDPBands, ChangesDuringTheDisplayShowFromTheNextLine) {
+  TVDP vdp;
+  SetReg(vdp, 1, 0x40);  // screen 1, display on; empty VRAM shows colour 0 (the backdrop)
+  SetReg(vdp, 7, 0x04);
+  // One frame of the scanline loop, with changes made while the given line is drawn.
+  const auto frame = [&vdp](const std::vector<std::pair<int, std::function<void()>>>& changes) {
+    bool drawn = false;
+    for (int line = 0; line < vdp.LinesPerFrame(); ++line) {
+      vdp.SetLine(line);
+      if (line == vdp.FrameInterruptLine()) {
+        vdp.FrameInterrupt();
+        drawn = vdp.RenderFrame();
+      }
+      for (const auto& [at, change] : changes)
+        if (at == line) change();
+    }
+    return drawn;
+  };
+  const auto row = [](int displayLine) { return TVDP::kBorder + 10 + displayLine; };
+  frame({{100, [&] { SetReg(vdp, 7, 0x06); }},
+         {150,
+          [&] {
+            SetReg(vdp, 16, 6);
+            vdp.WritePalette(0x70);  // entry 6 pure red
+            vdp.WritePalette(0x00);
+          }},
+         {220, [&] { SetReg(vdp, 7, 0x04); }}});
+  const auto& colours = vdp.ColorTable();
+  struct TPoint {
+    int X, Y;
+    uint8_t Pixel;
+  } points[] = {
+      {0, 0, 4},           {0, row(100), 4},  {288, row(100), 0},    {0, row(101), 6 | 16},
+      {288, row(101), 16}, {0, row(150), 22}, {0, row(151), 6 | 32}, {288, row(191), 32},
+      {288, 275, 6 | 32},
+  };
+  for (const TPoint& p : points) EXPECT_EQ(vdp.PixelAt(p.X, p.Y), p.Pixel) << p.X << "," << p.Y;
+  EXPECT_EQ(colours[0], colours[4]);  // colour 0 shows each band's backdrop
+  EXPECT_EQ(colours[16], colours[16 + 6]);
+  EXPECT_NE(colours[0], colours[16]);
+  EXPECT_EQ(colours[32], 0xFFFF0000u);  // the new entry 6 in the last band
+  EXPECT_NE(colours[16], colours[32]);
+
+  // No change during this frame: drawn whole from its state, the plain colour table again.
+  EXPECT_TRUE(frame({}));
+  for (int y : {0, row(101), row(191), 275}) EXPECT_EQ(vdp.PixelAt(0, y), 4) << y;
+  EXPECT_EQ(vdp.PixelAt(288, row(151)), 0);
+  vdp.UpdateColorTable();
+  EXPECT_EQ(colours[16], colours[0]);
+  EXPECT_FALSE(frame({}));
 }

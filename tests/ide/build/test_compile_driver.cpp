@@ -16,10 +16,13 @@
 
 #include "FakeTasm.h"
 #include "TestSupport.h"
+#include "ide/base/KVNServices.h"
 #include "ide/build/CommandLineBuild.h"
 #include "ide/build/CompileDriver.h"
 #include "ide/build/FormCompile.h"
-#include "ide/core/KVNCore.h"
+#include "ide/projects/Project.h"
+
+using namespace korvane;
 
 inline void PrintTo(const QString& s, std::ostream* os) {
   *os << '"' << s.toStdString() << '"';
@@ -101,41 +104,42 @@ void AnswerNextMessageBox(QMessageBox::StandardButton button, QString* title = n
 class CompileDriverTest : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(tmp.isValid());
-    root = tmp.path();
-    programFolder = root + "/prog folder/";
-    QDir().mkpath(programFolder);
-    KVNCore().ProgramFolder = programFolder;
-    KVNSettings() = TKVNSettings{};
-    tasm = root + "/bin/tasm";
-    WriteFakeTasm(tasm);
-    KVNSettings().TASMLocation = tasm;
-    KVNCore().Project = TProject{};
-    KVNCore().CompilerOutput = TCompilerOutput{};
-    KVNCore().EventLog.clear();
-    srcDir = root + "/my src's $(touch PWNED)";
-    QDir().mkpath(srcDir);
-    handler = KVNCore().AddNotifyHandler([this](int code, const QVariantList& args) {
-      if (code != kvnEventLogLine) notes << QString::number(code) + ":" + args.value(0).toString();
+    ASSERT_TRUE(FTmp.isValid());
+    FRoot = FTmp.path();
+    FProgramFolder = FRoot + "/prog folder/";
+    QDir().mkpath(FProgramFolder);
+    FServices.ProgramFolder = FProgramFolder;
+    FTasm = FRoot + "/bin/tasm";
+    WriteFakeTasm(FTasm);
+    FServices.Settings.TASMLocation = FTasm;
+    FSrcDir = FRoot + "/my src's $(touch PWNED)";
+    QDir().mkpath(FSrcDir);
+    FHandler = FServices.Notifier.AddNotifyHandler([this](int code, const QVariantList& args) {
+      if (code != kvnEventLogLine) FNotes << QString::number(code) + ":" + args.value(0).toString();
     });
   }
-  void TearDown() override { KVNCore().RemoveNotifyHandler(handler); }
+  void TearDown() override { FServices.Notifier.RemoveNotifyHandler(FHandler); }
 
   QString Source(const QString& name, const QByteArray& text) {
-    writeFile(srcDir + "/" + name, text);
-    return srcDir + "/" + name;
+    writeFile(FSrcDir + "/" + name, text);
+    return FSrcDir + "/" + name;
   }
   QStringList LogMessages() const {
     QStringList messages;
-    for (const auto& l : KVNCore().EventLog) messages << l.mid(l.indexOf(" - ") + 3);
+    for (const auto& l : FServices.EventLog.Lines()) messages << l.mid(l.indexOf(" - ") + 3);
     return messages;
   }
-  TOutputFile& Record(int i) { return KVNCore().CompilerOutput.Files[i]; }
+  TOutputFile& Record(int i) { return FOutput.Files[i]; }
 
-  QTemporaryDir tmp;
-  QString root, programFolder, tasm, srcDir;
-  QStringList notes;
-  int handler = 0;
+  TBuildContext Context() { return {FServices, FProject, FOutput}; }
+
+  QTemporaryDir FTmp;
+  QString FRoot, FProgramFolder, FTasm, FSrcDir;
+  QStringList FNotes;
+  int FHandler = 0;
+  TKVNServices FServices;
+  TProject FProject;
+  TCompilerOutput FOutput;
 };
 
 TEST(CompileArguments, FollowTheSettings) {
@@ -163,11 +167,11 @@ TEST(CompileArguments, LaunchWayFollowsTheAssemblerName) {
 
 TEST_F(CompileDriverTest, CleanFileIsCopiedToItsDestination) {
   const QString src = Source("a b.asm", "\tnop\n\tret\n");
-  const QString dest = root + "/out/deep/a b.bin";
-  KVNCore().Project.AddProjectFileWith(src, dest, true);
+  const QString dest = FRoot + "/out/deep/a b.bin";
+  FProject.AddProjectFileWith(src, dest, true);
   TFakeView view;
   TFakeHost host;
-  TCompileDriver driver(view, &host);
+  TCompileDriver driver(Context(), view, &host);
   EXPECT_EQ(driver.Run({src}), TCompileResult::Successful);
 
   const TOutputFile& r = Record(0);
@@ -175,46 +179,46 @@ TEST_F(CompileDriverTest, CleanFileIsCopiedToItsDestination) {
   EXPECT_EQ(r.ErrorCount, 0);
   EXPECT_EQ(r.DestinationState, 1);
   EXPECT_EQ(readFile(dest), ("OBJ:a b.asm"));
-  EXPECT_FALSE(QFile::exists(srcDir + "/a b.obj"));
+  EXPECT_FALSE(QFile::exists(FSrcDir + "/a b.obj"));
   EXPECT_TRUE(r.Output.endsWith("tasm: Number of errors = 0\r\n"));
   // Arguments as separate words, from inside the source's folder, with TASMTABS set.
-  EXPECT_EQ(readFile(srcDir + "/a b.asm.args"), "-i\n-e\n-a13\n-80\n-b\na b.asm\na b.obj\n");
-  EXPECT_EQ(readFile(srcDir + "/a b.asm.tabs"), (root + "/bin\n").toUtf8());
-  EXPECT_TRUE(QFile::exists(programFolder + "OUTPUT.LOG"));
-  EXPECT_TRUE(QFile::exists(programFolder + "COMPILE.BAT"));
-  EXPECT_FALSE(QFile::exists(srcDir + "/PWNED"));
+  EXPECT_EQ(readFile(FSrcDir + "/a b.asm.args"), "-i\n-e\n-a13\n-80\n-b\na b.asm\na b.obj\n");
+  EXPECT_EQ(readFile(FSrcDir + "/a b.asm.tabs"), (FRoot + "/bin\n").toUtf8());
+  EXPECT_TRUE(QFile::exists(FProgramFolder + "OUTPUT.LOG"));
+  EXPECT_TRUE(QFile::exists(FProgramFolder + "COMPILE.BAT"));
+  EXPECT_FALSE(QFile::exists(FSrcDir + "/PWNED"));
 
   EXPECT_EQ(view.Images[0], ciNoErrors);
   EXPECT_EQ(view.Errors[0], "[None]");
   EXPECT_EQ(view.Progress, 1);
   EXPECT_TRUE(view.Ended);
   EXPECT_TRUE(view.Statuses.contains("Making destination file..."));
-  EXPECT_EQ(notes, QStringList({"1002:" + src, "1003:TRUE\n\r" + r.Output}));
-  const QString listing = srcDir + "/a b.lst";
+  EXPECT_EQ(FNotes, QStringList({"1002:" + src, "1003:TRUE\n\r" + r.Output}));
+  const QString listing = FSrcDir + "/a b.lst";
   EXPECT_EQ(host.Calls,
             QStringList({"compiled " + src + " [" + listing + "] clean", "reload " + listing, "errorlist"}));
   const QStringList expectedLog = {
-      "About to compile file '" + src + "'...", "Launching TASM (16 bit) ('" + tasm + "')...",
+      "About to compile file '" + src + "'...", "Launching TASM (16 bit) ('" + FTasm + "')...",
       "Compilation done, no errors...", "Going to make destination file...", "Compilation done..."};
   EXPECT_EQ(LogMessages(), expectedLog);
 
   // With "Open After Compile" the listing is shown; a file outside the project keeps its .obj.
-  KVNSettings().OpenAfterCompile = true;
+  FServices.Settings.OpenAfterCompile = true;
   const QString lone = Source("lone.asm", "\tnop\n");
   TFakeHost host2;
-  TCompileDriver driver2(view, &host2);
+  TCompileDriver driver2(Context(), view, &host2);
   EXPECT_EQ(driver2.Run({lone}), TCompileResult::Successful);
-  EXPECT_TRUE(QFile::exists(srcDir + "/lone.obj"));
+  EXPECT_TRUE(QFile::exists(FSrcDir + "/lone.obj"));
   EXPECT_EQ(Record(0).DestinationState, -1);
-  EXPECT_TRUE(host2.Calls.contains("show " + srcDir + "/lone.lst"));
+  EXPECT_TRUE(host2.Calls.contains("show " + FSrcDir + "/lone.lst"));
 }
 
 TEST_F(CompileDriverTest, ErrorsAreCountedAndNoDestinationIsMade) {
   const QString a = Source("a.asm", "BADOP\nnop\nBADOP\n");
   const QString b = Source("B.ASM", "BADOP\n");
-  KVNCore().Project.AddProjectFile(a);
+  FProject.AddProjectFile(a);
   TFakeView view;
-  TCompileDriver driver(view, nullptr);
+  TCompileDriver driver(Context(), view, nullptr);
   EXPECT_EQ(driver.Run({a, b}), TCompileResult::Errors);
   EXPECT_EQ(driver.TotalErrors(), 3);
   EXPECT_EQ(view.Total, 3);
@@ -223,8 +227,8 @@ TEST_F(CompileDriverTest, ErrorsAreCountedAndNoDestinationIsMade) {
   EXPECT_EQ(view.Errors[1], "1");
   EXPECT_EQ(Record(0).DestinationState, -1);
   EXPECT_FALSE(QFile::exists(Record(0).Destination));
-  EXPECT_TRUE(notes.contains("1003:FALSE\n\r" + Record(1).Output));
-  EXPECT_EQ(ErrorListLines(KVNCore().CompilerOutput),
+  EXPECT_TRUE(FNotes.contains("1003:FALSE\n\r" + Record(1).Output));
+  EXPECT_EQ(ErrorListLines(FOutput),
             QStringList({"\"" + a + "\" - Line 0001: unrecognized instruction. (BADOP)",
                          "\"" + a + "\" - Line 0003: unrecognized instruction. (BADOP)",
                          "\"" + b + "\" - Line 0001: unrecognized instruction. (BADOP)", "",
@@ -233,47 +237,46 @@ TEST_F(CompileDriverTest, ErrorsAreCountedAndNoDestinationIsMade) {
 }
 
 TEST_F(CompileDriverTest, DestinationFailuresAreReported) {
-  writeFile(root + "/plainfile", "x");
-  QDir().mkpath(root + "/adir.bin");
+  writeFile(FRoot + "/plainfile", "x");
+  QDir().mkpath(FRoot + "/adir.bin");
   struct Case {
-    QByteArray source;
-    QString destination;
-    QString message;
+    QByteArray Source;
+    QString Destination;
+    QString Message;
   };
   const Case cases[] = {
-      {"NOOBJ\n", root + "/o/a.bin", "Can't read object file... (a.obj)"},
-      {"nop\n", root + "/plainfile/sub/a.bin",
-       "Could not create output directory: " + root + "/plainfile/sub..."},
-      {"nop\n", root + "/adir.bin", "Could not write destination file! (" + root + "/adir.bin)"},
+      {"NOOBJ\n", FRoot + "/o/a.bin", "Can't read object file... (a.obj)"},
+      {"nop\n", FRoot + "/plainfile/sub/a.bin",
+       "Could not create output directory: " + FRoot + "/plainfile/sub..."},
+      {"nop\n", FRoot + "/adir.bin", "Could not write destination file! (" + FRoot + "/adir.bin)"},
   };
   for (const auto& c : cases) {
-    const QString src = Source("a.asm", c.source);
-    KVNCore().Project = TProject{};
-    KVNCore().Project.AddProjectFileWith(src, c.destination, true);
-    KVNCore().EventLog.clear();
+    const QString src = Source("a.asm", c.Source);
+    FProject = TProject{};
+    FProject.AddProjectFileWith(src, c.Destination, true);
+    FServices.EventLog.Clear();
     TFakeView view;
-    TCompileDriver driver(view, nullptr);
-    EXPECT_EQ(driver.Run({src}), TCompileResult::Errors) << c.message.toStdString();
+    TCompileDriver driver(Context(), view, nullptr);
+    EXPECT_EQ(driver.Run({src}), TCompileResult::Errors) << c.Message.toStdString();
     const TOutputFile& r = Record(0);
     EXPECT_EQ(r.DestinationState, 0);
-    EXPECT_EQ(r.DestinationMessage, c.message);
+    EXPECT_EQ(r.DestinationMessage, c.Message);
     EXPECT_EQ(r.ErrorCount, 1);
     EXPECT_EQ(view.Images[0], ciNoErrors);  // the row keeps its success image
     EXPECT_EQ(view.Errors[0], "[None]");
-    EXPECT_TRUE(LogMessages().contains(c.message));
-    EXPECT_EQ(ErrorListLines(KVNCore().CompilerOutput).value(0),
-              "Error creating destination file: " + c.message);
-    QFile::remove(srcDir + "/a.obj");
+    EXPECT_TRUE(LogMessages().contains(c.Message));
+    EXPECT_EQ(ErrorListLines(FOutput).value(0), "Error creating destination file: " + c.Message);
+    QFile::remove(FSrcDir + "/a.obj");
   }
 }
 
 TEST_F(CompileDriverTest, RelativeAssemblerLocationIsResolvedBeforeTheFolderChanges) {
   const QString oldDir = QDir::currentPath();
-  QDir::setCurrent(root);
-  KVNSettings().TASMLocation = "bin/tasm";
+  QDir::setCurrent(FRoot);
+  FServices.Settings.TASMLocation = "bin/tasm";
   const QString src = Source("r.asm", "nop\n");
   TFakeView view;
-  TCompileDriver driver(view, nullptr);
+  TCompileDriver driver(Context(), view, nullptr);
   EXPECT_EQ(driver.Run({src}), TCompileResult::Successful);
   QDir::setCurrent(oldDir);
   EXPECT_EQ(Record(0).ErrorCount, 0);
@@ -281,15 +284,15 @@ TEST_F(CompileDriverTest, RelativeAssemblerLocationIsResolvedBeforeTheFolderChan
 
 TEST_F(CompileDriverTest, AssemblerThatDoesNotStartGivesEmptyOutput) {
   const QString src = Source("a.asm", "nop\n");
-  QFile::setPermissions(tasm, QFile::ReadOwner | QFile::WriteOwner);  // not executable
+  QFile::setPermissions(FTasm, QFile::ReadOwner | QFile::WriteOwner);  // not executable
   TFakeView view;
-  TCompileDriver driver(view, nullptr);
+  TCompileDriver driver(Context(), view, nullptr);
   EXPECT_EQ(driver.Run({src}), TCompileResult::Errors);
   EXPECT_EQ(Record(0).Output, "[Output for file '" + src + "' is EMPTY!!\r\n");
   EXPECT_EQ(Record(0).ErrorCount, 1);
   EXPECT_EQ(view.Images[0], ciAssembling);
   EXPECT_EQ(driver.TotalErrors(), 0);
-  EXPECT_FALSE(notes.join("|").contains("1003:"));
+  EXPECT_FALSE(FNotes.join("|").contains("1003:"));
 }
 
 TEST_F(CompileDriverTest, CancelEndsTheWaitAndLeavesTheRestUncompiled) {
@@ -297,7 +300,7 @@ TEST_F(CompileDriverTest, CancelEndsTheWaitAndLeavesTheRestUncompiled) {
   const QString next = Source("next.asm", "nop\n");
   TFakeView view;
   view.CancelAfterMessages = 5;  // during the wait for the slow assembler
-  TCompileDriver driver(view, nullptr);
+  TCompileDriver driver(Context(), view, nullptr);
   QElapsedTimer t;
   t.start();
   EXPECT_EQ(driver.Run({slow, next}), TCompileResult::Cancelled);
@@ -308,27 +311,27 @@ TEST_F(CompileDriverTest, CancelEndsTheWaitAndLeavesTheRestUncompiled) {
     EXPECT_EQ(Record(i).ErrorCount, 1);
     EXPECT_EQ(Record(i).DestinationState, -1);
   }
-  EXPECT_FALSE(QFile::exists(srcDir + "/next.asm.args"));
+  EXPECT_FALSE(QFile::exists(FSrcDir + "/next.asm.args"));
 }
 
 TEST_F(CompileDriverTest, MarkerLaunchRunsTheScriptAndWaitsForItsMarker) {
-  const QString tasm32 = root + "/bin dir's/tasm32";
+  const QString tasm32 = FRoot + "/bin dir's/tasm32";
   WriteFakeTasm(tasm32);
-  KVNSettings().TASMLocation = tasm32;
+  FServices.Settings.TASMLocation = tasm32;
   const QString src = Source("m.asm", "nop\n");
-  KVNCore().Project.AddProjectFileWith(src, root + "/m.bin", true);
+  FProject.AddProjectFileWith(src, FRoot + "/m.bin", true);
   TFakeView view;
-  TCompileDriver driver(view, nullptr);
+  TCompileDriver driver(Context(), view, nullptr);
   EXPECT_EQ(driver.Run({src}), TCompileResult::Successful);
   EXPECT_EQ(Record(0).DestinationState, 1);
-  EXPECT_EQ(readFile(srcDir + "/m.asm.tabs"), (root + "/bin dir's\n").toUtf8());
-  EXPECT_FALSE(QFile::exists(programFolder + "COMPILEDONE.TMP"));
-  EXPECT_FALSE(QFile::exists(srcDir + "/PWNED"));
+  EXPECT_EQ(readFile(FSrcDir + "/m.asm.tabs"), (FRoot + "/bin dir's\n").toUtf8());
+  EXPECT_FALSE(QFile::exists(FProgramFolder + "COMPILEDONE.TMP"));
+  EXPECT_FALSE(QFile::exists(FSrcDir + "/PWNED"));
   EXPECT_TRUE(LogMessages().contains("Launching TASM (32 bit) ('" + tasm32 + "')..."));
 
   // Without the marker in time the driver reads whatever the log holds.
   const QString slow = Source("slow.asm", "SLOWOP\n");
-  TCompileDriver late(view, nullptr);
+  TCompileDriver late(Context(), view, nullptr);
   late.SetMarkerTimeout(300);
   EXPECT_EQ(late.Run({slow}), TCompileResult::Errors);
   EXPECT_TRUE(Record(0).Output.startsWith("TASM Z80 Assembler."));
@@ -336,19 +339,19 @@ TEST_F(CompileDriverTest, MarkerLaunchRunsTheScriptAndWaitsForItsMarker) {
 }
 
 TEST_F(CompileDriverTest, BuildSendsStartAndResultNotifications) {
-  TProject& project = KVNCore().Project;
+  TProject& project = FProject;
   const QString a = Source("a.asm", "nop\n");
   const QString skip = Source("skip.asm", "BADOP\n");
   project.AddProjectFile(a);
-  project.AddProjectFileWith(skip, root + "/skip.bin", false);
+  project.AddProjectFileWith(skip, FRoot + "/skip.bin", false);
   TFakeView view;
-  TCompileDriver driver(view, nullptr);
-  bool ok =
-      BuildProject([&](const QStringList& files) { return driver.Run(files) == TCompileResult::Successful; });
+  TCompileDriver driver(Context(), view, nullptr);
+  bool ok = BuildProject(
+      Context(), [&](const QStringList& files) { return driver.Run(files) == TCompileResult::Successful; });
   EXPECT_TRUE(ok);
-  ASSERT_GE(notes.size(), 2);
-  EXPECT_EQ(notes.first(), "1004:Project 1");
-  EXPECT_EQ(notes.last(), "1005:TRUE\r\n" + a + "\r\n0");
+  ASSERT_GE(FNotes.size(), 2);
+  EXPECT_EQ(FNotes.first(), "1004:Project 1");
+  EXPECT_EQ(FNotes.last(), "1005:TRUE\r\n" + a + "\r\n0");
   EXPECT_EQ(LogMessages().first(), "Going to build project 'Project 1'...");
   EXPECT_EQ(LogMessages().last(), "Done building project...");
 }
@@ -358,22 +361,22 @@ TEST_F(CompileDriverTest, BundledAssemblerEndToEnd) {
   const QString src = Source("real.asm", "\t.org $9000\n\tld a,1\n\tret\n\t.end\n");
   {
     QProcess probe;
-    probe.setWorkingDirectory(srcDir);
+    probe.setWorkingDirectory(FSrcDir);
     probe.start(bundled, {"-80", "-b", "real.asm", "probe.obj"});
     if (!probe.waitForFinished(20000) || !probe.readAllStandardOutput().contains("tasm: Number of errors = "))
       GTEST_SKIP() << "the bundled tasm does not assemble yet";
   }
-  KVNSettings().TASMLocation = bundled;
-  KVNCore().Project.AddProjectFileWith(src, root + "/out/real.bin", true);
+  FServices.Settings.TASMLocation = bundled;
+  FProject.AddProjectFileWith(src, FRoot + "/out/real.bin", true);
   TFakeView view;
-  TCompileDriver driver(view, nullptr);
+  TCompileDriver driver(Context(), view, nullptr);
   EXPECT_EQ(driver.Run({src}), TCompileResult::Successful) << Record(0).Output.toStdString();
-  EXPECT_EQ(readFile(root + "/out/real.bin"), QByteArray("\x3E\x01\xC9", 3));
+  EXPECT_EQ(readFile(FRoot + "/out/real.bin"), QByteArray("\x3E\x01\xC9", 3));
 
   const QString bad = Source("bad.asm", "\t.org $9000\n\tnosuchop a\n\t.end\n");
   EXPECT_EQ(driver.Run({bad}), TCompileResult::Errors);
   EXPECT_GE(Record(0).ErrorCount, 1);
-  EXPECT_TRUE(ErrorListLines(KVNCore().CompilerOutput).value(0).startsWith("\"" + bad + "\" - Line 0002:"))
+  EXPECT_TRUE(ErrorListLines(FOutput).value(0).startsWith("\"" + bad + "\" - Line 0002:"))
       << Record(0).Output.toStdString();
 }
 
@@ -392,7 +395,7 @@ TEST_F(CompileDriverTest, WindowClosesItselfAfterASingleFile) {
     errorsColumn = f->lstvwFiles->topLevelItem(0)->text(1);
     buttonText = f->btnCancel->text();
   };
-  EXPECT_FALSE(RunCompile({src}, &host));
+  EXPECT_FALSE(RunCompile(Context(), {src}, &host));
   EXPECT_EQ(image, ciErrors);
   EXPECT_EQ(errorsColumn, "1");
   EXPECT_EQ(buttonText, "Cancel!");
@@ -406,7 +409,7 @@ TEST_F(CompileDriverTest, WindowClosesItselfAfterASingleFile) {
 TEST_F(CompileDriverTest, WindowWaitsForOkWhenSeveralFilesHaveErrors) {
   const QString a = Source("a.asm", "BADOP\nBADOP\n");
   const QString b = Source("b.asm", "BADOP\n");
-  KVNCore().Project.AddProjectFile(root + "/elsewhere.asm");
+  FProject.AddProjectFile(FRoot + "/elsewhere.asm");
   TFakeHost host;
   QString status, total, project, title, progress;
   QStringList rows;
@@ -430,7 +433,7 @@ TEST_F(CompileDriverTest, WindowWaitsForOkWhenSeveralFilesHaveErrors) {
       f->btnCancel->click();
     });
   };
-  EXPECT_FALSE(RunCompile({a, b}, &host));
+  EXPECT_FALSE(RunCompile(Context(), {a, b}, &host));
   EXPECT_EQ(title, "Compiling... Please wait...");
   EXPECT_EQ(status, "Done: There are errors... (3)");
   EXPECT_EQ(total, "3");
@@ -452,25 +455,25 @@ TEST_F(CompileDriverTest, WindowCancelAsksAndStopsTheRun) {
     AnswerNextMessageBox(QMessageBox::Yes, nullptr, &question);
     f->btnCancel->click();
   });
-  EXPECT_FALSE(RunCompile({slow, next}, &host));
+  EXPECT_FALSE(RunCompile(Context(), {slow, next}, &host));
   EXPECT_EQ(question, "Are you sure you want to cancel the whole operation?");
   EXPECT_TRUE(host.Calls.contains("result Compilation cancelled!"));
   EXPECT_EQ(Record(1).Output, "Not compiled (compilation cancelled?)");
-  EXPECT_FALSE(QFile::exists(srcDir + "/next.asm.args"));
+  EXPECT_FALSE(QFile::exists(FSrcDir + "/next.asm.args"));
 }
 
 TEST_F(CompileDriverTest, MissingAssemblerIsReportedAndNothingRuns) {
-  KVNSettings().TASMLocation = "[Not specified!]";
+  FServices.Settings.TASMLocation = "[Not specified!]";
   TFakeHost host;
   QString title, text;
   AnswerNextMessageBox(QMessageBox::Ok, &title, &text);
-  EXPECT_FALSE(RunCompile({Source("a.asm", "nop\n")}, &host));
+  EXPECT_FALSE(RunCompile(Context(), {Source("a.asm", "nop\n")}, &host));
   EXPECT_EQ(title, "Error");
   EXPECT_EQ(text,
             "Can't find TASM.EXE, are you sure you've specified the TASM.EXE file in the settings screen?\n"
             "Compilation aborted...");
   EXPECT_TRUE(host.Calls.isEmpty());
-  EXPECT_EQ(KVNCore().CompilerOutput.Count(), 0);
+  EXPECT_EQ(FOutput.Count(), 0);
 }
 
 // --- korvane --build ---
@@ -480,12 +483,12 @@ class CommandLineBuildTest : public CompileDriverTest {
   void SetUp() override {
     CompileDriverTest::SetUp();
     QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Brackwater", "Korvane");
-    store.setValue("TASM Location", tasm);  // the "General" section holds top-level keys
-    store.setValue("Default Project Location", root);
+    store.setValue("TASM Location", FTasm);  // the "General" section holds top-level keys
+    store.setValue("Default Project Location", FRoot);
   }
   int Build(const QStringList& args, QString* out) {
     testing::internal::CaptureStdout();
-    int code = RunCommandLineBuild(args);
+    int code = RunCommandLineBuild(Context(), args);
     *out = QString::fromStdString(testing::internal::GetCapturedStdout());
     return code;
   }
@@ -495,40 +498,40 @@ TEST_F(CommandLineBuildTest, BuildsAProjectAndPrintsTheErrorList) {
   const QString good = Source("good.asm", "nop\n");
   const QString bad = Source("bad.asm", "BADOP\n");
   TProject project;
-  project.AddProjectFileWith(good, root + "/bin/good.bin", true);
-  project.AddProjectFileWith(bad, root + "/bin/bad.bin", true);
-  ASSERT_TRUE(WriteProjectFile(project, root + "/game.cap", nullptr));
+  project.AddProjectFileWith(good, FRoot + "/bin/good.bin", true);
+  project.AddProjectFileWith(bad, FRoot + "/bin/bad.bin", true);
+  ASSERT_TRUE(WriteProjectFile(FServices, project, FRoot + "/game.cap", nullptr));
 
   QString out;
-  EXPECT_EQ(Build({"korvane", "--build", root + "/game.cap"}, &out), 1);
-  EXPECT_TRUE(out.contains(good + ": no errors\n  -> " + root + "/bin/good.bin\n")) << out.toStdString();
+  EXPECT_EQ(Build({"korvane", "--build", FRoot + "/game.cap"}, &out), 1);
+  EXPECT_TRUE(out.contains(good + ": no errors\n  -> " + FRoot + "/bin/good.bin\n")) << out.toStdString();
   EXPECT_TRUE(out.contains(bad + ": 1 error\n")) << out.toStdString();
   EXPECT_TRUE(out.contains(
       "\"" + bad + "\" - Line 0001: unrecognized instruction. (BADOP)\n\nTotal number of errors: 1\n"))
       << out.toStdString();
-  EXPECT_TRUE(QFile::exists(root + "/bin/good.bin"));
+  EXPECT_TRUE(QFile::exists(FRoot + "/bin/good.bin"));
 
   // Fixing the source makes the build pass.
   writeFile(bad, "nop\n");
-  KVNCore().Project = TProject{};
-  EXPECT_EQ(Build({"--build", root + "/game.cap"}, &out), 0);
+  FProject = TProject{};
+  EXPECT_EQ(Build({"--build", FRoot + "/game.cap"}, &out), 0);
   EXPECT_TRUE(out.contains("All sources successfully compiled!")) << out.toStdString();
 }
 
 TEST_F(CommandLineBuildTest, BuildsSourcesAndRefusesWhatCannotStart) {
   QString out;
   const QString oldDir = QDir::currentPath();
-  QDir::setCurrent(srcDir);
+  QDir::setCurrent(FSrcDir);
   Source("x.asm", "nop\n");
   EXPECT_EQ(Build({"--build", "x.asm"}, &out), 0);
   QDir::setCurrent(oldDir);
-  EXPECT_TRUE(out.contains(srcDir + "/x.asm: no errors")) << out.toStdString();
+  EXPECT_TRUE(out.contains(FSrcDir + "/x.asm: no errors")) << out.toStdString();
 
   EXPECT_EQ(Build({"--build"}, &out), 2);
-  EXPECT_EQ(Build({"--build", root + "/missing.cap"}, &out), 2);
+  EXPECT_EQ(Build({"--build", FRoot + "/missing.cap"}, &out), 2);
   QSettings(QSettings::NativeFormat, QSettings::UserScope, "Brackwater", "Korvane")
-      .setValue("TASM Location", root + "/nothing-here");
-  EXPECT_EQ(Build({"--build", srcDir + "/x.asm"}, &out), 2);
+      .setValue("TASM Location", FRoot + "/nothing-here");
+  EXPECT_EQ(Build({"--build", FSrcDir + "/x.asm"}, &out), 2);
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <QTemporaryDir>
 
 #include "TestSupport.h"
+#include "ide/base/KVNServices.h"
 #include "ide/build/CompilerOutput.h"
-#include "ide/core/KVNCore.h"
 #include "ide/projects/Project.h"
+
+using namespace korvane;
 
 inline void PrintTo(const QString& s, std::ostream* os) {
   *os << '"' << s.toStdString() << '"';
@@ -19,20 +21,19 @@ using testsupport::writeFile;
 
 class CompilerOutputTest : public testing::Test {
  protected:
-  void SetUp() override {
-    log = tmp.path() + "/OUTPUT.LOG";
-    KVNCore().EventLog.clear();
-  }
+  void SetUp() override { FLog = FTmp.path() + "/OUTPUT.LOG"; }
   // One record reset for "/src/NAME.ASM" and read from a log holding bytes.
   TOutputReadResult ReadBytes(const QByteArray& bytes) {
-    writeFile(log, bytes);
-    ResetCompilerOutput(output, {"/src/NAME.ASM"}, TProject{});
-    output.Files[0].ShortName = "NAME.ASM";
-    return ReadCompilerOutput(output, 0, log);
+    writeFile(FLog, bytes);
+    ResetCompilerOutput(FOutput, {"/src/NAME.ASM"}, TProject{});
+    FOutput.Files[0].ShortName = "NAME.ASM";
+    return ReadCompilerOutput(FOutput, 0, FLog);
   }
-  QTemporaryDir tmp;
-  QString log;
-  TCompilerOutput output;
+  QTemporaryDir FTmp;
+  QString FLog;
+  TCompilerOutput FOutput;
+  TKVNNotifier FNotifier;
+  TEventLog FEventLog{FNotifier};
 };
 
 const QByteArray kBanner =
@@ -41,9 +42,9 @@ const QByteArray kBanner =
 
 TEST_F(CompilerOutputTest, SummaryLineDecidesTheOutcome) {
   struct Case {
-    QByteArray tail;
-    TOutputOutcome outcome;
-    int count;
+    QByteArray Tail;
+    TOutputOutcome Outcome;
+    int Count;
   };
   const Case cases[] = {
       // Error-looking lines do not matter when the summary says 0.
@@ -65,11 +66,11 @@ TEST_F(CompilerOutputTest, SummaryLineDecidesTheOutcome) {
       {"x\rtasm: Number of errors = 4\n", TOutputOutcome::Errors, 4},
   };
   for (const auto& c : cases) {
-    TOutputReadResult r = ReadBytes(kBanner + c.tail);
-    EXPECT_EQ(r.Outcome, c.outcome) << c.tail.toStdString();
-    EXPECT_EQ(output.Files[0].ErrorCount, c.count) << c.tail.toStdString();
-    if (c.outcome == TOutputOutcome::Errors) {
-      EXPECT_EQ(r.Errors, c.count);
+    TOutputReadResult r = ReadBytes(kBanner + c.Tail);
+    EXPECT_EQ(r.Outcome, c.Outcome) << c.Tail.toStdString();
+    EXPECT_EQ(FOutput.Files[0].ErrorCount, c.Count) << c.Tail.toStdString();
+    if (c.Outcome == TOutputOutcome::Errors) {
+      EXPECT_EQ(r.Errors, c.Count);
     }
   }
 }
@@ -77,54 +78,55 @@ TEST_F(CompilerOutputTest, SummaryLineDecidesTheOutcome) {
 TEST_F(CompilerOutputTest, OutputIsStoredWithCrLfLines) {
   ReadBytes("a\nb\r\rtasm: source file open error");
   // The stored text is unchanged by the open-error rule.
-  EXPECT_EQ(output.Files[0].Output, "a\r\nb\r\n\r\ntasm: source file open error\r\n");
-  EXPECT_EQ(output.Files[0].OutputLines(), QStringList({"a", "b", "", "tasm: source file open error"}));
+  EXPECT_EQ(FOutput.Files[0].Output, "a\r\nb\r\n\r\ntasm: source file open error\r\n");
+  EXPECT_EQ(FOutput.Files[0].OutputLines(), QStringList({"a", "b", "", "tasm: source file open error"}));
 }
 
 TEST_F(CompilerOutputTest, MissingEmptyBinaryAndHugeLogsBecomePlaceholders) {
-  ResetCompilerOutput(output, {"/src/a.asm"}, TProject{});
-  EXPECT_EQ(ReadCompilerOutput(output, 0, tmp.path() + "/none.log").Outcome, TOutputOutcome::NoSummary);
-  EXPECT_EQ(output.Files[0].Output, "[Output not readable for file '/src/a.asm'!!]\r\n");
-  EXPECT_EQ(output.Files[0].ErrorCount, 1);
-  ASSERT_FALSE(KVNCore().EventLog.isEmpty());
-  EXPECT_TRUE(KVNCore().EventLog.last().endsWith(" - Output not readable for file '/src/a.asm'!!"));
+  ResetCompilerOutput(FOutput, {"/src/a.asm"}, TProject{});
+  EXPECT_EQ(ReadCompilerOutput(FOutput, 0, FTmp.path() + "/none.log", &FEventLog).Outcome,
+            TOutputOutcome::NoSummary);
+  EXPECT_EQ(FOutput.Files[0].Output, "[Output not readable for file '/src/a.asm'!!]\r\n");
+  EXPECT_EQ(FOutput.Files[0].ErrorCount, 1);
+  ASSERT_FALSE(FEventLog.Lines().isEmpty());
+  EXPECT_TRUE(FEventLog.Lines().last().endsWith(" - Output not readable for file '/src/a.asm'!!"));
 
-  writeFile(log, "");
-  EXPECT_EQ(ReadCompilerOutput(output, 0, log).Outcome, TOutputOutcome::NoSummary);
-  EXPECT_EQ(output.Files[0].Output, "[Output for file '/src/a.asm' is EMPTY!!\r\n");
-  EXPECT_TRUE(KVNCore().EventLog.last().endsWith(" - Output for file '/src/a.asm' is EMPTY!!"));
+  writeFile(FLog, "");
+  EXPECT_EQ(ReadCompilerOutput(FOutput, 0, FLog, &FEventLog).Outcome, TOutputOutcome::NoSummary);
+  EXPECT_EQ(FOutput.Files[0].Output, "[Output for file '/src/a.asm' is EMPTY!!\r\n");
+  EXPECT_TRUE(FEventLog.Lines().last().endsWith(" - Output for file '/src/a.asm' is EMPTY!!"));
 
   QByteArray binary(4096, 0);
   for (auto& b : binary) b = char(QRandomGenerator::global()->bounded(256));
   TOutputReadResult r = ReadBytes(binary);
   EXPECT_NE(r.Outcome, TOutputOutcome::Errors);
-  EXPECT_EQ(output.Files[0].ErrorCount, 1);
+  EXPECT_EQ(FOutput.Files[0].ErrorCount, 1);
 
   {
-    QFile huge(log);
+    QFile huge(FLog);
     ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
     QByteArray chunk(1 << 20, 'x');
     for (int i = 0; i < 33; ++i) huge.write(chunk);
     huge.write("\r\ntasm: Number of errors = 0\r\n");
   }
-  ResetCompilerOutput(output, {"/src/a.asm"}, TProject{});
-  EXPECT_EQ(ReadCompilerOutput(output, 0, log).Outcome, TOutputOutcome::NoSummary);
-  EXPECT_EQ(output.Files[0].Output, "[Output not readable for file '/src/a.asm'!!]\r\n");
+  ResetCompilerOutput(FOutput, {"/src/a.asm"}, TProject{});
+  EXPECT_EQ(ReadCompilerOutput(FOutput, 0, FLog).Outcome, TOutputOutcome::NoSummary);
+  EXPECT_EQ(FOutput.Files[0].Output, "[Output not readable for file '/src/a.asm'!!]\r\n");
 }
 
 TEST_F(CompilerOutputTest, ResetTakesDestinationsFromTheProject) {
   TProject project;
   project.AddProjectFileWith("/p/Main.asm", "/out/main.bin", true);
-  ResetCompilerOutput(output, {"/P/MAIN.ASM", "/p/other.asm"}, project);
-  ASSERT_EQ(output.Count(), 2);
-  for (const auto& r : output.Files) {
+  ResetCompilerOutput(FOutput, {"/P/MAIN.ASM", "/p/other.asm"}, project);
+  ASSERT_EQ(FOutput.Count(), 2);
+  for (const auto& r : FOutput.Files) {
     EXPECT_EQ(r.Output, "Not compiled (compilation cancelled?)");
     EXPECT_EQ(r.ErrorCount, 1);
     EXPECT_EQ(r.DestinationState, -1);
     EXPECT_TRUE(r.ShortName.isEmpty());
   }
-  EXPECT_EQ(output.Files[0].Destination, "/out/main.bin");
-  EXPECT_TRUE(output.Files[1].Destination.isEmpty());
+  EXPECT_EQ(FOutput.Files[0].Destination, "/out/main.bin");
+  EXPECT_TRUE(FOutput.Files[1].Destination.isEmpty());
 }
 
 TEST_F(CompilerOutputTest, ErrorLinesMatchTheShortNameInAnyCase) {
@@ -145,29 +147,29 @@ TEST_F(CompilerOutputTest, ErrorPaneText) {
       kBanner +
       "NAME.ASM line 0003: Label not found: (X)\r\ntasm: pass 2 complete.\r\nNAME.ASM line 0009: bad\r\n"
       "tasm: Number of errors = 2\r\n");
-  EXPECT_EQ(ErrorPaneLines(output, "/SRC/name.asm"),
+  EXPECT_EQ(ErrorPaneLines(FOutput, "/SRC/name.asm"),
             QStringList({"Line 0003: Label not found: (X)", "Line 0009: bad", "tasm: Number of errors = 2",
                          "", "Total number of errors: 2"}));
-  EXPECT_TRUE(ErrorPaneLines(output, "/src/other.asm").isEmpty());
+  EXPECT_TRUE(ErrorPaneLines(FOutput, "/src/other.asm").isEmpty());
 
   ReadBytes(kBanner + "tasm: Number of errors = 0\r\n");
-  EXPECT_EQ(ErrorPaneLines(output, "/src/NAME.ASM"), QStringList({"Source file successfully compiled!"}));
+  EXPECT_EQ(ErrorPaneLines(FOutput, "/src/NAME.ASM"), QStringList({"Source file successfully compiled!"}));
 
   // A destination failure after a clean assembly.
-  output.Files[0].ErrorCount = 1;
-  output.Files[0].DestinationState = 0;
-  output.Files[0].DestinationMessage = "Could not write destination file! (/x.bin)";
-  EXPECT_EQ(ErrorPaneLines(output, "/src/NAME.ASM"),
+  FOutput.Files[0].ErrorCount = 1;
+  FOutput.Files[0].DestinationState = 0;
+  FOutput.Files[0].DestinationMessage = "Could not write destination file! (/x.bin)";
+  EXPECT_EQ(ErrorPaneLines(FOutput, "/src/NAME.ASM"),
             QStringList({"tasm: Number of errors = 0",
                          "Error creating destination file: Could not write destination file! (/x.bin)", "",
                          "Total number of errors: 1"}));
 
   // Short outputs are shown whole; nothing left to show gives the fallback text.
   ReadBytes("tasm: source file open error\r\n");
-  EXPECT_EQ(ErrorPaneLines(output, "/src/NAME.ASM"),
+  EXPECT_EQ(ErrorPaneLines(FOutput, "/src/NAME.ASM"),
             QStringList({"tasm: source file open error", "", "Total number of errors: 1"}));
   ReadBytes("a\r\nb\r\ntasm: pass 1 complete.\r\n");
-  EXPECT_EQ(ErrorPaneLines(output, "/src/NAME.ASM"),
+  EXPECT_EQ(ErrorPaneLines(FOutput, "/src/NAME.ASM"),
             QStringList({"There are errors, but korvane can't determine what went wrong..."}));
 }
 

@@ -1,32 +1,15 @@
 #pragma once
-// Every test gets its own program folder and its own settings store, and leaves the
-// core object as it found it.
-#include <gtest/gtest.h>
-
-#include <QSettings>
-#include <QTemporaryDir>
-
+// A core object of the test's own (settings, project, compiler output, ...), its program
+// folder and settings store private to the test.
 #include "ide/core/KVNCore.h"
+#include "tests/ide/base/ServicesFixture.h"
 
-class CoreFixture : public ::testing::Test {
+class CoreFixture : public FolderFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(FProgram.isValid());
-    ASSERT_TRUE(FConfig.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, FConfig.path());
-    FOldFolder = KVNCore().ProgramFolder;
-    KVNCore().ProgramFolder = FProgram.path() + "/";
-    KVNCore().RecentFiles.clear();
-    KVNCore().RecentProjects.clear();
-    KVNCore().Settings = TKVNSettings();
-    KVNCore().EditorColors = DefaultEditorColors();
+    FolderFixture::SetUp();
+    FCore.ProgramFolder = ProgramFolder();
   }
-  void TearDown() override { KVNCore().ProgramFolder = FOldFolder; }
 
-  QString ProgramPath(const QString& name) const { return FProgram.path() + "/" + name; }
-  QString ConfigFile() const { return FConfig.path() + "/Brackwater/Korvane.conf"; }
-
-  QTemporaryDir FProgram;
-  QTemporaryDir FConfig;
-  QString FOldFolder;
+  korvane::TKVNCore FCore;
 };

@@ -20,8 +20,11 @@
 #include "ide/core/DockPanels.h"
 #include "ide/core/FileAssociations.h"
 #include "ide/core/FormMain.h"
+#include "ide/editor/EditControl.h"
 #include "ide/editor/FormEditChild.h"
 #include "ide/projects/ProjectWorkspace.h"
+
+using namespace korvane;
 
 using testsupport::readFile;
 using testsupport::writeFile;
@@ -37,7 +40,7 @@ class TTestToolWindow : public QWidget {
     layout->addWidget(Grip);
     layout->addStretch();
     if (projectManager) FlagAsProjectManager(this);
-    InstallDockDrag(this, Grip);
+    InstallDockDrag(TDockPanels::OfWindow(frame), this, Grip);
     resize(204, 330);
   }
   QLabel* Grip;
@@ -101,17 +104,17 @@ class ChildWindowsTest : public CoreFixture {
  protected:
   void SetUp() override {
     CoreFixture::SetUp();
-    KVNSettings().FirstRun = false;
-    KVNSettings().ShowTipsOnStartup = false;
-    KVNSettings().MainState = 0;
-    KVNSettings().MainLeft = 50;
-    KVNSettings().MainTop = 40;
-    KVNSettings().MainWidth = 900;
-    KVNSettings().MainHeight = 650;
+    FCore.Settings.FirstRun = false;
+    FCore.Settings.ShowTipsOnStartup = false;
+    FCore.Settings.MainState = 0;
+    FCore.Settings.MainLeft = 50;
+    FCore.Settings.MainTop = 40;
+    FCore.Settings.MainWidth = 900;
+    FCore.Settings.MainHeight = 650;
   }
   // An activated main window that takes input.
   std::unique_ptr<TfrmMain> Ready() {
-    auto frm = std::make_unique<TfrmMain>();
+    auto frm = std::make_unique<TfrmMain>(FCore);
     frm->ProcessArguments = {"korvane"};
     EXPECT_TRUE(WaitFor([&] { return frm->FirstActivationDone() && frm->isEnabled(); }));
     frm->activateWindow();
@@ -125,9 +128,9 @@ class ChildWindowsTest : public CoreFixture {
 
 TEST(ChildTitles, FollowTheWindowKind) {
   struct Case {
-    TChildKind kind;
-    const char* document;
-    const char* title;
+    TChildKind Kind;
+    const char* Document;
+    const char* Title;
   };
   const Case cases[] = {
       {TChildKind::SourceEditor, "/src/a.asm", "caption"},
@@ -143,11 +146,11 @@ TEST(ChildTitles, FollowTheWindowKind) {
       {TChildKind::Other, "", "caption"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ChildTitleOf(c.kind, "caption", c.document), c.title) << c.document << " " << int(c.kind);
+    EXPECT_EQ(ChildTitleOf(c.Kind, "caption", c.Document), c.Title) << c.Document << " " << int(c.Kind);
 }
 
 TEST_F(ChildWindowsTest, TabStripWithStyle1FollowsMaximiseAndRestore) {
-  KVNSettings().ChildTabStyle = 1;
+  FCore.Settings.ChildTabStyle = 1;
   auto frm = Ready();
   QWidget* tabs = frm->ChildWindows->pnlTabs;
   QTabBar* bar = frm->ChildWindows->tbcntrlFiles;
@@ -174,14 +177,14 @@ TEST_F(ChildWindowsTest, TabStripWithStyle1FollowsMaximiseAndRestore) {
 }
 
 TEST_F(ChildWindowsTest, TabStripWithStyle0NeverShowsAndWithStyle2AlwaysShows) {
-  KVNSettings().ChildTabStyle = 0;
+  FCore.Settings.ChildTabStyle = 0;
   auto frm = Ready();
   TfrmEditChild* one = frm->NewDocument();
   Sub(one)->showMaximized();
   Settle();
   EXPECT_FALSE(frm->ChildWindows->pnlTabs->isVisible());
 
-  KVNSettings().ChildTabStyle = 2;
+  FCore.Settings.ChildTabStyle = 2;
   Sub(one)->showNormal();
   ASSERT_TRUE(WaitFor([&] { return frm->ChildWindows->pnlTabs->isVisible(); }));
   frm->NewDocument();
@@ -191,7 +194,7 @@ TEST_F(ChildWindowsTest, TabStripWithStyle0NeverShowsAndWithStyle2AlwaysShows) {
 TEST_F(ChildWindowsTest, TabButtonStylesShapeTheTabs) {
   QStringList sheets;
   for (int style : {0, 1, 2}) {
-    KVNSettings().TabButtonStyle = style;
+    FCore.Settings.TabButtonStyle = style;
     auto frm = Ready();
     QTabBar* bar = frm->ChildWindows->tbcntrlFiles;
     EXPECT_EQ(bar->shape(), style == 0 ? QTabBar::RoundedSouth : QTabBar::RoundedNorth) << style;
@@ -204,7 +207,7 @@ TEST_F(ChildWindowsTest, TabButtonStylesShapeTheTabs) {
 }
 
 TEST_F(ChildWindowsTest, TabsFollowTitlesAndAClickActivatesTheLatestWindowWithThatTitle) {
-  KVNSettings().ChildTabStyle = 2;
+  FCore.Settings.ChildTabStyle = 2;
   QDir().mkpath(Work("a"));
   QDir().mkpath(Work("b"));
   writeFile(Work("a/x.asm"), "");
@@ -248,7 +251,7 @@ TEST_F(ChildWindowsTest, TabsFollowTitlesAndAClickActivatesTheLatestWindowWithTh
 
 TEST_F(ChildWindowsTest, CtrlTabWrapsAroundTheTabsFromInsideAnEditor) {
   for (int tabStyle : {2, 0}) {  // the keys work whether or not the strip shows
-    KVNSettings().ChildTabStyle = tabStyle;
+    FCore.Settings.ChildTabStyle = tabStyle;
     auto frm = Ready();
     // The menu items carry the same keys as the child windows.
     frm->mntmNextWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab));
@@ -309,7 +312,7 @@ TEST(ArrangeToFit, Arithmetic) {
 }
 
 TEST_F(ChildWindowsTest, ArrangeToFitFillsTheClientAreaAndMinimisesTheOthers) {
-  KVNSettings().ChildTabStyle = 0;
+  FCore.Settings.ChildTabStyle = 0;
   auto frm = Ready();
   auto* action = frm->findChild<QAction*>("acnWindowArrangeToFit");
   ASSERT_TRUE(action);
@@ -343,7 +346,7 @@ TEST_F(ChildWindowsTest, ArrangeToFitFillsTheClientAreaAndMinimisesTheOthers) {
   // The window fits above one row of icons.
   EXPECT_LE(active->geometry().bottom(), viewport.bottom());
   EXPECT_LE(viewport.height() - active->height(), 40);
-  EXPECT_EQ(two->FNormalBounds, active->geometry());
+  EXPECT_EQ(two->NormalBounds(), active->geometry());
   // A minimised child is restored to the same bounds.
   Sub(three)->showNormal();
   EXPECT_EQ(Sub(three)->geometry(), active->geometry());
@@ -375,7 +378,7 @@ TEST_F(ChildWindowsTest, ProjectManagerDocksLeftAndFloatsAgain) {
   EXPECT_TRUE(dock->PreviewRect().isNull());
   Settle();
   EXPECT_EQ(dock->pnlDockLeft->width(), 204);
-  EXPECT_GE(frm->mdiArea->mapTo(frm.get(), QPoint(0, 0)).x(), 204 + TDockSplitter::Thickness);
+  EXPECT_GE(frm->mdiArea->mapTo(frm.get(), QPoint(0, 0)).x(), 204 + TDockSplitter::kThickness);
 
   // Dragged out into the client area it floats again at its own size.
   const QPoint middle = GlobalRect(frm->mdiArea).center();
@@ -499,12 +502,12 @@ TEST_F(ChildWindowsTest, DroppingMoreThanTenFilesAsksFirst) {
     Drop(frm.get(), paths);
     ASSERT_TRUE(WaitFor([&] { return frm->EditChildren().size() == 10; }));
     EXPECT_TRUE(answerer.Texts.isEmpty());
-    EXPECT_EQ(frm->EditChildren()[0]->FFileName, paths[0]);
-    EXPECT_EQ(frm->EditChildren()[9]->FFileName, paths[9]);
+    EXPECT_EQ(frm->EditChildren()[0]->Document().FileName(), paths[0]);
+    EXPECT_EQ(frm->EditChildren()[9]->Document().FileName(), paths[9]);
   }
   // A file dropped on an editor opens; the editor's text stays as it was.
   TfrmEditChild* first = frm->EditChildren()[0];
-  const QString text = first->Text();
+  const QString text = first->Document().Text();
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(Work("f10.asm"))});
   data.setText(Work("f10.asm"));
@@ -514,8 +517,8 @@ TEST_F(ChildWindowsTest, DroppingMoreThanTenFilesAsksFirst) {
   QDropEvent drop(QPointF(30, 30), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(viewport, &drop);
   ASSERT_TRUE(WaitFor([&] { return frm->EditChildren().size() == 11; }));
-  EXPECT_EQ(frm->EditChildren()[10]->FFileName, Work("f10.asm"));
-  EXPECT_EQ(first->Text(), text);
+  EXPECT_EQ(frm->EditChildren()[10]->Document().FileName(), Work("f10.asm"));
+  EXPECT_EQ(first->Document().Text(), text);
 }
 
 TEST_F(ChildWindowsTest, DroppedProjectOpensAsTheProjectAndAMissingFileIsReported) {
@@ -524,24 +527,24 @@ TEST_F(ChildWindowsTest, DroppedProjectOpensAsTheProjectAndAMissingFileIsReporte
   {
     TProject project;
     project.AddProjectFile(Work("main.asm"));
-    ASSERT_TRUE(WriteProjectFile(project, Work("game.CAP"), nullptr));
+    ASSERT_TRUE(WriteProjectFile(FCore, project, Work("game.CAP"), nullptr));
   }
   auto frm = Ready();
   TFrameWorkspace workspace(frm.get());
   frm->OnOpenProject = [&](const QString& path) {
     QString error;
-    OpenProject(KVNCore().Project, path, workspace, &error);
+    OpenProject(FCore, FCore.Project, path, workspace, &error);
   };
   MessageBoxAnswerer answerer;
   Drop(frm.get(), {Work("missing.asm"), Work("game.CAP"), Work("other.asm")});
   ASSERT_TRUE(WaitFor([&] { return frm->EditChildren().size() == 1; }));
   EXPECT_EQ(answerer.Texts, QStringList({"File not found!\n(" + Work("missing.asm") + ")"}));
-  EXPECT_EQ(KVNCore().Project.FileName, Work("game.CAP"));
-  ASSERT_EQ(KVNCore().Project.Count(), 1);
-  EXPECT_EQ(KVNCore().Project.Files[0].Source, Work("main.asm"));
+  EXPECT_EQ(FCore.Project.FileName, Work("game.CAP"));
+  ASSERT_EQ(FCore.Project.Count(), 1);
+  EXPECT_EQ(FCore.Project.Files[0].Source, Work("main.asm"));
   // The project's file is not opened by the drop; the source after it is.
-  EXPECT_EQ(frm->EditChildren()[0]->FFileName, Work("other.asm"));
-  KVNCore().Project = TProject();
+  EXPECT_EQ(frm->EditChildren()[0]->Document().FileName(), Work("other.asm"));
+  FCore.Project = TProject();
 }
 
 TEST(FileAssociations, ExecArgumentsAreQuotedForDesktopEntries) {
@@ -558,7 +561,7 @@ TEST_F(ChildWindowsTest, FileAssociationsAreWrittenIntoTheUsersDataFolder) {
   ASSERT_EQ(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), data.path());
 
   // The first run registers them through the main window.
-  KVNSettings().FirstRun = true;
+  FCore.Settings.FirstRun = true;
   {
     MessageBoxAnswerer answerer;
     auto frm = Ready();
@@ -568,7 +571,7 @@ TEST_F(ChildWindowsTest, FileAssociationsAreWrittenIntoTheUsersDataFolder) {
   ASSERT_TRUE(QFileInfo::exists(desktop));
   ASSERT_TRUE(QFileInfo::exists(package));
 
-  ASSERT_TRUE(RegisterFileAssociations("/opt/My Tools/korvane"));
+  ASSERT_TRUE(RegisterFileAssociations(nullptr, "/opt/My Tools/korvane"));
   const QString entry = QString::fromUtf8(readFile(desktop));
   EXPECT_TRUE(entry.startsWith("[Desktop Entry]\n"));
   EXPECT_TRUE(entry.contains("\nExec=\"/opt/My Tools/korvane\" %f\n"));

@@ -14,7 +14,10 @@
 #include "WaitFor.h"
 #include "ide/core/FormMain.h"
 #include "ide/core/FormSplash.h"
+#include "ide/editor/EditControl.h"
 #include "ide/editor/FormEditChild.h"
+
+using namespace korvane;
 
 using testsupport::readFile;
 using testsupport::writeFile;
@@ -23,13 +26,13 @@ class MainWindowTest : public CoreFixture {
  protected:
   void SetUp() override {
     CoreFixture::SetUp();
-    KVNSettings().FirstRun = false;
-    KVNSettings().ShowTipsOnStartup = false;
-    KVNSettings().DefaultHeader = BuiltinDefaultHeaderLines().join("\r\n") + "\r\n";
+    FCore.Settings.FirstRun = false;
+    FCore.Settings.ShowTipsOnStartup = false;
+    FCore.Settings.DefaultHeader = BuiltinDefaultHeaderLines().join("\r\n") + "\r\n";
   }
   // A main window that has been activated, with no command line of its own.
   std::unique_ptr<TfrmMain> Activated() {
-    auto frm = std::make_unique<TfrmMain>();
+    auto frm = std::make_unique<TfrmMain>(FCore);
     frm->ProcessArguments = {"korvane"};
     EXPECT_TRUE(WaitFor([&] { return frm->FirstActivationDone(); }));
     return frm;
@@ -44,7 +47,7 @@ TEST_F(MainWindowTest, InputIsAcceptedOnlyAfterTheSecondStartupTick) {
   EXPECT_EQ(splash->lblVersion->text(), "Version 1.5");
   EXPECT_TRUE(splash->windowFlags() & Qt::FramelessWindowHint);
 
-  TfrmMain frm;
+  TfrmMain frm(FCore);
   frm.Splash = splash;
   frm.ProcessArguments = {"korvane"};
   EXPECT_TRUE(frm.isVisible());
@@ -61,7 +64,7 @@ TEST_F(MainWindowTest, InputIsAcceptedOnlyAfterTheSecondStartupTick) {
 }
 
 TEST_F(MainWindowTest, FirstRunGreetsTheUserOnce) {
-  KVNSettings().FirstRun = true;
+  FCore.Settings.FirstRun = true;
   MessageBoxAnswerer answerer;
   auto frm = Activated();
   ASSERT_EQ(answerer.Texts.size(), 1);
@@ -78,11 +81,11 @@ TEST_F(MainWindowTest, FirstRunGreetsTheUserOnce) {
 }
 
 TEST_F(MainWindowTest, NormalStateRestoresTheStoredBounds) {
-  KVNSettings().MainState = 0;
-  KVNSettings().MainLeft = 40;
-  KVNSettings().MainTop = 30;
-  KVNSettings().MainWidth = 500;
-  KVNSettings().MainHeight = 400;
+  FCore.Settings.MainState = 0;
+  FCore.Settings.MainLeft = 40;
+  FCore.Settings.MainTop = 30;
+  FCore.Settings.MainWidth = 500;
+  FCore.Settings.MainHeight = 400;
   auto frm = Activated();
   EXPECT_FALSE(frm->isMaximized());
   EXPECT_EQ(frm->geometry(), QRect(40, 30, 500, 400));
@@ -91,13 +94,13 @@ TEST_F(MainWindowTest, NormalStateRestoresTheStoredBounds) {
 TEST_F(MainWindowTest, ProcessCommandLineOpensItsSourcesOnce) {
   writeFile(Work("a.asm"), "\tnop\r\n");
   writeFile(Work("b c.ASM"), "\tret\r\n");
-  TfrmMain frm;
+  TfrmMain frm(FCore);
   frm.ProcessArguments = {"/usr/bin/korvane", Work("a.asm"), Work("b c.ASM"), Work("missing.asm")};
   ASSERT_TRUE(WaitFor([&] { return frm.EditChildren().size() == 2; }));
-  EXPECT_EQ(frm.EditChildren()[0]->FFileName, Work("a.asm"));
-  EXPECT_EQ(frm.EditChildren()[1]->FFileName, Work("b c.ASM"));
+  EXPECT_EQ(frm.EditChildren()[0]->Document().FileName(), Work("a.asm"));
+  EXPECT_EQ(frm.EditChildren()[1]->Document().FileName(), Work("b c.ASM"));
   EXPECT_FALSE(frm.tmrProcess->isActive());
-  EXPECT_EQ(KVNCore().RecentFiles, QStringList({Work("b c.ASM"), Work("a.asm")}));
+  EXPECT_EQ(FCore.RecentFiles, QStringList({Work("b c.ASM"), Work("a.asm")}));
   // Once the frame takes input, the last opened window is the active one.
   ASSERT_TRUE(WaitFor([&] { return frm.isEnabled(); }));
   EXPECT_EQ(frm.mdiArea->currentSubWindow()->widget(), frm.EditChildren()[1]);
@@ -126,10 +129,10 @@ TEST_F(MainWindowTest, FilesRoundTripByteForByteInTheirOwnEncoding) {
   TfrmEditChild* l = frm->OpenFile(Work("latin.asm"));
   TfrmEditChild* u = frm->OpenFile(Work("utf8.asm"));
   ASSERT_TRUE(l && u);
-  EXPECT_EQ(l->FEncoding, TfrmEditChild::TTextEncoding::Latin1);
-  EXPECT_EQ(u->FEncoding, TfrmEditChild::TTextEncoding::Utf8);
-  EXPECT_TRUE(l->Text().startsWith(QString::fromUtf8("; caf\u00e9\r\n")));
-  EXPECT_FALSE(l->FUntitled);
+  EXPECT_EQ(l->Document().Encoding(), TTextEncoding::Latin1);
+  EXPECT_EQ(u->Document().Encoding(), TTextEncoding::Utf8);
+  EXPECT_TRUE(l->Document().Text().startsWith(QString::fromUtf8("; caf\u00e9\r\n")));
+  EXPECT_FALSE(l->Document().Untitled());
   EXPECT_FALSE(l->Modified());
   ASSERT_TRUE(frm->SaveEditChild(l, false));
   ASSERT_TRUE(frm->SaveEditChild(u, false));
@@ -158,21 +161,21 @@ TEST_F(MainWindowTest, NewDocumentStartsWithTheHeaderAndTheCaretAtTheBar) {
   frm->acnNew->trigger();
   TfrmEditChild* c = frm->ActiveEditChild();
   ASSERT_NE(c, nullptr);
-  EXPECT_EQ(c->FFileName, "Untitled 1");
-  EXPECT_TRUE(c->FUntitled);
+  EXPECT_EQ(c->Document().FileName(), "Untitled 1");
+  EXPECT_TRUE(c->Document().Untitled());
   EXPECT_FALSE(c->Modified());
-  EXPECT_EQ(KVNCore().RecentFiles.first(), "Untitled 1");
-  EXPECT_EQ(c->Text(),
-            QString(KVNSettings().DefaultHeader).remove(KVNSettings().DefaultHeader.indexOf('|'), 1));
+  EXPECT_EQ(FCore.RecentFiles.first(), "Untitled 1");
+  EXPECT_EQ(c->Document().Text(),
+            QString(FCore.Settings.DefaultHeader).remove(FCore.Settings.DefaultHeader.indexOf('|'), 1));
   int line = -1, index = -1;
   c->SynEdit->getCursorPosition(&line, &index);
   EXPECT_EQ(line, 2);
   EXPECT_EQ(index, 8);
 
-  KVNSettings().AutoInsertDefaultHeader = false;
+  FCore.Settings.AutoInsertDefaultHeader = false;
   frm->acnNew->trigger();
-  EXPECT_EQ(frm->ActiveEditChild()->FFileName, "Untitled 2");
-  EXPECT_TRUE(frm->ActiveEditChild()->Text().isEmpty());
+  EXPECT_EQ(frm->ActiveEditChild()->Document().FileName(), "Untitled 2");
+  EXPECT_TRUE(frm->ActiveEditChild()->Document().Text().isEmpty());
 }
 
 TEST_F(MainWindowTest, ClosingAsksAboutModifiedFilesAndCancelKeepsTheIdeOpen) {

@@ -25,14 +25,19 @@
 #include "MessageBoxAnswerer.h"
 #include "TestSupport.h"
 #include "WaitFor.h"
+#include "ide/build/BuildCommands.h"
 #include "ide/build/FormCompile.h"
 #include "ide/core/ChildWindows.h"
 #include "ide/core/FormMain.h"
 #include "ide/core/FormTips.h"
 #include "ide/core/HelpViewer.h"
 #include "ide/core/MainActions.h"
+#include "ide/editor/EditControl.h"
+#include "ide/editor/EditorCommands.h"
 #include "ide/editor/FormEditChild.h"
 #include "ide/projects/Project.h"
+
+using namespace korvane;
 
 using testsupport::readFile;
 using testsupport::writeFile;
@@ -41,33 +46,33 @@ class MainCommandsTest : public CoreFixture {
  protected:
   void SetUp() override {
     CoreFixture::SetUp();
-    KVNSettings().FirstRun = false;
-    KVNSettings().ShowTipsOnStartup = false;
-    KVNSettings().DefaultHeader = BuiltinDefaultHeaderLines().join("\r\n") + "\r\n";
-    KVNSettings().DefaultProjectLocation = FWork.path();
-    KVNCore().Project = TProject();
-    KVNCore().CompilerOutput = TCompilerOutput();
-    frm = std::make_unique<TfrmMain>();
-    frm->ProcessArguments = {"korvane"};
-    ASSERT_TRUE(WaitFor([&] { return frm->isEnabled(); }));
-    frm->activateWindow();
+    FCore.Settings.FirstRun = false;
+    FCore.Settings.ShowTipsOnStartup = false;
+    FCore.Settings.DefaultHeader = BuiltinDefaultHeaderLines().join("\r\n") + "\r\n";
+    FCore.Settings.DefaultProjectLocation = FWork.path();
+    FCore.Project = TProject();
+    FCore.CompilerOutput = TCompilerOutput();
+    FFrame = std::make_unique<TfrmMain>(FCore);
+    FFrame->ProcessArguments = {"korvane"};
+    ASSERT_TRUE(WaitFor([&] { return FFrame->isEnabled(); }));
+    FFrame->activateWindow();
   }
   void TearDown() override {
     // Nothing modified may hold the window open.
-    for (TfrmEditChild* c : frm->EditChildren()) c->SetModified(false);
-    frm.reset();
-    KVNCore().Project = TProject();
+    for (TfrmEditChild* c : FFrame->EditChildren()) c->SetModified(false);
+    FFrame.reset();
+    FCore.Project = TProject();
     CoreFixture::TearDown();
   }
   QString Work(const QString& name) const { return FWork.path() + "/" + name; }
   // Runs a command as a click does: after the update pass the last input started.
   void Trigger(const char* name) {
     QCoreApplication::processEvents();
-    frm->Action(name)->trigger();
+    FFrame->Action(name)->trigger();
   }
   bool Enabled(const char* name) {
-    frm->UpdateActions();
-    return frm->Action(name)->isEnabled();
+    FFrame->UpdateActions();
+    return FFrame->Action(name)->isEnabled();
   }
   QStringList MenuTexts(QMenu* menu) {
     QStringList texts;
@@ -76,19 +81,19 @@ class MainCommandsTest : public CoreFixture {
   }
   // Opens a menu the way a click does, so that its opening steps run.
   void OpenMenu(QMenu* menu) {
-    menu->popup(frm->mapToGlobal(QPoint(10, 10)));
+    menu->popup(FFrame->mapToGlobal(QPoint(10, 10)));
     QTest::qWait(20);
     menu->hide();
   }
 
   QTemporaryDir FWork;
-  std::unique_ptr<TfrmMain> frm;
+  std::unique_ptr<TfrmMain> FFrame;
 };
 
 TEST_F(MainCommandsTest, ReopenMenusNumberAcrossBothLists) {
   struct Case {
-    int projects, files, maximum;
-    QStringList expected;  // leading characters of each entry
+    int Projects, Files, Maximum;
+    QStringList Expected;  // leading characters of each entry
   };
   const Case cases[] = {
       {10, 3, 8, {"0.", "1.", "2.", "3.", "4.", "5.", "6.", "7.", "-", "8.", "9.", "A.", "-", "More..."}},
@@ -99,31 +104,31 @@ TEST_F(MainCommandsTest, ReopenMenusNumberAcrossBothLists) {
       {30, 30, 30, {}},
   };
   for (const Case& c : cases) {
-    KVNCore().RecentProjects.clear();
-    KVNCore().RecentFiles.clear();
-    for (int i = 0; i < c.projects; ++i) KVNCore().RecentProjects << QString("/p/project%1.cap").arg(i);
-    for (int i = 0; i < c.files; ++i) KVNCore().RecentFiles << QString("/f/file%1.asm").arg(i);
-    KVNSettings().MaxReopenFiles = c.maximum;
-    OpenMenu(frm->mnFile);
-    const QStringList texts = MenuTexts(frm->mnReopen);
-    if (c.expected.isEmpty()) {
+    FCore.RecentProjects.clear();
+    FCore.RecentFiles.clear();
+    for (int i = 0; i < c.Projects; ++i) FCore.RecentProjects << QString("/p/project%1.cap").arg(i);
+    for (int i = 0; i < c.Files; ++i) FCore.RecentFiles << QString("/f/file%1.asm").arg(i);
+    FCore.Settings.MaxReopenFiles = c.Maximum;
+    OpenMenu(FFrame->mnFile);
+    const QStringList texts = MenuTexts(FFrame->mnReopen);
+    if (c.Expected.isEmpty()) {
       EXPECT_EQ(texts.filter(QRegularExpression("^[0-9A-Z]\\. ")).size(), 36);
       EXPECT_TRUE(texts.contains("Z. /f/file5.asm"));
       continue;
     }
-    ASSERT_EQ(texts.size(), c.expected.size()) << texts.join(" | ").toStdString();
+    ASSERT_EQ(texts.size(), c.Expected.size()) << texts.join(" | ").toStdString();
     for (int i = 0; i < texts.size(); ++i)
-      EXPECT_TRUE(texts[i].startsWith(c.expected[i])) << texts[i].toStdString();
+      EXPECT_TRUE(texts[i].startsWith(c.Expected[i])) << texts[i].toStdString();
   }
-  EXPECT_EQ(MenuTexts(frm->mnReopen)[0], "0. /p/project0.cap");
-  EXPECT_FALSE(frm->mnReopen->actions()[0]->text().isEmpty());
+  EXPECT_EQ(MenuTexts(FFrame->mnReopen)[0], "0. /p/project0.cap");
+  EXPECT_FALSE(FFrame->mnReopen->actions()[0]->text().isEmpty());
 
   // One item array serves both menus: building the Open drop-down frees the File menu's.
-  OpenMenu(frm->pmnOpen);
-  EXPECT_TRUE(frm->mnReopen->actions().isEmpty());
-  const QStringList open = MenuTexts(frm->pmnOpen);
+  OpenMenu(FFrame->pmnOpen);
+  EXPECT_TRUE(FFrame->mnReopen->actions().isEmpty());
+  const QStringList open = MenuTexts(FFrame->pmnOpen);
   EXPECT_EQ(open.mid(0, 3), QStringList({"Open...", "Open Project...", "-"}));
-  EXPECT_EQ(open.size(), 3 + frm->ReopenActions().size());
+  EXPECT_EQ(open.size(), 3 + FFrame->ReopenActions().size());
 }
 
 // A "&" in a path or a text shows as itself, not as the underline of the next letter.
@@ -133,40 +138,40 @@ TEST_F(MainCommandsTest, CaptionsShowAnAmpersandInANameAsItIs) {
     return QString(a->text()).replace("&&", QString(QChar(1))).remove('&').replace(QChar(1), '&');
   };
   writeFile(Work("R&D.asm"), "\tnop\r\n");
-  KVNCore().RecentProjects.clear();
-  KVNCore().RecentFiles = QStringList({Work("R&D.asm")});
-  OpenMenu(frm->mnFile);
-  const QList<QAction*> items = frm->mnReopen->actions();
+  FCore.RecentProjects.clear();
+  FCore.RecentFiles = QStringList({Work("R&D.asm")});
+  OpenMenu(FFrame->mnFile);
+  const QList<QAction*> items = FFrame->mnReopen->actions();
   ASSERT_EQ(items.size(), 5);
   EXPECT_EQ(shown(items[2]), "1. " + Work("R&D.asm"));
   items[2]->trigger();
-  TfrmEditChild* c = frm->ActiveEditChild();
+  TfrmEditChild* c = FFrame->ActiveEditChild();
   ASSERT_TRUE(c);
-  EXPECT_EQ(c->FFileName, Work("R&D.asm"));
+  EXPECT_EQ(c->Document().FileName(), Work("R&D.asm"));
 
-  frm->UpdateActions();
-  EXPECT_EQ(shown(frm->acnCompileFile), "Compile 'R&D.asm'...");
+  FFrame->UpdateActions();
+  EXPECT_EQ(shown(FFrame->acnCompileFile), "Compile 'R&D.asm'...");
   c->SynEdit->setText("\tand a & b\r\n");
   c->SynEdit->setSelection(0, 5, 0, 10);
-  frm->PrepareHelpOn();
-  EXPECT_EQ(shown(frm->actnHelpOn), "Help on a & b");
+  FFrame->PrepareHelpOn();
+  EXPECT_EQ(shown(FFrame->actnHelpOn), "Help on a & b");
 }
 
 TEST_F(MainCommandsTest, ReopenFileItemActivatesAnOpenWindowOrOpensTheFile) {
   writeFile(Work("a.asm"), "\tnop\r\n");
   writeFile(Work("b.asm"), "\tret\r\n");
-  TfrmEditChild* a = frm->OpenFile(Work("a.asm"));
-  frm->OpenFile(Work("b.asm"));
-  frm->mdiArea->subWindowList().first()->showMinimized();
-  KVNCore().RecentFiles = {Work("A.ASM"), Work("b.asm")};
-  KVNCore().RecentProjects.clear();
-  OpenMenu(frm->mnFile);
-  QAction* item = frm->mnReopen->actions()[2];
+  TfrmEditChild* a = FFrame->OpenFile(Work("a.asm"));
+  FFrame->OpenFile(Work("b.asm"));
+  FFrame->mdiArea->subWindowList().first()->showMinimized();
+  FCore.RecentFiles = {Work("A.ASM"), Work("b.asm")};
+  FCore.RecentProjects.clear();
+  OpenMenu(FFrame->mnFile);
+  QAction* item = FFrame->mnReopen->actions()[2];
   ASSERT_EQ(item->text(), "1. " + Work("A.ASM"));
   item->trigger();
-  EXPECT_EQ(frm->EditChildren().size(), 2) << "compared case-insensitively, no second window";
-  EXPECT_EQ(frm->ActiveEditChild(), a);
-  EXPECT_FALSE(frm->SubWindowOf(a)->isMinimized());
+  EXPECT_EQ(FFrame->EditChildren().size(), 2) << "compared case-insensitively, no second window";
+  EXPECT_EQ(FFrame->ActiveEditChild(), a);
+  EXPECT_FALSE(FFrame->SubWindowOf(a)->isMinimized());
 }
 
 TEST_F(MainCommandsTest, OpenWithOneProjectOpensItAndWithASourceOpensBothAsText) {
@@ -174,7 +179,7 @@ TEST_F(MainCommandsTest, OpenWithOneProjectOpensItAndWithASourceOpensBothAsText)
             "[KVN PROJECT]\r\n[PROJECT MANAGER]\r\n[TWL LIST]\r\n0\r\n0\r\n[TWL FORM]\r\n[CHILD FORMS]\r\n");
   writeFile(Work("main.asm"), "\tnop\r\n");
   QStringList projects;
-  frm->OnOpenProject = [&](const QString& p) { projects << p; };
+  FFrame->OnOpenProject = [&](const QString& p) { projects << p; };
   {
     FileDialogAnswerer answers({"\"game.cap\""});
     Trigger("acnOpen");
@@ -183,20 +188,20 @@ TEST_F(MainCommandsTest, OpenWithOneProjectOpensItAndWithASourceOpensBothAsText)
     EXPECT_EQ(answers.Folders[0], FWork.path());
   }
   EXPECT_EQ(projects, QStringList({Work("game.cap")}));
-  EXPECT_TRUE(frm->EditChildren().isEmpty());
+  EXPECT_TRUE(FFrame->EditChildren().isEmpty());
   {
     FileDialogAnswerer answers({"\"game.cap\" \"main.asm\""});
     Trigger("acnOpen");
   }
   EXPECT_EQ(projects.size(), 1);
-  ASSERT_EQ(frm->EditChildren().size(), 2);
-  EXPECT_EQ(frm->EditChildren()[0]->FFileName, Work("game.cap"));
-  EXPECT_EQ(frm->EditChildren()[1]->FFileName, Work("main.asm"));
+  ASSERT_EQ(FFrame->EditChildren().size(), 2);
+  EXPECT_EQ(FFrame->EditChildren()[0]->Document().FileName(), Work("game.cap"));
+  EXPECT_EQ(FFrame->EditChildren()[1]->Document().FileName(), Work("main.asm"));
 }
 
 TEST_F(MainCommandsTest, SaveAsProposesTheDefaultLocationForANameWithoutFolder) {
-  TfrmEditChild* c = frm->NewDocument();
-  ASSERT_EQ(c->FFileName, "Untitled 1");
+  TfrmEditChild* c = FFrame->NewDocument();
+  ASSERT_EQ(c->Document().FileName(), "Untitled 1");
   c->SynEdit->append("\tnop\r\n");
   FileDialogAnswerer answers({"first.asm"});
   Trigger("acnSaveAs");
@@ -204,19 +209,19 @@ TEST_F(MainCommandsTest, SaveAsProposesTheDefaultLocationForANameWithoutFolder) 
   EXPECT_EQ(answers.Titles[0], "Save Untitled 1 as...");
   EXPECT_EQ(answers.Folders[0], FWork.path());
   EXPECT_EQ(answers.Proposals[0], "Untitled 1");
-  EXPECT_EQ(c->FFileName, Work("first.asm"));
+  EXPECT_EQ(c->Document().FileName(), Work("first.asm"));
   EXPECT_FALSE(c->Modified());
-  EXPECT_EQ(readFile(Work("first.asm")), c->RawText());
-  EXPECT_EQ(KVNCore().RecentFiles, QStringList({Work("first.asm")}));
+  EXPECT_EQ(readFile(Work("first.asm")), c->Document().RawText());
+  EXPECT_EQ(FCore.RecentFiles, QStringList({Work("first.asm")}));
   EXPECT_EQ(ProposedSaveName("/x/y.asm", "y.asm", "/d"), "/x/y.asm");
 }
 
 TEST_F(MainCommandsTest, CloseQuestionsNoThenYesCloseEditorsWithoutSavingAndKeepOtherWindows) {
   writeFile(Work("keep.asm"), "\tnop\r\n");
-  TfrmEditChild* modified = frm->OpenFile(Work("keep.asm"));
-  frm->OpenFile(Work("keep.asm"));
+  TfrmEditChild* modified = FFrame->OpenFile(Work("keep.asm"));
+  FFrame->OpenFile(Work("keep.asm"));
   modified->SynEdit->append("; changed");
-  QMdiSubWindow* other = frm->mdiArea->addSubWindow(new QLabel("viewer"));
+  QMdiSubWindow* other = FFrame->mdiArea->addSubWindow(new QLabel("viewer"));
   other->show();
   {
     // Cancel, and No then No, leave everything open.
@@ -224,7 +229,7 @@ TEST_F(MainCommandsTest, CloseQuestionsNoThenYesCloseEditorsWithoutSavingAndKeep
     Trigger("acnCloseAll");
     Trigger("acnCloseAll");
     EXPECT_EQ(answers.Texts.size(), 3);
-    EXPECT_EQ(frm->EditChildren().size(), 2);
+    EXPECT_EQ(FFrame->EditChildren().size(), 2);
   }
   MessageBoxAnswerer answers({QMessageBox::No, QMessageBox::Yes});
   Trigger("acnCloseAll");
@@ -233,20 +238,20 @@ TEST_F(MainCommandsTest, CloseQuestionsNoThenYesCloseEditorsWithoutSavingAndKeep
   EXPECT_EQ(answers.Texts[0], "Save changes?");
   EXPECT_EQ(answers.Texts[1], "You are about to close all files WITHOUT saving *ANY* changes! Are you sure?");
   QTest::qWait(20);
-  EXPECT_TRUE(frm->EditChildren().isEmpty());
-  EXPECT_EQ(frm->mdiArea->subWindowList(), QList<QMdiSubWindow*>({other}));
+  EXPECT_TRUE(FFrame->EditChildren().isEmpty());
+  EXPECT_EQ(FFrame->mdiArea->subWindowList(), QList<QMdiSubWindow*>({other}));
   EXPECT_EQ(readFile(Work("keep.asm")), "\tnop\r\n");
 }
 
 TEST_F(MainCommandsTest, CloseQuestionYesSavesThenCloses) {
   writeFile(Work("s.asm"), "\tnop\r\n");
-  TfrmEditChild* c = frm->OpenFile(Work("s.asm"));
+  TfrmEditChild* c = FFrame->OpenFile(Work("s.asm"));
   c->SynEdit->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
   c->SynEdit->insert("\tret\r\n");
   MessageBoxAnswerer answers({QMessageBox::Yes});
   Trigger("actnCloseAllIP");
   QTest::qWait(20);
-  EXPECT_TRUE(frm->EditChildren().isEmpty());
+  EXPECT_TRUE(FFrame->EditChildren().isEmpty());
   EXPECT_EQ(readFile(Work("s.asm")), "\tnop\r\n\tret\r\n");
 }
 
@@ -259,13 +264,13 @@ TEST_F(MainCommandsTest, EnableRulesAndCaptionsFollowTheWindows) {
   EXPECT_FALSE(Enabled("acnCompileFile"));
   EXPECT_FALSE(Enabled("actnMaximize"));
   EXPECT_FALSE(Enabled("acnLastCmpOut"));
-  EXPECT_EQ(frm->acnCompileFile->text(), "(Can't compile this window)");
-  EXPECT_EQ(frm->acnBuildProject->text(), "(No project available)");
-  EXPECT_EQ(frm->actnControlChars->text(), "Control characters");
-  EXPECT_EQ(frm->StatusPanels[4]->text(), "");
+  EXPECT_EQ(FFrame->acnCompileFile->text(), "(Can't compile this window)");
+  EXPECT_EQ(FFrame->acnBuildProject->text(), "(No project available)");
+  EXPECT_EQ(FFrame->actnControlChars->text(), "Control characters");
+  EXPECT_EQ(FFrame->StatusPanels[4]->text(), "");
 
   writeFile(Work("e.asm"), "\tnop\r\n");
-  TfrmEditChild* c = frm->OpenFile(Work("e.asm"));
+  TfrmEditChild* c = FFrame->OpenFile(Work("e.asm"));
   EXPECT_TRUE(Enabled("acnSaveAs"));
   EXPECT_FALSE(Enabled("acnSave"));
   EXPECT_FALSE(Enabled("acnSaveAll"));
@@ -280,149 +285,149 @@ TEST_F(MainCommandsTest, EnableRulesAndCaptionsFollowTheWindows) {
   QGuiApplication::clipboard()->setText("\tld a,1");
   QCoreApplication::processEvents();
   EXPECT_TRUE(Enabled("acnPaste"));
-  EXPECT_EQ(frm->acnCompileFile->text(), "Compile 'e.asm'...");
-  EXPECT_EQ(frm->StatusPanels[4]->text(), "Insert");
+  EXPECT_EQ(FFrame->acnCompileFile->text(), "Compile 'e.asm'...");
+  EXPECT_EQ(FFrame->StatusPanels[4]->text(), "Insert");
 
   // Typing runs the update pass through the input events, without a direct call.
   c->SynEdit->setFocus();
   QTest::keyClick(c->SynEdit, Qt::Key_X);
-  ASSERT_TRUE(WaitFor([&] { return frm->acnSave->isEnabled(); }));
-  EXPECT_TRUE(frm->Action("actnUndo")->isEnabled());
-  EXPECT_TRUE(frm->acnSaveAll->isEnabled());
-  EXPECT_EQ(frm->StatusPanels[4]->text(), "Insert (Modified)");
+  ASSERT_TRUE(WaitFor([&] { return FFrame->acnSave->isEnabled(); }));
+  EXPECT_TRUE(FFrame->Action("actnUndo")->isEnabled());
+  EXPECT_TRUE(FFrame->acnSaveAll->isEnabled());
+  EXPECT_EQ(FFrame->StatusPanels[4]->text(), "Insert (Modified)");
   c->SynEdit->selectAll(true);
-  frm->UpdateActions();
-  EXPECT_TRUE(frm->StatusPanels[4]->text().startsWith("Selection size: "));
+  FFrame->UpdateActions();
+  EXPECT_TRUE(FFrame->StatusPanels[4]->text().startsWith("Selection size: "));
   EXPECT_TRUE(Enabled("actnDelete"));
 
   // The control-characters command flips all three and its caption.
-  EXPECT_EQ(frm->actnControlChars->text(), "Show all control characters");
+  EXPECT_EQ(FFrame->actnControlChars->text(), "Show all control characters");
   Trigger("actnControlChars");
-  EXPECT_TRUE(c->FShowSpaces && c->FShowTabs && c->FShowEOL);
-  EXPECT_EQ(frm->actnControlChars->text(), "Hide all control characters");
-  EXPECT_EQ(frm->actnControlChars->toolTip(), "Hide all control characters");
-  EXPECT_TRUE(frm->Action("actnShowTabs")->isChecked());
+  EXPECT_TRUE(c->ShowSpaces() && c->ShowTabs() && c->ShowEOL());
+  EXPECT_EQ(FFrame->actnControlChars->text(), "Hide all control characters");
+  EXPECT_EQ(FFrame->actnControlChars->toolTip(), "Hide all control characters");
+  EXPECT_TRUE(FFrame->Action("actnShowTabs")->isChecked());
 
-  frm->SubWindowOf(c)->showMaximized();
+  FFrame->SubWindowOf(c)->showMaximized();
   EXPECT_FALSE(Enabled("actnMaximize"));
   EXPECT_TRUE(Enabled("actnNormalize"));
 
   // Projects: the build caption follows the file list and its build flags.
-  KVNCore().Project.AddProjectFile(Work("e.asm"));
-  frm->UpdateActions();
-  EXPECT_EQ(frm->acnBuildProject->text(), "Build 'Project 1'...");
+  FCore.Project.AddProjectFile(Work("e.asm"));
+  FFrame->UpdateActions();
+  EXPECT_EQ(FFrame->acnBuildProject->text(), "Build 'Project 1'...");
   EXPECT_TRUE(Enabled("acnSaveProjectAs"));
-  KVNCore().Project.ChangeProjectFile(Work("e.asm"), Work("e.asm"), Work("e.bin"), false);
-  frm->UpdateActions();
-  EXPECT_EQ(frm->acnBuildProject->text(), "Can't Build 'Project 1' (No files to compile!)");
-  EXPECT_FALSE(frm->acnBuildProject->isEnabled());
+  FCore.Project.ChangeProjectFile(Work("e.asm"), Work("e.asm"), Work("e.bin"), false);
+  FFrame->UpdateActions();
+  EXPECT_EQ(FFrame->acnBuildProject->text(), "Can't Build 'Project 1' (No files to compile!)");
+  EXPECT_FALSE(FFrame->acnBuildProject->isEnabled());
 
   c->SetModified(false);
-  frm->mdiArea->closeAllSubWindows();
+  FFrame->mdiArea->closeAllSubWindows();
   QTest::qWait(20);
   EXPECT_FALSE(Enabled("acnSaveAs"));
   EXPECT_FALSE(Enabled("acnCloseAll"));
   EXPECT_TRUE(Enabled("actnCloseAllIP")) << "the project still has files";
-  EXPECT_EQ(frm->actnControlChars->text(), "Control characters");
+  EXPECT_EQ(FFrame->actnControlChars->text(), "Control characters");
 }
 
 TEST_F(MainCommandsTest, MenusToolbarsAndHintsAreInPlace) {
   QStringList titles;
-  for (QAction* a : frm->menuBar()->actions()) titles << a->text();
+  for (QAction* a : FFrame->menuBar()->actions()) titles << a->text();
   EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&View", "Search", "&Project", "&Templates", "&Extra",
                                  "&Plug-Ins", "&Window", "&Help"}));
-  EXPECT_EQ(MenuTexts(frm->mnFile), QStringList({"-",
-                                                 "New document",
-                                                 "New document (and add to project)",
-                                                 "-",
-                                                 "Open...",
-                                                 "Open Project...",
-                                                 "&Reopen",
-                                                 "-",
-                                                 "Save",
-                                                 "Save &As...",
-                                                 "Save Project As...",
-                                                 "Save all",
-                                                 "-",
-                                                 "&Print...",
-                                                 "-",
-                                                 "Close",
-                                                 "Close all open files",
-                                                 "Close all (including project)...",
-                                                 "-",
-                                                 "E&xit"}));
-  EXPECT_EQ(frm->Action("acnOpen")->toolTip(), "Open");
-  EXPECT_EQ(frm->Action("acnOpen")->statusTip(), "Open a file");
-  EXPECT_EQ(frm->Action("acnBuildProject")->shortcut(), QKeySequence(Qt::Key_F9));
-  EXPECT_EQ(frm->Action("acnCompileFile")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F9));
-  EXPECT_EQ(frm->Action("actnNormalize")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Equal));
-  EXPECT_EQ(frm->Action("acnPrint")->toolTip(), "Prints the current file (will show a preview first)...");
+  EXPECT_EQ(MenuTexts(FFrame->mnFile), QStringList({"-",
+                                                    "New document",
+                                                    "New document (and add to project)",
+                                                    "-",
+                                                    "Open...",
+                                                    "Open Project...",
+                                                    "&Reopen",
+                                                    "-",
+                                                    "Save",
+                                                    "Save &As...",
+                                                    "Save Project As...",
+                                                    "Save all",
+                                                    "-",
+                                                    "&Print...",
+                                                    "-",
+                                                    "Close",
+                                                    "Close all open files",
+                                                    "Close all (including project)...",
+                                                    "-",
+                                                    "E&xit"}));
+  EXPECT_EQ(FFrame->Action("acnOpen")->toolTip(), "Open");
+  EXPECT_EQ(FFrame->Action("acnOpen")->statusTip(), "Open a file");
+  EXPECT_EQ(FFrame->Action("acnBuildProject")->shortcut(), QKeySequence(Qt::Key_F9));
+  EXPECT_EQ(FFrame->Action("acnCompileFile")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F9));
+  EXPECT_EQ(FFrame->Action("actnNormalize")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Equal));
+  EXPECT_EQ(FFrame->Action("acnPrint")->toolTip(), "Prints the current file (will show a preview first)...");
 
   auto button = [&](QToolBar* bar, const char* action) {
-    return qobject_cast<QToolButton*>(bar->widgetForAction(frm->Action(action)));
+    return qobject_cast<QToolButton*>(bar->widgetForAction(FFrame->Action(action)));
   };
-  ASSERT_TRUE(button(frm->tlbrStandard, "acnNew"));
-  EXPECT_EQ(button(frm->tlbrStandard, "acnNew")->menu(), frm->pmnNew);
-  EXPECT_EQ(button(frm->tlbrStandard, "acnOpen")->menu(), frm->pmnOpen);
-  EXPECT_EQ(button(frm->tlbrEdit, "actnControlChars")->menu(), frm->pmnControlChars);
-  EXPECT_EQ(frm->tlbrWindow->actions().size(), 6);
+  ASSERT_TRUE(button(FFrame->tlbrStandard, "acnNew"));
+  EXPECT_EQ(button(FFrame->tlbrStandard, "acnNew")->menu(), FFrame->pmnNew);
+  EXPECT_EQ(button(FFrame->tlbrStandard, "acnOpen")->menu(), FFrame->pmnOpen);
+  EXPECT_EQ(button(FFrame->tlbrEdit, "actnControlChars")->menu(), FFrame->pmnControlChars);
+  EXPECT_EQ(FFrame->tlbrWindow->actions().size(), 6);
 
   // The toolbar commands are checked while their toolbar shows.
-  QAction* edit = frm->Action("acntlbrEdit");
+  QAction* edit = FFrame->Action("acntlbrEdit");
   EXPECT_TRUE(edit->isChecked());
   edit->trigger();
-  EXPECT_FALSE(frm->tlbrEdit->isVisible());
+  EXPECT_FALSE(FFrame->tlbrEdit->isVisible());
   EXPECT_FALSE(edit->isChecked());
   edit->trigger();
-  EXPECT_TRUE(frm->tlbrEdit->isVisible());
+  EXPECT_TRUE(FFrame->tlbrEdit->isVisible());
 
   // Hint mode: the long hint replaces the panels until it goes away.
-  QStatusTipEvent tip(frm->Action("acnSaveAll")->statusTip());
-  QApplication::sendEvent(frm.get(), &tip);
-  EXPECT_EQ(frm->statusBar()->currentMessage(), "Save all files in the project and the project...");
-  EXPECT_FALSE(frm->StatusPanels[4]->isVisible());
+  QStatusTipEvent tip(FFrame->Action("acnSaveAll")->statusTip());
+  QApplication::sendEvent(FFrame.get(), &tip);
+  EXPECT_EQ(FFrame->statusBar()->currentMessage(), "Save all files in the project and the project...");
+  EXPECT_FALSE(FFrame->StatusPanels[4]->isVisible());
   QStatusTipEvent gone{QString()};
-  QApplication::sendEvent(frm.get(), &gone);
-  EXPECT_TRUE(frm->StatusPanels[4]->isVisible());
+  QApplication::sendEvent(FFrame.get(), &gone);
+  EXPECT_TRUE(FFrame->StatusPanels[4]->isVisible());
 }
 
 TEST_F(MainCommandsTest, TemplatesMenuInsertsTheChosenTemplate) {
-  KVNCore().Templates.Clear();
-  OpenMenu(frm->mnTemplates);
-  EXPECT_EQ(MenuTexts(frm->mnTemplates).mid(2), QStringList({"(No templates available)"}));
-  KVNCore().Templates.AddTemplate("loop", "a counted loop", "\tld b,|10\r\nlp:\tdjnz lp");
-  TfrmEditChild* c = frm->NewDocument();
+  FCore.Templates.Clear();
+  OpenMenu(FFrame->mnTemplates);
+  EXPECT_EQ(MenuTexts(FFrame->mnTemplates).mid(2), QStringList({"(No templates available)"}));
+  FCore.Templates.AddTemplate("loop", "a counted loop", "\tld b,|10\r\nlp:\tdjnz lp");
+  TfrmEditChild* c = FFrame->NewDocument();
   c->SynEdit->clear();
-  OpenMenu(frm->mnTemplates);
-  const QList<QAction*> items = frm->mnTemplates->actions().mid(2);
+  OpenMenu(FFrame->mnTemplates);
+  const QList<QAction*> items = FFrame->mnTemplates->actions().mid(2);
   ASSERT_EQ(items.size(), 1);
   EXPECT_EQ(items[0]->text(), "(loop)\t\ta counted loop");
   items[0]->trigger();
-  EXPECT_EQ(c->Text(), "\tld b,10\r\nlp:\tdjnz lp");
+  EXPECT_EQ(c->Document().Text(), "\tld b,10\r\nlp:\tdjnz lp");
   int line = -1, col = -1;
   c->SynEdit->getCursorPosition(&line, &col);
   EXPECT_EQ(line, 0);
   EXPECT_EQ(col, 6);
-  KVNCore().Templates.Clear();
+  FCore.Templates.Clear();
 }
 
 TEST_F(MainCommandsTest, HelpOnTakesTheSelectionOrTheWordAtTheCaret) {
   EXPECT_EQ(HelpOnKeyword("Help on 'ld'"), "ld");
   EXPECT_EQ(HelpOnKeyword("Help on (no text found at cursor)"), "");
-  frm->PrepareHelpOn();
-  EXPECT_EQ(frm->actnHelpOn->text(), "Help on (no source file active)");
-  EXPECT_FALSE(frm->actnHelpOn->isEnabled());
-  TfrmEditChild* c = frm->NewDocument();
+  FFrame->PrepareHelpOn();
+  EXPECT_EQ(FFrame->actnHelpOn->text(), "Help on (no source file active)");
+  EXPECT_FALSE(FFrame->actnHelpOn->isEnabled());
+  TfrmEditChild* c = FFrame->NewDocument();
   c->SynEdit->setText("\tcall\tCHPUT,x\r\n\r\n");
   c->SynEdit->setCursorPosition(0, 8);
-  frm->PrepareHelpOn();
-  EXPECT_EQ(frm->actnHelpOn->text(), "Help on 'CHPUT'");
+  FFrame->PrepareHelpOn();
+  EXPECT_EQ(FFrame->actnHelpOn->text(), "Help on 'CHPUT'");
   c->SynEdit->setCursorPosition(1, 0);
-  frm->PrepareHelpOn();
-  EXPECT_EQ(frm->actnHelpOn->text(), "Help on (no text found at cursor)");
+  FFrame->PrepareHelpOn();
+  EXPECT_EQ(FFrame->actnHelpOn->text(), "Help on (no text found at cursor)");
   c->SynEdit->setSelection(0, 1, 0, 5);
-  frm->PrepareHelpOn();
-  EXPECT_EQ(frm->actnHelpOn->text(), "Help on call");
+  FFrame->PrepareHelpOn();
+  EXPECT_EQ(FFrame->actnHelpOn->text(), "Help on call");
 }
 
 TEST_F(MainCommandsTest, HelpWindowShowsContentsIndexAndKeywords) {
@@ -434,13 +439,13 @@ TEST_F(MainCommandsTest, HelpWindowShowsContentsIndexAndKeywords) {
     ASSERT_TRUE(QFile::copy(built + "/" + f, ProgramPath("help/" + f)));
 
   Trigger("H1");
-  TfrmHelp* help = frm->HelpWindow();
+  TfrmHelp* help = FFrame->HelpWindow();
   ASSERT_TRUE(help);
   EXPECT_TRUE(help->isVisible());
   EXPECT_TRUE(help->CurrentPage().toString().endsWith("/index.html"));
   EXPECT_TRUE(help->brwsrPage->toPlainText().contains("Getting started with Korvane"));
 
-  TfrmEditChild* c = frm->NewDocument();
+  TfrmEditChild* c = FFrame->NewDocument();
   c->SynEdit->setText("\tcall\tCHPUT\r\n\t.org $8000\r\n");
   c->SynEdit->setCursorPosition(1, 3);
   Trigger("actnHelpOn");
@@ -465,53 +470,53 @@ TEST_F(MainCommandsTest, MacrosEntryOpensTheLibraryOnce) {
   QDir().mkpath(ProgramPath("Projects"));
   writeFile(ProgramPath("Projects/Macro's.asm"), "; macros\r\n");
   Trigger("MACROSASM1");
-  frm->NewDocument();
+  FFrame->NewDocument();
   Trigger("MACROSASM1");
-  ASSERT_EQ(frm->EditChildren().size(), 2);
-  EXPECT_EQ(frm->ActiveEditChild()->FFileName, ProgramPath("Projects/Macro's.asm"));
+  ASSERT_EQ(FFrame->EditChildren().size(), 2);
+  EXPECT_EQ(FFrame->ActiveEditChild()->Document().FileName(), ProgramPath("Projects/Macro's.asm"));
 }
 
 // A new project with two sources, built with F9 by the bundled assembler.
 TEST_F(MainCommandsTest, BuildWithF9AssemblesTheProjectAndCopiesTheBinaries) {
-  KVNSettings().TASMLocation = testsupport::binPath("tasm");
-  KVNSettings().AutoInsertDefaultHeader = false;
-  ASSERT_TRUE(QFileInfo(KVNSettings().TASMLocation).isFile());
-  TfrmEditChild* one = frm->NewDocument();
+  FCore.Settings.TASMLocation = testsupport::binPath("tasm");
+  FCore.Settings.AutoInsertDefaultHeader = false;
+  ASSERT_TRUE(QFileInfo(FCore.Settings.TASMLocation).isFile());
+  TfrmEditChild* one = FFrame->NewDocument();
   Trigger("acnAddCurrentToProject");
   one->SynEdit->setText("\t.org $4000\r\n\tld a,1\r\n\tret\r\n\t.end\r\n");
   Trigger("acnNewAndAdd");
-  TfrmEditChild* two = frm->ActiveEditChild();
+  TfrmEditChild* two = FFrame->ActiveEditChild();
   two->SynEdit->setText("\t.org $8000\r\n\tld hl,$1234\r\n\t.end\r\n");
-  ASSERT_EQ(KVNCore().Project.Count(), 2);
-  frm->UpdateActions();
-  EXPECT_EQ(frm->acnBuildProject->text(), "Build 'Project 1'...");
+  ASSERT_EQ(FCore.Project.Count(), 2);
+  FFrame->UpdateActions();
+  EXPECT_EQ(FFrame->acnBuildProject->text(), "Build 'Project 1'...");
 
   // F9 saves both windows and the project (each asks for its name), then builds.
   FileDialogAnswerer answers({"one.asm", "two.asm", "game.cap"});
   two->SynEdit->setFocus();
   QTest::keyClick(two->SynEdit, Qt::Key_F9);
   ASSERT_TRUE(
-      WaitFor([&] { return frm->statusBar()->currentMessage() == "Compilation successful!"; }, 20000));
+      WaitFor([&] { return FFrame->statusBar()->currentMessage() == "Compilation successful!"; }, 20000));
   EXPECT_EQ(answers.Titles,
             QStringList({"Save Untitled 1 as...", "Save Untitled 2 as...", "Save project as..."}));
-  EXPECT_EQ(frm->CaptionColor, 0x008000u);
-  EXPECT_TRUE(frm->lblCaptionColor->isVisible());
+  EXPECT_EQ(FFrame->CaptionColor, 0x008000u);
+  EXPECT_TRUE(FFrame->lblCaptionColor->isVisible());
 
-  const TProject& project = KVNCore().Project;
+  const TProject& project = FCore.Project;
   EXPECT_EQ(project.FileName, Work("game.cap"));
   EXPECT_EQ(project.Files[0].Source, Work("one.asm"));
   EXPECT_EQ(readFile(Work("one.bin")), QByteArray("\x3e\x01\xc9", 3));
   EXPECT_EQ(readFile(Work("two.bin")), QByteArray("\x21\x34\x12", 3));
   EXPECT_FALSE(QFileInfo::exists(Work("one.obj")));
   EXPECT_TRUE(QFileInfo(Work("game.cap")).isFile());
-  EXPECT_EQ(KVNCore().CompilerOutput.Count(), 2);
+  EXPECT_EQ(FCore.CompilerOutput.Count(), 2);
   EXPECT_TRUE(Enabled("acnViewErrors"));
 
   // A destination in a folder that does not exist yet; an error turns the caption red.
-  KVNCore().Project.ChangeProjectFile(Work("one.asm"), Work("one.asm"), Work("out/deep/one.rom"), true);
+  FCore.Project.ChangeProjectFile(Work("one.asm"), Work("one.asm"), Work("out/deep/one.rom"), true);
   two->SynEdit->setText("\tld hl,\r\n");
-  frm->activateWindow();
-  ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == frm.get(); }));
+  FFrame->activateWindow();
+  ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == FFrame.get(); }));
   // Two files with errors keep the compile window open until OK is pressed.
   bool waitedForOk = false;
   QTimer okPresser;
@@ -524,31 +529,31 @@ TEST_F(MainCommandsTest, BuildWithF9AssemblesTheProjectAndCopiesTheBinaries) {
   });
   okPresser.start(50);
   QTest::keyClick(two->SynEdit, Qt::Key_F9);
-  ASSERT_TRUE(WaitFor([&] { return frm->CaptionColor == 0x0000FFu; }, 20000));
+  ASSERT_TRUE(WaitFor([&] { return FFrame->CaptionColor == 0x0000FFu; }, 20000));
   EXPECT_TRUE(waitedForOk);
-  EXPECT_EQ(frm->statusBar()->currentMessage(), "There were errors during compile process...");
+  EXPECT_EQ(FFrame->statusBar()->currentMessage(), "There were errors during compile process...");
   EXPECT_EQ(readFile(Work("out/deep/one.rom")), QByteArray("\x3e\x01\xc9", 3));
 }
 
 TEST_F(MainCommandsTest, KeysReachTheirCommandsFromInsideAnEditor) {
   writeFile(Work("k.asm"), "\tnop\r\n");
-  TfrmEditChild* c = frm->OpenFile(Work("k.asm"));
-  frm->OpenFile(Work("k.asm"));
-  c = frm->ActiveEditChild();
+  TfrmEditChild* c = FFrame->OpenFile(Work("k.asm"));
+  FFrame->OpenFile(Work("k.asm"));
+  c = FFrame->ActiveEditChild();
   c->SynEdit->setFocus();
   QCoreApplication::processEvents();
   // Alt+F is "Arrange to fit" while a child is open, not the File menu's mnemonic.
-  QSignalSpy arrange(frm->Action("acnWindowArrangeToFit"), &QAction::triggered);
+  QSignalSpy arrange(FFrame->Action("acnWindowArrangeToFit"), &QAction::triggered);
   QTest::keyClick(c->SynEdit, Qt::Key_F, Qt::AltModifier);
   EXPECT_EQ(arrange.count(), 1);
-  EXPECT_EQ(c->Text(), "\tnop\r\n");
-  QSignalSpy maximize(frm->Action("actnMaximize"), &QAction::triggered);
+  EXPECT_EQ(c->Document().Text(), "\tnop\r\n");
+  QSignalSpy maximize(FFrame->Action("actnMaximize"), &QAction::triggered);
   QTest::keyClick(c->SynEdit, Qt::Key_Up, Qt::ControlModifier);
   EXPECT_EQ(maximize.count(), 1);
-  EXPECT_TRUE(frm->SubWindowOf(c)->isMaximized());
+  EXPECT_TRUE(FFrame->SubWindowOf(c)->isMaximized());
   QTest::keyClick(c->SynEdit, Qt::Key_F4, Qt::ControlModifier);
   QTest::qWait(20);
-  EXPECT_EQ(frm->EditChildren().size(), 1);
+  EXPECT_EQ(FFrame->EditChildren().size(), 1);
 }
 
 // The keys as the menus name them, every command and menu item that has one.
@@ -608,24 +613,24 @@ TEST_F(MainCommandsTest, MenusNameEveryKeyTheUsualWay) {
       {"mntmIndex", "Ctrl+F1"},
   };
   for (const auto& [name, key] : keys)
-    EXPECT_EQ(frm->Action(name)->shortcut().toString(QKeySequence::PortableText), key) << name;
+    EXPECT_EQ(FFrame->Action(name)->shortcut().toString(QKeySequence::PortableText), key) << name;
 
   // "Enter" is the main Enter key, which arrives as Return; the keypad's works as well.
-  QAction* add = frm->Action("acnAddToProject");
-  QObject::disconnect(add, &QAction::triggered, frm.get(), nullptr);
+  QAction* add = FFrame->Action("acnAddToProject");
+  QObject::disconnect(add, &QAction::triggered, FFrame.get(), nullptr);
   QSignalSpy added(add, &QAction::triggered);
   writeFile(Work("r.asm"), "\tnop\r\n");
-  TfrmEditChild* c = frm->OpenFile(Work("r.asm"));
+  TfrmEditChild* c = FFrame->OpenFile(Work("r.asm"));
   c->SynEdit->setFocus();
   QCoreApplication::processEvents();
   QTest::keyClick(c->SynEdit, Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
   QTest::keyClick(c->SynEdit, Qt::Key_Enter, Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier);
   EXPECT_EQ(added.count(), 2);
-  EXPECT_EQ(c->Text(), "\tnop\r\n");
+  EXPECT_EQ(c->Document().Text(), "\tnop\r\n");
 }
 
 TEST_F(MainCommandsTest, TipsDialogKeepsItsStartupChoice) {
-  KVNSettings().ShowTipsOnStartup = true;
+  FCore.Settings.ShowTipsOnStartup = true;
   QString title, header;
   int first = -1, wrapped = -1;
   QTimer::singleShot(50, [&] {
@@ -646,48 +651,57 @@ TEST_F(MainCommandsTest, TipsDialogKeepsItsStartupChoice) {
   EXPECT_EQ(header, "Did you know...");
   EXPECT_EQ(first, 17);
   EXPECT_EQ(wrapped, 0);
-  EXPECT_FALSE(KVNSettings().ShowTipsOnStartup);
+  EXPECT_FALSE(FCore.Settings.ShowTipsOnStartup);
 }
 
 TEST_F(MainCommandsTest, ProjectRoundTripRestoresTheEditorWindows) {
   writeFile(Work("a.asm"), "\tld a,1\r\n\tret\r\n");
-  writeFile(Work("b.asm"), "\tnop\r\n");
-  TfrmEditChild* a = frm->OpenFile(Work("a.asm"));
-  TfrmEditChild* b = frm->OpenFile(Work("b.asm"));
-  KVNCore().Project.AddProjectFile(Work("a.asm"));
-  KVNCore().Project.AddProjectFile(Work("b.asm"));
+  writeFile(Work("b.asm"), "\tnop\n\tret\n");  // LF line ends
+  TfrmEditChild* a = FFrame->OpenFile(Work("a.asm"));
+  TfrmEditChild* b = FFrame->OpenFile(Work("b.asm"));
+  FCore.Project.AddProjectFile(Work("a.asm"));
+  FCore.Project.AddProjectFile(Work("b.asm"));
   a->SynEdit->setSelection(1, 1, 1, 4);  // "ret" on the second line
-  frm->SubWindowOf(a)->setGeometry(10, 20, 300, 200);
-  frm->mdiArea->setActiveSubWindow(frm->SubWindowOf(b));
+  b->SynEdit->setSelection(1, 1, 1, 4);
+  FFrame->SubWindowOf(a)->setGeometry(10, 20, 300, 200);
+  FFrame->mdiArea->setActiveSubWindow(FFrame->SubWindowOf(b));
   {
     FileDialogAnswerer answers({"game.cap"});
     Trigger("acnSaveProjectAs");
     EXPECT_EQ(answers.Titles, QStringList({"Save project as..."}));
   }
-  EXPECT_EQ(KVNCore().RecentProjects.value(0), Work("game.cap"));
-  EXPECT_FALSE(KVNCore().Project.Modified);
+  EXPECT_EQ(FCore.RecentProjects.value(0), Work("game.cap"));
+  EXPECT_FALSE(FCore.Project.Modified);
+  // The file keeps a selection as a character index with every line break counted as two,
+  // whatever line ends the source has: "ret" of b.asm starts at character 8.
+  const QStringList cap = QString::fromUtf8(readFile(Work("game.cap"))).split("\r\n");
+  const qsizetype bLine = cap.indexOf(QRegularExpression(".*b\\.asm$"), cap.indexOf("[CHILD FORMS]"));
+  ASSERT_GE(bLine, 0);
+  EXPECT_EQ(cap.mid(bLine + 6, 2), QStringList({"8", "3"}));
 
   Trigger("actnCloseAllIP");
   QTest::qWait(20);
-  EXPECT_TRUE(frm->EditChildren().isEmpty());
-  EXPECT_EQ(KVNCore().Project.Count(), 0);
+  EXPECT_TRUE(FFrame->EditChildren().isEmpty());
+  EXPECT_EQ(FCore.Project.Count(), 0);
 
-  const QStringList recentBefore = KVNCore().RecentFiles;
+  const QStringList recentBefore = FCore.RecentFiles;
   {
     FileDialogAnswerer answers({"game.cap"});
     Trigger("acnOpenProject");
     EXPECT_EQ(answers.Titles, QStringList({"Open project..."}));
   }
-  ASSERT_EQ(KVNCore().Project.Count(), 2);
-  EXPECT_EQ(KVNCore().Project.FileName, Work("game.cap"));
-  ASSERT_EQ(frm->EditChildren().size(), 2);
+  ASSERT_EQ(FCore.Project.Count(), 2);
+  EXPECT_EQ(FCore.Project.FileName, Work("game.cap"));
+  ASSERT_EQ(FFrame->EditChildren().size(), 2);
   TfrmEditChild* restored = nullptr;
-  for (TfrmEditChild* c : frm->EditChildren())
-    if (c->FFileName == Work("a.asm")) restored = c;
+  for (TfrmEditChild* c : FFrame->EditChildren())
+    if (c->Document().FileName() == Work("a.asm")) restored = c;
   ASSERT_TRUE(restored);
   EXPECT_EQ(restored->SynEdit->selectedText(), "ret");
-  EXPECT_EQ(frm->SubWindowOf(restored)->geometry(), QRect(10, 20, 300, 200));
-  EXPECT_EQ(KVNCore().RecentFiles, recentBefore) << "opening a project's windows notes no files";
+  for (TfrmEditChild* c : FFrame->EditChildren())
+    if (c->Document().FileName() == Work("b.asm")) EXPECT_EQ(c->SynEdit->selectedText(), "ret");
+  EXPECT_EQ(FFrame->SubWindowOf(restored)->geometry(), QRect(10, 20, 300, 200));
+  EXPECT_EQ(FCore.RecentFiles, recentBefore) << "opening a project's windows notes no files";
 }
 
 namespace {
@@ -704,75 +718,75 @@ QPoint CharPoint(QsciScintilla* e, int line, int index) {
 TEST_F(MainCommandsTest, StatusBarShowsTheActiveEditorsPositionAndTypingMode) {
   writeFile(Work("a.asm"), "\tld a,1\r\n");
   writeFile(Work("b.asm"), "lp:\tdjnz lp\r\n");
-  TfrmEditChild* a = frm->OpenFile(Work("a.asm"));
-  TfrmEditChild* b = frm->OpenFile(Work("b.asm"));
+  TfrmEditChild* a = FFrame->OpenFile(Work("a.asm"));
+  TfrmEditChild* b = FFrame->OpenFile(Work("b.asm"));
   QCoreApplication::processEvents();
-  EXPECT_EQ(frm->StatusPanels[0]->text(), "Position: 1, 1\t\t(108)");
-  EXPECT_EQ(frm->StatusPanels[4]->text(), "Insert");
+  EXPECT_EQ(FFrame->StatusPanels[0]->text(), "Position: 1, 1\t\t(108)");
+  EXPECT_EQ(FFrame->StatusPanels[4]->text(), "Insert");
   b->SynEdit->setFocus();
   QTest::keyClick(b->SynEdit, Qt::Key_End);
-  EXPECT_EQ(frm->StatusPanels[0]->text(), "Position: 12, 1\t\t(13)");
+  EXPECT_EQ(FFrame->StatusPanels[0]->text(), "Position: 12, 1\t\t(13)");
   // Insert toggles the typing mode shown in the last panel.
   QTest::keyClick(b->SynEdit, Qt::Key_Insert);
-  EXPECT_TRUE(WaitFor([&] { return frm->StatusPanels[4]->text() == "Overwrite"; }));
+  EXPECT_TRUE(WaitFor([&] { return FFrame->StatusPanels[4]->text() == "Overwrite"; }));
   // A compile result gives way to the panels when the caret moves.
-  frm->ShowSimpleStatus("Compilation successful!", true, 0x008000, 10);
+  FFrame->ShowSimpleStatus("Compilation successful!", true, 0x008000, 10);
   QTest::keyClick(b->SynEdit, Qt::Key_Home);
-  EXPECT_TRUE(frm->statusBar()->currentMessage().isEmpty());
-  EXPECT_EQ(frm->StatusPanels[0]->text(), "Position: 1, 1\t\t(108)");
+  EXPECT_TRUE(FFrame->statusBar()->currentMessage().isEmpty());
+  EXPECT_EQ(FFrame->StatusPanels[0]->text(), "Position: 1, 1\t\t(108)");
   // The other editor, activated, shows its own caret and mode at once.
-  frm->mdiArea->setActiveSubWindow(frm->SubWindowOf(a));
-  EXPECT_TRUE(WaitFor([&] { return frm->StatusPanels[0]->text() == "Position: 1, 1\t\t(9)"; }));
-  EXPECT_TRUE(WaitFor([&] { return frm->StatusPanels[4]->text() == "Insert"; }));
+  FFrame->mdiArea->setActiveSubWindow(FFrame->SubWindowOf(a));
+  EXPECT_TRUE(WaitFor([&] { return FFrame->StatusPanels[0]->text() == "Position: 1, 1\t\t(9)"; }));
+  EXPECT_TRUE(WaitFor([&] { return FFrame->StatusPanels[4]->text() == "Insert"; }));
 }
 
 TEST_F(MainCommandsTest, ControlCharacterCommandsActOnTheActiveEditor) {
-  TfrmEditChild* one = frm->NewDocument();
-  TfrmEditChild* two = frm->NewDocument();
+  TfrmEditChild* one = FFrame->NewDocument();
+  TfrmEditChild* two = FFrame->NewDocument();
   Trigger("actnShowTabs");
-  EXPECT_TRUE(two->FShowTabs);
-  EXPECT_FALSE(two->FShowSpaces || two->FShowEOL);
-  frm->UpdateActions();
-  EXPECT_TRUE(frm->Action("actnShowTabs")->isChecked());
+  EXPECT_TRUE(two->ShowTabs());
+  EXPECT_FALSE(two->ShowSpaces() || two->ShowEOL());
+  FFrame->UpdateActions();
+  EXPECT_TRUE(FFrame->Action("actnShowTabs")->isChecked());
   // The checked states follow the active editor.
-  frm->mdiArea->setActiveSubWindow(frm->SubWindowOf(one));
-  frm->UpdateActions();
-  EXPECT_FALSE(frm->Action("actnShowTabs")->isChecked());
+  FFrame->mdiArea->setActiveSubWindow(FFrame->SubWindowOf(one));
+  FFrame->UpdateActions();
+  EXPECT_FALSE(FFrame->Action("actnShowTabs")->isChecked());
   Trigger("actnControlChars");
-  EXPECT_TRUE(one->FShowSpaces && one->FShowTabs && one->FShowEOL);
+  EXPECT_TRUE(one->ShowSpaces() && one->ShowTabs() && one->ShowEOL());
   EXPECT_TRUE(one->SynEdit->eolVisibility());
-  EXPECT_TRUE(frm->Action("actnShowEOL")->isChecked());
-  EXPECT_EQ(frm->actnControlChars->text(), ControlCharsCaption(1));
+  EXPECT_TRUE(FFrame->Action("actnShowEOL")->isChecked());
+  EXPECT_EQ(FFrame->actnControlChars->text(), ControlCharsCaption(1));
   Trigger("actnShowEOL");
-  EXPECT_FALSE(one->FShowEOL);
+  EXPECT_FALSE(one->ShowEOL());
   EXPECT_FALSE(one->SynEdit->eolVisibility());
   Trigger("actnControlChars");
-  EXPECT_TRUE(one->FShowEOL);
+  EXPECT_TRUE(one->ShowEOL());
   Trigger("actnControlChars");
   EXPECT_FALSE(one->AnyControlCharsShown());
-  EXPECT_TRUE(two->FShowTabs);
+  EXPECT_TRUE(two->ShowTabs());
 }
 
 TEST_F(MainCommandsTest, ReturnToLastPositionFollowsTheEditorsLabelJump) {
   writeFile(Work("j.asm"), "start:\tnop\r\n\tnop\r\n\tnop\r\n\tjr start\r\n");
-  TfrmEditChild* c = frm->OpenFile(Work("j.asm"));
+  TfrmEditChild* c = FFrame->OpenFile(Work("j.asm"));
   QsciScintilla* e = c->SynEdit;
   QTest::qWait(20);
   EXPECT_FALSE(Enabled("acnReturn"));
   // The frame's commands are in the editor's pop-up menu.
-  EXPECT_EQ(c->FrameActions.ArrangeToFit, frm->Action("acnWindowArrangeToFit"));
-  EXPECT_EQ(c->FrameActions.Save, frm->acnSave);
-  EXPECT_EQ(c->FrameActions.Compile, frm->acnCompileFile);
-  EXPECT_EQ(c->FrameActions.ReturnToLastPosition, frm->Action("acnReturn"));
+  EXPECT_EQ(c->FrameActions().ArrangeToFit, FFrame->Action("acnWindowArrangeToFit"));
+  EXPECT_EQ(c->FrameActions().Save, FFrame->acnSave);
+  EXPECT_EQ(c->FrameActions().Compile, FFrame->acnCompileFile);
+  EXPECT_EQ(c->FrameActions().ReturnToLastPosition, FFrame->Action("acnReturn"));
   QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(20, 20), e->mapToGlobal(QPoint(20, 20)));
   QApplication::sendEvent(e->viewport(), &menuEvent);
   const QList<QAction*> items = c->pmnuEditor->actions();
   c->pmnuEditor->hide();
   for (const char* name : {"acnWindowArrangeToFit", "acnSave", "acnCompileFile", "acnReturn"})
-    EXPECT_TRUE(items.contains(frm->Action(name))) << name;
+    EXPECT_TRUE(items.contains(FFrame->Action(name))) << name;
 
   // Ctrl+click on the label jumps; the command comes alive by itself (no update forced).
-  frm->tmrUpdate->stop();
+  FFrame->tmrUpdate->stop();
   const QPoint p = CharPoint(e, 3, 6);
   QTest::mouseMove(e->viewport(), p + QPoint(1, 0));
   QTest::mouseMove(e->viewport(), p);
@@ -780,33 +794,34 @@ TEST_F(MainCommandsTest, ReturnToLastPositionFollowsTheEditorsLabelJump) {
   QApplication::sendEvent(e->viewport(), &help);
   QTest::mouseClick(e->viewport(), Qt::LeftButton, Qt::ControlModifier, p);
   ASSERT_EQ(c->CaretLine(), 0);
-  EXPECT_TRUE(WaitFor([&] { return frm->Action("acnReturn")->isEnabled(); }));
-  frm->Action("acnReturn")->trigger();
+  EXPECT_TRUE(WaitFor([&] { return FFrame->Action("acnReturn")->isEnabled(); }));
+  FFrame->Action("acnReturn")->trigger();
   EXPECT_EQ(c->CaretLine(), 3);
   // From the menu as often as wanted: the position stays set.
   e->setCursorPosition(1, 0);
-  frm->Action("acnReturn")->trigger();
+  FFrame->Action("acnReturn")->trigger();
   EXPECT_EQ(c->CaretLine(), 3);
 }
 
 TEST_F(MainCommandsTest, ProgrammaticTextChangesKeepTheEnableRulesCurrent) {
-  TfrmEditChild* c = frm->NewDocument();
+  TfrmEditChild* c = FFrame->NewDocument();
   c->SetModified(false);
-  frm->UpdateActions();
-  ASSERT_FALSE(frm->acnSave->isEnabled());
-  frm->tmrUpdate->stop();
+  FFrame->UpdateActions();
+  ASSERT_FALSE(FFrame->acnSave->isEnabled());
+  FFrame->tmrUpdate->stop();
   c->SynEdit->insert("\tnop\r\n");
-  EXPECT_TRUE(WaitFor([&] { return frm->acnSave->isEnabled() && frm->Action("actnUndo")->isEnabled(); }));
+  EXPECT_TRUE(
+      WaitFor([&] { return FFrame->acnSave->isEnabled() && FFrame->Action("actnUndo")->isEnabled(); }));
 }
 
 TEST_F(MainCommandsTest, CompileFillsTheErrorPaneOfTheFilesWindowsAndANewCompileHidesIt) {
-  KVNSettings().TASMLocation = testsupport::binPath("tasm");
+  FCore.Settings.TASMLocation = testsupport::binPath("tasm");
   writeFile(Work("bad.asm"), "\t.org $4000\r\n\tld hl,\r\n\t.end\r\n");
   writeFile(Work("other.asm"), "\tnop\r\n");
-  TfrmEditChild* other = frm->OpenFile(Work("other.asm"));
+  TfrmEditChild* other = FFrame->OpenFile(Work("other.asm"));
   other->ToggleErrorPane();
   ASSERT_TRUE(other->ErrorPaneVisible());
-  TfrmEditChild* bad = frm->OpenFile(Work("bad.asm"));
+  TfrmEditChild* bad = FFrame->OpenFile(Work("bad.asm"));
   ASSERT_FALSE(bad->ErrorPaneVisible());
   QTimer okPresser;
   QObject::connect(&okPresser, &QTimer::timeout, [&] {
@@ -815,63 +830,63 @@ TEST_F(MainCommandsTest, CompileFillsTheErrorPaneOfTheFilesWindowsAndANewCompile
   });
   okPresser.start(50);
   Trigger("acnCompileFile");
-  ASSERT_TRUE(WaitFor([&] { return frm->CaptionColor == 0x0000FFu; }, 20000));
+  ASSERT_TRUE(WaitFor([&] { return FFrame->CaptionColor == 0x0000FFu; }, 20000));
   // The compiled file's window shows its errors and knows its listing; the other window's
   // pane was hidden when the compile started.
   EXPECT_TRUE(bad->ErrorPaneVisible());
   EXPECT_GT(bad->lstbxErrors->count(), 1);
   EXPECT_TRUE(
       bad->lstbxErrors->item(bad->lstbxErrors->count() - 1)->text().startsWith("Total number of errors: "));
-  EXPECT_FALSE(bad->FListingPath.isEmpty());
+  EXPECT_FALSE(bad->Document().ListingPath().isEmpty());
   EXPECT_FALSE(other->ErrorPaneVisible());
 
   // Mended and compiled again: the pane is hidden and tells of the success.
   bad->SynEdit->setText("\t.org $4000\r\n\tld hl,1\r\n\t.end\r\n");
-  KVNSettings().AutoSaveFilesOnCompile = true;
+  FCore.Settings.AutoSaveFilesOnCompile = true;
   Trigger("acnCompileFile");
-  ASSERT_TRUE(WaitFor([&] { return frm->CaptionColor == 0x008000u; }, 20000));
+  ASSERT_TRUE(WaitFor([&] { return FFrame->CaptionColor == 0x008000u; }, 20000));
   EXPECT_FALSE(bad->ErrorPaneVisible());
   ASSERT_EQ(bad->lstbxErrors->count(), 1);
   EXPECT_EQ(bad->lstbxErrors->item(0)->text(), "Source file successfully compiled!");
 }
 
 TEST_F(MainCommandsTest, ArrangeToFitFromTheMenuAndTabsAfterOpeningAProject) {
-  KVNSettings().ChildTabStyle = 2;
-  EXPECT_TRUE(WaitFor([&] { return frm->ChildWindows->pnlTabs->isHidden(); }));
-  TfrmEditChild* one = frm->NewDocument();
-  TfrmEditChild* two = frm->NewDocument();
+  FCore.Settings.ChildTabStyle = 2;
+  EXPECT_TRUE(WaitFor([&] { return FFrame->ChildWindows->pnlTabs->isHidden(); }));
+  TfrmEditChild* one = FFrame->NewDocument();
+  TfrmEditChild* two = FFrame->NewDocument();
   // The idle pass keeps the tab strip: shown with an active child, one tab per window.
-  frm->UpdateActions();
-  EXPECT_FALSE(frm->ChildWindows->pnlTabs->isHidden());
-  EXPECT_EQ(frm->ChildWindows->tbcntrlFiles->count(), 2);
+  FFrame->UpdateActions();
+  EXPECT_FALSE(FFrame->ChildWindows->pnlTabs->isHidden());
+  EXPECT_EQ(FFrame->ChildWindows->tbcntrlFiles->count(), 2);
   Trigger("acnWindowArrangeToFit");
   QTest::qWait(30);
-  EXPECT_TRUE(frm->SubWindowOf(one)->isMinimized());
-  EXPECT_FALSE(frm->SubWindowOf(two)->isMinimized());
-  EXPECT_EQ(frm->SubWindowOf(two)->pos(), QPoint(0, 0));
-  EXPECT_GT(frm->SubWindowOf(two)->width(), frm->mdiArea->width() - 40);
+  EXPECT_TRUE(FFrame->SubWindowOf(one)->isMinimized());
+  EXPECT_FALSE(FFrame->SubWindowOf(two)->isMinimized());
+  EXPECT_EQ(FFrame->SubWindowOf(two)->pos(), QPoint(0, 0));
+  EXPECT_GT(FFrame->SubWindowOf(two)->width(), FFrame->mdiArea->width() - 40);
 
   // A project that opens its windows shows them in the tab strip.
   writeFile(Work("p.asm"), "\tnop\r\n");
-  frm->CloseAllOpenFiles();
-  frm->OpenFile(Work("p.asm"));
-  TProject& project = KVNCore().Project;
+  FFrame->CloseAllOpenFiles();
+  FFrame->OpenFile(Work("p.asm"));
+  TProject& project = FCore.Project;
   project.AddProjectFile(Work("p.asm"));
-  ASSERT_TRUE(WriteProjectFile(project, Work("p.cap"), frm.get()));
-  KVNCore().Project = TProject();
-  frm->CloseAllOpenFiles();
-  EXPECT_TRUE(WaitFor([&] { return frm->ChildWindows->pnlTabs->isHidden(); }));
-  ASSERT_TRUE(frm->OpenProjectFile(Work("p.cap")));
-  EXPECT_FALSE(frm->ChildWindows->pnlTabs->isHidden());
-  EXPECT_TRUE(WaitFor([&] { return frm->ChildWindows->tbcntrlFiles->count() == 1; }));
-  EXPECT_EQ(frm->ChildWindows->tbcntrlFiles->tabText(0), "p.asm");
+  ASSERT_TRUE(WriteProjectFile(FCore, project, Work("p.cap"), FFrame.get()));
+  FCore.Project = TProject();
+  FFrame->CloseAllOpenFiles();
+  EXPECT_TRUE(WaitFor([&] { return FFrame->ChildWindows->pnlTabs->isHidden(); }));
+  ASSERT_TRUE(FFrame->OpenProjectFile(Work("p.cap")));
+  EXPECT_FALSE(FFrame->ChildWindows->pnlTabs->isHidden());
+  EXPECT_TRUE(WaitFor([&] { return FFrame->ChildWindows->tbcntrlFiles->count() == 1; }));
+  EXPECT_EQ(FFrame->ChildWindows->tbcntrlFiles->tabText(0), "p.asm");
 }
 
 TEST_F(MainCommandsTest, SaveAsRenamesTheProjectEntryOnceAndRefusesANameTheProjectUses) {
-  TfrmEditChild* c = frm->NewDocument();
+  TfrmEditChild* c = FFrame->NewDocument();
   c->SynEdit->setText("\tnop\r\n");
   Trigger("acnAddCurrentToProject");
-  TProject& project = KVNCore().Project;
+  TProject& project = FCore.Project;
   project.AddProjectFile(Work("b.asm"));
   project.ChangeProjectFile(Work("b.asm"), Work("b.asm"), Work("out/b.rom"), false);
   ASSERT_EQ(project.Files[0].Source, "Untitled 1");
@@ -882,7 +897,7 @@ TEST_F(MainCommandsTest, SaveAsRenamesTheProjectEntryOnceAndRefusesANameTheProje
     Trigger("acnSaveAs");
     ASSERT_EQ(boxes.Texts.size(), 1);
     EXPECT_EQ(boxes.Texts[0], "The project already uses this file!\n(" + Work("b.asm") + ")");
-    EXPECT_EQ(c->FFileName, "Untitled 1");
+    EXPECT_EQ(c->Document().FileName(), "Untitled 1");
     EXPECT_FALSE(QFileInfo::exists(Work("b.asm")));
     EXPECT_EQ(project.Files[0].Source, "Untitled 1");
     EXPECT_EQ(project.Files[1].Source, Work("b.asm"));
@@ -890,10 +905,10 @@ TEST_F(MainCommandsTest, SaveAsRenamesTheProjectEntryOnceAndRefusesANameTheProje
   // A free name: the entry and its default destination follow.
   FileDialogAnswerer answers({"c.asm"});
   Trigger("acnSaveAs");
-  EXPECT_EQ(c->FFileName, Work("c.asm"));
+  EXPECT_EQ(c->Document().FileName(), Work("c.asm"));
   ASSERT_EQ(project.Count(), 2);
   EXPECT_EQ(project.Files[0].Source, Work("c.asm"));
   EXPECT_EQ(project.Files[0].Destination, DefaultDestination(Work("c.asm")));
   EXPECT_EQ(project.Files[1].Destination, Work("out/b.rom"));
-  EXPECT_EQ(readFile(Work("c.asm")), c->RawText());
+  EXPECT_EQ(readFile(Work("c.asm")), c->Document().RawText());
 }

@@ -5,10 +5,12 @@
 #include "CoreFixture.h"
 #include "TestSupport.h"
 #include "WaitFor.h"
+#include "ide/base/KVNException.h"
+#include "ide/base/TellTail.h"
 #include "ide/core/FormMain.h"
-#include "ide/core/KVNException.h"
-#include "ide/core/TellTail.h"
 #include "ide/editor/FormEditChild.h"
+
+using namespace korvane;
 
 using testsupport::writeFile;
 
@@ -51,11 +53,11 @@ TEST_F(SingleInstanceTest, ASecondKorvaneProcessForwardsItsArgumentsAndEndsWitho
   writeFile(work.path() + "/with blank.asm", "\tret\r\n");
   writeFile(work.path() + "/demo.cap", "[PROJECT FILES]\r\n");
 
-  KVNSettings().FirstRun = false;
-  KVNSettings().ShowTipsOnStartup = false;
+  FCore.Settings.FirstRun = false;
+  FCore.Settings.ShowTipsOnStartup = false;
   TTellTail first;
   ASSERT_TRUE(first.Open());
-  TfrmMain frm(&first);
+  TfrmMain frm(FCore, &first);
   frm.ProcessArguments = {"korvane"};
   QStringList order;
   frm.OnOpenProject = [&](const QString& path) {
@@ -85,8 +87,8 @@ TEST_F(SingleInstanceTest, ASecondKorvaneProcessForwardsItsArgumentsAndEndsWitho
   EXPECT_EQ(order[0], "project demo.cap after 2 editors");
   const QList<TfrmEditChild*> editors = frm.EditChildren();
   ASSERT_EQ(editors.size(), 2);
-  EXPECT_EQ(editors[0]->FFileName, work.path() + "/first.asm");
-  EXPECT_EQ(editors[1]->FFileName, work.path() + "/with blank.asm");
+  EXPECT_EQ(editors[0]->Document().FileName(), work.path() + "/first.asm");
+  EXPECT_EQ(editors[1]->Document().FileName(), work.path() + "/with blank.asm");
   EXPECT_EQ(editors[1]->windowTitle(), "with blank.asm");
   for (TfrmEditChild* e : editors) e->SetModified(false);
 }

@@ -15,11 +15,16 @@
 #include "TestSupport.h"
 #include "ide/core/FormMain.h"
 #include "ide/editor/CodeTipBox.h"
+#include "ide/editor/EditControl.h"
+#include "ide/editor/EditorCommands.h"
 #include "ide/editor/FormCompletionList.h"
 #include "ide/editor/FormEditChild.h"
 #include "tests/ide/core/CoreFixture.h"
+#include "tests/ide/core/FileDialogAnswerer.h"
 #include "tests/ide/core/MessageBoxAnswerer.h"
 #include "tests/ide/core/WaitFor.h"
+
+using namespace korvane;
 
 using testsupport::readFile;
 using testsupport::writeFile;
@@ -30,24 +35,20 @@ class EditChildTest : public CoreFixture {
  protected:
   void SetUp() override {
     CoreFixture::SetUp();
-    KVNCore().Templates.Clear();
-    KVNCore().CodeTips.Lines.clear();
-    KVNCore().CompilerOutput.Files.clear();
-    KVNCore().Project.RemoveAllProjectFiles();
-    ed = std::make_unique<TfrmEditChild>();
-    ed->show();
-    ed->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(ed.get()));
-    ed->SynEdit->setFocus();
+    FEditor = std::make_unique<TfrmEditChild>(FCore.EditorContext());
+    FEditor->show();
+    FEditor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(FEditor.get()));
+    FEditor->SynEdit->setFocus();
   }
   void TearDown() override {
-    if (ed) ed->SetModified(false);
-    ed.reset();
+    if (FEditor) FEditor->SetModified(false);
+    FEditor.reset();
     CoreFixture::TearDown();
   }
 
   // The window the helpers drive.
-  TfrmEditChild* Cur() const { return cur ? cur : ed.get(); }
+  TfrmEditChild* Cur() const { return FCurrent ? FCurrent : FEditor.get(); }
   QsciScintilla* Sci() const { return Cur()->SynEdit; }
   // Sets the text (CR LF line ends) and puts the caret at line/index.
   void SetText(const QString& text, int line = 0, int index = 0) {
@@ -82,53 +83,53 @@ class EditChildTest : public CoreFixture {
     return QToolTip::isVisible() ? QToolTip::text() : QString();
   }
 
-  std::unique_ptr<TfrmEditChild> ed;
-  TfrmEditChild* cur = nullptr;
+  std::unique_ptr<TfrmEditChild> FEditor;
+  TfrmEditChild* FCurrent = nullptr;
   QTemporaryDir FWork;
 };
 
 TEST_F(EditChildTest, ControlsAndActionsAsTheUserSeesThem) {
   EXPECT_EQ(Sci()->tabWidth(), 6);
   EXPECT_TRUE(Sci()->indentationsUseTabs());
-  EXPECT_FALSE(ed->lstbxErrors->isVisible());
-  EXPECT_FALSE(ed->StatusBar->isVisible());
-  EXPECT_EQ(ed->Splitter->handleWidth(), 3);
+  EXPECT_FALSE(FEditor->lstbxErrors->isVisible());
+  EXPECT_FALSE(FEditor->StatusBar->isVisible());
+  EXPECT_EQ(FEditor->Splitter->handleWidth(), 3);
   EXPECT_EQ(
       Sci()->SendScintilla(QsciScintilla::SCI_GETVIRTUALSPACEOPTIONS) & QsciScintilla::SCVS_USERACCESSIBLE,
       QsciScintilla::SCVS_USERACCESSIBLE);
   struct Row {
-    QAction* action;
-    const char* caption;
-    const char* hint;
-    QKeySequence key;
+    QAction* Action;
+    const char* Caption;
+    const char* Hint;
+    QKeySequence Key;
   };
   const Row rows[] = {
-      {ed->actnShowErrors, "Show compile errors", "", QKeySequence(Qt::Key_F12)},
-      {ed->actnCopy, "&Copy", "Copy", QKeySequence(Qt::CTRL | Qt::Key_C)},
-      {ed->actnCut, "Cu&t", "Cut", QKeySequence(Qt::CTRL | Qt::Key_X)},
-      {ed->actnDelete, "&Delete", "", QKeySequence()},
-      {ed->actnPaste, "&Paste", "Paste", QKeySequence(Qt::CTRL | Qt::Key_V)},
-      {ed->actnSelectAll, "Select &All", "", QKeySequence(Qt::CTRL | Qt::Key_A)},
-      {ed->actnInsertTemplate, "Insert template", "Try to insert the template of the last word typed...",
+      {FEditor->actnShowErrors, "Show compile errors", "", QKeySequence(Qt::Key_F12)},
+      {FEditor->actnCopy, "&Copy", "Copy", QKeySequence(Qt::CTRL | Qt::Key_C)},
+      {FEditor->actnCut, "Cu&t", "Cut", QKeySequence(Qt::CTRL | Qt::Key_X)},
+      {FEditor->actnDelete, "&Delete", "", QKeySequence()},
+      {FEditor->actnPaste, "&Paste", "Paste", QKeySequence(Qt::CTRL | Qt::Key_V)},
+      {FEditor->actnSelectAll, "Select &All", "", QKeySequence(Qt::CTRL | Qt::Key_A)},
+      {FEditor->actnInsertTemplate, "Insert template", "Try to insert the template of the last word typed...",
        QKeySequence(Qt::CTRL | Qt::Key_J)},
-      {ed->actnUndo, "Undo", "Undo|Undo last changes...", QKeySequence(Qt::CTRL | Qt::Key_Z)},
-      {ed->actnRedo, "Redo", "Redo|Redo last undo...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+      {FEditor->actnUndo, "Undo", "Undo|Undo last changes...", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+      {FEditor->actnRedo, "Redo", "Redo|Redo last undo...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(r.caption);
-    EXPECT_EQ(r.action->text(), r.caption);
-    EXPECT_EQ(r.action->statusTip(), r.hint);
-    EXPECT_EQ(r.action->shortcut(), r.key);
+    SCOPED_TRACE(r.Caption);
+    EXPECT_EQ(r.Action->text(), r.Caption);
+    EXPECT_EQ(r.Action->statusTip(), r.Hint);
+    EXPECT_EQ(r.Action->shortcut(), r.Key);
   }
   // Undo and redo follow the editor's history.
-  EXPECT_FALSE(ed->actnUndo->isEnabled());
+  EXPECT_FALSE(FEditor->actnUndo->isEnabled());
   Type("ld");
   QApplication::processEvents();  // actions follow once the keys are handled
-  EXPECT_TRUE(ed->actnUndo->isEnabled());
-  EXPECT_FALSE(ed->actnRedo->isEnabled());
-  ed->actnUndo->trigger();
+  EXPECT_TRUE(FEditor->actnUndo->isEnabled());
+  EXPECT_FALSE(FEditor->actnRedo->isEnabled());
+  FEditor->actnUndo->trigger();
   QApplication::processEvents();
-  EXPECT_TRUE(ed->actnRedo->isEnabled());
+  EXPECT_TRUE(FEditor->actnRedo->isEnabled());
   EXPECT_EQ(Sci()->text(), "");
   // Alt+Shift+Backspace redoes.
   Key(Qt::Key_Backspace, Qt::AltModifier | Qt::ShiftModifier);
@@ -137,8 +138,8 @@ TEST_F(EditChildTest, ControlsAndActionsAsTheUserSeesThem) {
 
 TEST_F(EditChildTest, EnterIndentsAndContinuesDefines) {
   struct Case {
-    QString line;
-    QString expected;
+    QString Line;
+    QString Expected;
   };
   const Case cases[] = {
       {"\t\tld a,b", "\t\tld a,b\r\n\t\t"},
@@ -150,17 +151,17 @@ TEST_F(EditChildTest, EnterIndentsAndContinuesDefines) {
       {"label: nop", "label: nop\r\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.line.toStdString());
-    SetText(c.line);
+    SCOPED_TRACE(c.Line.toStdString());
+    SetText(c.Line);
     CaretToEnd();
     Key(Qt::Key_Return);
-    EXPECT_EQ(Sci()->text(), c.expected);
+    EXPECT_EQ(Sci()->text(), c.Expected);
   }
   // The first column, or auto-indent off: a plain line break.
   SetText("\t\tnop");
   Key(Qt::Key_Return);
   EXPECT_EQ(Sci()->text(), "\r\n\t\tnop");
-  KVNSettings().AutoIndent = false;
+  FCore.Settings.AutoIndent = false;
   SetText("\t\tnop");
   CaretToEnd();
   Key(Qt::Key_Return);
@@ -258,16 +259,16 @@ TEST_F(EditChildTest, KeyTableBookmarksLinesAndWords) {
   EXPECT_EQ(Sci()->selectedText(), "def\r\nghi");
   // Insert toggles overwrite on release.
   Key(Qt::Key_Insert);
-  EXPECT_TRUE(ed->FOverwrite);
+  EXPECT_TRUE(FEditor->Overwrite());
   Key(Qt::Key_Insert);
-  EXPECT_FALSE(ed->FOverwrite);
+  EXPECT_FALSE(FEditor->Overwrite());
 }
 
 TEST_F(EditChildTest, CompletionListMatchesAndReplacesTheWord) {
   SetText("#define WAIT(n) ld b,n\r\nlooper:\tnop\r\nloop1:\tnop\r\n\tlo");
   CaretToEnd();
   Key(Qt::Key_Space, Qt::ControlModifier);
-  TfrmCompletionList* list = ed->CompletionList();
+  TfrmCompletionList* list = FEditor->CompletionList();
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->size(), QSize(300, 98));
   EXPECT_FALSE(list->hasFocus());
@@ -278,7 +279,7 @@ TEST_F(EditChildTest, CompletionListMatchesAndReplacesTheWord) {
   Type("ope");
   EXPECT_EQ(list->currentItem()->text(), "looper <Label: 2>");
   Key(Qt::Key_Return);
-  EXPECT_EQ(ed->CompletionList(), nullptr);
+  EXPECT_EQ(FEditor->CompletionList(), nullptr);
   EXPECT_EQ(Sci()->text(3), "\tlooper");
   EXPECT_EQ(Caret(), std::make_pair(3, 7));
 
@@ -286,7 +287,7 @@ TEST_F(EditChildTest, CompletionListMatchesAndReplacesTheWord) {
   SetText("loop1:\tnop\r\n\tjr lo", 1, 6);
   Sci()->insert("op");  // "\tjr lo|op"
   Key(Qt::Key_Space, Qt::ControlModifier);
-  ASSERT_NE(ed->CompletionList(), nullptr);
+  ASSERT_NE(FEditor->CompletionList(), nullptr);
   Key(Qt::Key_Return);
   EXPECT_EQ(Sci()->text(1), "\tjr loop1");
 
@@ -294,53 +295,53 @@ TEST_F(EditChildTest, CompletionListMatchesAndReplacesTheWord) {
   // moves the selection.
   SetText("aa:\r\nab:\r\n\ta", 2, 2);
   Key(Qt::Key_Space, Qt::ControlModifier);
-  ASSERT_NE(ed->CompletionList(), nullptr);
-  EXPECT_EQ(ed->CompletionList()->currentRow(), 0);
+  ASSERT_NE(FEditor->CompletionList(), nullptr);
+  EXPECT_EQ(FEditor->CompletionList()->currentRow(), 0);
   Key(Qt::Key_Down);
-  EXPECT_EQ(ed->CompletionList()->currentRow(), 1);
+  EXPECT_EQ(FEditor->CompletionList()->currentRow(), 1);
   EXPECT_EQ(Caret(), std::make_pair(2, 2));
   Key(Qt::Key_Escape);
-  EXPECT_EQ(ed->CompletionList(), nullptr);
+  EXPECT_EQ(FEditor->CompletionList(), nullptr);
   EXPECT_EQ(Sci()->text(2), "\ta");
   Key(Qt::Key_Space, Qt::ControlModifier);
   Key(Qt::Key_Space);
-  EXPECT_EQ(ed->CompletionList(), nullptr);
+  EXPECT_EQ(FEditor->CompletionList(), nullptr);
   EXPECT_EQ(Sci()->text(2), "\ta ");
 
   // No labels: an empty list, Enter only closes it.
   SetText("\tnop");
   CaretToEnd();
   Key(Qt::Key_Space, Qt::ControlModifier);
-  ASSERT_NE(ed->CompletionList(), nullptr);
-  EXPECT_EQ(ed->CompletionList()->count(), 0);
+  ASSERT_NE(FEditor->CompletionList(), nullptr);
+  EXPECT_EQ(FEditor->CompletionList()->count(), 0);
   Key(Qt::Key_Return);
-  EXPECT_EQ(ed->CompletionList(), nullptr);
+  EXPECT_EQ(FEditor->CompletionList(), nullptr);
   EXPECT_EQ(Sci()->text(), "\tnop");
 }
 
 TEST_F(EditChildTest, CodeTooltipBoxAtTheCaret) {
-  KVNCore().CodeTips.Lines = {"CMND LD", "any", ".", "CMND LD A,", "b, c, d", "(hl)", "."};
+  FCore.CodeTips.Lines = {"CMND LD", "any", ".", "CMND LD A,", "b, c, d", "(hl)", "."};
   SetText("\tld  a,");
   CaretToEnd();
   Key(Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
-  TCodeTipBox* box = ed->CodeTipBox();
+  TCodeTipBox* box = FEditor->CodeTipBox();
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(box->isVisible());
   EXPECT_EQ(box->Tip(), "b, c, d\r(hl)");
   EXPECT_EQ(Sci()->text(), "\tld  a,");
   Key(Qt::Key_B);  // the next key closes it
-  EXPECT_EQ(ed->CodeTipBox(), nullptr);
+  EXPECT_EQ(FEditor->CodeTipBox(), nullptr);
 }
 
 TEST_F(EditChildTest, CtrlJInsertsTheTemplateAtTheCaretMarker) {
-  KVNCore().Templates.AddTemplate("pushall", "Push all", "\tpush af\r\n\tpush b|c\r\n");
+  FCore.Templates.AddTemplate("pushall", "Push all", "\tpush af\r\n\tpush b|c\r\n");
   SetText("nop\r\n\tpushall");
   CaretToEnd();
   Key(Qt::Key_J, Qt::ControlModifier);
   // The tab before the word goes too, since the line starts with a tab.
   EXPECT_EQ(Sci()->text(), "nop\r\n\tpush af\r\n\tpush bc\r\n");
   EXPECT_EQ(Caret(), std::make_pair(2, 7));
-  ed->actnUndo->trigger();
+  FEditor->actnUndo->trigger();
   EXPECT_EQ(Sci()->text(), "nop\r\n\tpushall");
 
   // Inside a word early in a long line: nothing.
@@ -357,14 +358,14 @@ TEST_F(EditChildTest, CtrlJInsertsTheTemplateAtTheCaretMarker) {
 TEST_F(EditChildTest, TemplatesMenuInsertsIntoTheGivenEditor) {
   QMenu menu;
   QAction* edit = menu.addAction("&Edit code templates");
-  TfrmEditChild::FillTemplatesMenu(&menu, [this] { return ed.get(); });
+  FillTemplatesMenu(&menu, FCore.Templates, [this] { return FEditor.get(); });
   ASSERT_EQ(menu.actions().size(), 2);
   EXPECT_EQ(menu.actions()[1]->text(), "(No templates available)");
   EXPECT_FALSE(menu.actions()[1]->isEnabled());
 
-  KVNCore().Templates.AddTemplate("ldir", "Block copy", "ld bc,|\r\nldir\r\n");
-  KVNCore().Templates.AddTemplate("djnzlp", "Loop", "djnz $\r\n");
-  TfrmEditChild::FillTemplatesMenu(&menu, [this] { return ed.get(); });
+  FCore.Templates.AddTemplate("ldir", "Block copy", "ld bc,|\r\nldir\r\n");
+  FCore.Templates.AddTemplate("djnzlp", "Loop", "djnz $\r\n");
+  FillTemplatesMenu(&menu, FCore.Templates, [this] { return FEditor.get(); });
   ASSERT_EQ(menu.actions().size(), 3);
   EXPECT_EQ(menu.actions()[0], edit);
   EXPECT_EQ(menu.actions()[1]->text(), "(ldir)\t\tBlock copy");
@@ -380,7 +381,7 @@ TEST_F(EditChildTest, TemplatesMenuInsertsIntoTheGivenEditor) {
   menu.actions()[2]->trigger();
   EXPECT_EQ(Sci()->text(), "\tld a,bdjnz $\r\n");
   // Without an editor the items are disabled.
-  TfrmEditChild::FillTemplatesMenu(&menu, [] { return nullptr; });
+  FillTemplatesMenu(&menu, FCore.Templates, [] { return nullptr; });
   EXPECT_FALSE(menu.actions()[1]->isEnabled());
 }
 
@@ -389,18 +390,18 @@ TEST_F(EditChildTest, HoverHintsForLiteralsExpressionsAndLabels) {
   EXPECT_EQ(HoverHint(1, 7),
             "<pre style=\"font-family:'Courier New',monospace; font-size:8pt; margin:0\">"
             "$FF   Hex  8 bit = #255 = %11111111</pre>");
-  EXPECT_EQ(ed->FHoverText, "$FF");
+  EXPECT_EQ(FEditor->HoverText(), "$FF");
   HoverHint(2, 8);
-  EXPECT_EQ(ed->FHoverText, "2*3");
-  EXPECT_EQ(ed->EvaluateEditorHint(), "2*3 = #6 = $06");
-  EXPECT_EQ(ed->FLabelJumpLine, -1);
+  EXPECT_EQ(FEditor->HoverText(), "2*3");
+  EXPECT_EQ(FEditor->EvaluateEditorHint(), "2*3 = #6 = $06");
+  EXPECT_EQ(FEditor->LabelJumpLine(), -1);
   EXPECT_TRUE(HoverHint(3, 6).contains("loop1 = Label\nLine: 1"));
-  EXPECT_EQ(ed->FLabelJumpLine, 1);
+  EXPECT_EQ(FEditor->LabelJumpLine(), 1);
   // A plain number shows nothing.
   HoverHint(4, 7);
-  EXPECT_EQ(ed->FHoverText, "10");
-  EXPECT_EQ(ed->EvaluateEditorHint(), "");
-  EXPECT_EQ(ed->FLabelJumpLine, -1);
+  EXPECT_EQ(FEditor->HoverText(), "10");
+  EXPECT_EQ(FEditor->EvaluateEditorHint(), "");
+  EXPECT_EQ(FEditor->LabelJumpLine(), -1);
 }
 
 TEST_F(EditChildTest, CtrlClickOnALabelJumpsAndReturns) {
@@ -409,15 +410,15 @@ TEST_F(EditChildTest, CtrlClickOnALabelJumpsAndReturns) {
   QTest::mouseClick(Sci()->viewport(), Qt::LeftButton, Qt::ControlModifier, PointOf(3, 6));
   EXPECT_EQ(Sci()->selectedText(), "start:\tnop");
   EXPECT_EQ(Caret(), std::make_pair(0, 0));
-  ASSERT_TRUE(ed->CanReturnToLastPosition());
-  EXPECT_EQ(ed->FReturnPos.Line, 3);
-  ed->ReturnToLastPosition();
+  ASSERT_TRUE(FEditor->CanReturnToLastPosition());
+  EXPECT_EQ(FEditor->ReturnPos().Line, 3);
+  FEditor->ReturnToLastPosition();
   EXPECT_EQ(Caret().first, 3);
   // Alt+Backspace in the editor returns as well; the position stays set.
   Sci()->setCursorPosition(1, 0);
   Key(Qt::Key_Backspace, Qt::AltModifier);
   EXPECT_EQ(Caret().first, 3);
-  EXPECT_TRUE(ed->CanReturnToLastPosition());
+  EXPECT_TRUE(FEditor->CanReturnToLastPosition());
 }
 
 TEST_F(EditChildTest, ControlCharactersAreShownEachOnTheirOwn) {
@@ -427,45 +428,45 @@ TEST_F(EditChildTest, ControlCharactersAreShownEachOnTheirOwn) {
     return Sci()->viewport()->grab().toImage();
   };
   const QImage none = shot();
-  ed->SetShowSpaces(true);
+  FEditor->SetShowSpaces(true);
   const QImage spaces = shot();
-  ed->SetShowSpaces(false);
-  ed->SetShowTabs(true);
+  FEditor->SetShowSpaces(false);
+  FEditor->SetShowTabs(true);
   const QImage tabs = shot();
-  ed->SetShowSpaces(true);
+  FEditor->SetShowSpaces(true);
   const QImage both = shot();
   EXPECT_NE(none, spaces);
   EXPECT_NE(none, tabs);
   EXPECT_NE(spaces, tabs);
   EXPECT_NE(both, tabs);
   EXPECT_FALSE(Sci()->eolVisibility());
-  ed->SetShowEOL(true);
+  FEditor->SetShowEOL(true);
   EXPECT_TRUE(Sci()->eolVisibility());
-  EXPECT_TRUE(ed->AnyControlCharsShown());
-  ed->SetAllControlChars(false);
-  EXPECT_FALSE(ed->FShowSpaces || ed->FShowTabs || ed->FShowEOL);
+  EXPECT_TRUE(FEditor->AnyControlCharsShown());
+  FEditor->SetAllControlChars(false);
+  EXPECT_FALSE(FEditor->ShowSpaces() || FEditor->ShowTabs() || FEditor->ShowEOL());
   EXPECT_EQ(shot(), none);
   // New windows start as the settings say.
-  KVNSettings().ShowTabs = true;
-  TfrmEditChild other;
-  EXPECT_TRUE(other.FShowTabs);
-  EXPECT_FALSE(other.FShowSpaces);
+  FCore.Settings.ShowTabs = true;
+  TfrmEditChild other(FCore.EditorContext());
+  EXPECT_TRUE(other.ShowTabs());
+  EXPECT_FALSE(other.ShowSpaces());
 }
 
 TEST_F(EditChildTest, ErrorPaneFillsFromTheCompilerOutputAndJumps) {
   const QString src = FWork.path() + "/prog.asm";
-  ed->SetFileName(src);
+  FEditor->SetFileName(src);
   SetText("\tnop\r\n\tld a,(x)\r\n\tnop\r\n\tjp y\r\n");
-  ed->RefreshErrorPane();
-  EXPECT_FALSE(ed->ErrorPaneVisible());
-  ed->actnShowErrors->trigger();
-  ASSERT_TRUE(ed->ErrorPaneVisible());
-  EXPECT_EQ(ed->actnShowErrors->text(), "Hide compile errors");
-  ASSERT_EQ(ed->lstbxErrors->count(), 1);
-  EXPECT_EQ(ed->lstbxErrors->item(0)->text(), "[No compilation done yet]");
-  ed->ToggleErrorPane();
-  EXPECT_FALSE(ed->ErrorPaneVisible());
-  EXPECT_EQ(ed->actnShowErrors->text(), "Show compile errors");
+  FEditor->RefreshErrorPane();
+  EXPECT_FALSE(FEditor->ErrorPaneVisible());
+  FEditor->actnShowErrors->trigger();
+  ASSERT_TRUE(FEditor->ErrorPaneVisible());
+  EXPECT_EQ(FEditor->actnShowErrors->text(), "Hide compile errors");
+  ASSERT_EQ(FEditor->lstbxErrors->count(), 1);
+  EXPECT_EQ(FEditor->lstbxErrors->item(0)->text(), "[No compilation done yet]");
+  FEditor->ToggleErrorPane();
+  EXPECT_FALSE(FEditor->ErrorPaneVisible());
+  EXPECT_EQ(FEditor->actnShowErrors->text(), "Show compile errors");
 
   TOutputFile r;
   r.Source = src;
@@ -475,18 +476,19 @@ TEST_F(EditChildTest, ErrorPaneFillsFromTheCompilerOutputAndJumps) {
       "PROG.ASM line 0004: Label not found: (y)\r\nPROG.ASM line 0004: again\r\ntasm: Number of errors = "
       "3\r\n";
   r.ErrorCount = 3;
-  KVNCore().CompilerOutput.Files.push_back(r);
-  ed->RefreshErrorPane();
-  ASSERT_TRUE(ed->ErrorPaneVisible());
-  EXPECT_EQ(ed->lstbxErrors->item(0)->text(), "Line 0002: Label not found: (x)");
-  EXPECT_EQ(ed->lstbxErrors->item(ed->lstbxErrors->count() - 1)->text(), "Total number of errors: 3");
+  FCore.CompilerOutput.Files.push_back(r);
+  FEditor->RefreshErrorPane();
+  ASSERT_TRUE(FEditor->ErrorPaneVisible());
+  EXPECT_EQ(FEditor->lstbxErrors->item(0)->text(), "Line 0002: Label not found: (x)");
+  EXPECT_EQ(FEditor->lstbxErrors->item(FEditor->lstbxErrors->count() - 1)->text(),
+            "Total number of errors: 3");
   EXPECT_TRUE(Sci()->markersAtLine(1) & (1 << TfrmEditChild::kErrorMarker));
   EXPECT_TRUE(Sci()->markersAtLine(3) & (1 << TfrmEditChild::kErrorMarker));
   EXPECT_FALSE(Sci()->markersAtLine(0) & (1 << TfrmEditChild::kErrorMarker));
   EXPECT_EQ(Sci()->SendScintilla(QsciScintilla::SCI_MARKERNEXT, 0UL, long(1 << TfrmEditChild::kErrorMarker)),
             1);
 
-  QListWidget* pane = ed->lstbxErrors;
+  QListWidget* pane = FEditor->lstbxErrors;
   QApplication::processEvents();
   const QPoint at = pane->visualItemRect(pane->item(1)).center();
   // A double-click is the second click on the same item.
@@ -504,33 +506,33 @@ TEST_F(EditChildTest, ErrorPaneFillsFromTheCompilerOutputAndJumps) {
   EXPECT_EQ(Caret(), std::make_pair(0, 0));
 
   // A successful compile clears the marks; the pane keeps its place until asked.
-  KVNCore().CompilerOutput.Files[0].ErrorCount = 0;
-  ed->RefreshErrorPane();
+  FCore.CompilerOutput.Files[0].ErrorCount = 0;
+  FEditor->RefreshErrorPane();
   EXPECT_EQ(pane->item(0)->text(), "Source file successfully compiled!");
   EXPECT_FALSE(Sci()->markersAtLine(1) & (1 << TfrmEditChild::kErrorMarker));
 }
 
 TEST_F(EditChildTest, DefaultHeaderAndPositionText) {
-  KVNSettings().AutoInsertDefaultHeader = true;
-  KVNSettings().DefaultHeader = "; header\r\n\t|\r\nend\r\n";
+  FCore.Settings.AutoInsertDefaultHeader = true;
+  FCore.Settings.DefaultHeader = "; header\r\n\t|\r\nend\r\n";
   QStringList positions;
-  QObject::connect(ed.get(), &TfrmEditChild::PositionChanged, [&](const QString& s) { positions << s; });
-  ed->InsertDefaultHeader();
+  QObject::connect(FEditor.get(), &TfrmEditChild::PositionChanged, [&](const QString& s) { positions << s; });
+  FEditor->InsertDefaultHeader();
   EXPECT_EQ(Sci()->text(), "; header\r\n\t\r\nend\r\n");
   EXPECT_EQ(Caret(), std::make_pair(1, 1));
-  EXPECT_FALSE(ed->Modified());
-  EXPECT_EQ(ed->PositionText(), "Position: 2, 2\t\t(13)");
+  EXPECT_FALSE(FEditor->Modified());
+  EXPECT_EQ(FEditor->PositionText(), "Position: 2, 2\t\t(13)");
   ASSERT_FALSE(positions.isEmpty());
-  EXPECT_EQ(positions.last(), ed->PositionText());
+  EXPECT_EQ(positions.last(), FEditor->PositionText());
 
-  KVNSettings().DefaultHeader = "ld a,b\r\n";
-  ed->InsertDefaultHeader();
-  EXPECT_EQ(ed->PositionText(), "Position: 1, 1\t\t(108)");
+  FCore.Settings.DefaultHeader = "ld a,b\r\n";
+  FEditor->InsertDefaultHeader();
+  EXPECT_EQ(FEditor->PositionText(), "Position: 1, 1\t\t(108)");
   CaretToEnd();
-  EXPECT_EQ(ed->PositionText(), "Position: 1, 2\t\t(48)");
+  EXPECT_EQ(FEditor->PositionText(), "Position: 1, 2\t\t(48)");
 
-  KVNSettings().AutoInsertDefaultHeader = false;
-  ed->InsertDefaultHeader();
+  FCore.Settings.AutoInsertDefaultHeader = false;
+  FEditor->InsertDefaultHeader();
   EXPECT_EQ(Sci()->text(), "");
 }
 
@@ -538,40 +540,39 @@ TEST_F(EditChildTest, FilesRoundTripByteForByte) {
   const QByteArray latin = "; caf\xE9 \xA9 2001\r\n\tld a,\"\xFC\"\r\n";
   const QByteArray utf8 = "; caf\xC3\xA9 \xE2\x82\xAC\n\tnop\n";
   struct Case {
-    QByteArray bytes;
-    TfrmEditChild::TTextEncoding encoding;
+    QByteArray Bytes;
+    TTextEncoding Encoding;
   };
-  for (const Case& c :
-       {Case{latin, TfrmEditChild::TTextEncoding::Latin1}, Case{utf8, TfrmEditChild::TTextEncoding::Utf8}}) {
+  for (const Case& c : {Case{latin, TTextEncoding::Latin1}, Case{utf8, TTextEncoding::Utf8}}) {
     const QString in = FWork.path() + "/in.asm", out = FWork.path() + "/out.asm";
-    writeFile(in, c.bytes);
-    ASSERT_TRUE(ed->LoadFromFile(in));
-    EXPECT_EQ(ed->FEncoding, c.encoding);
-    ASSERT_TRUE(ed->SaveToFile(out));
-    EXPECT_EQ(readFile(out), c.bytes);
+    writeFile(in, c.Bytes);
+    ASSERT_TRUE(FEditor->LoadFromFile(in));
+    EXPECT_EQ(FEditor->Document().Encoding(), c.Encoding);
+    ASSERT_TRUE(FEditor->SaveToFile(out));
+    EXPECT_EQ(readFile(out), c.Bytes);
     // Typing keeps the encoding of the rest.
     Sci()->setCursorPosition(0, 0);
     Type("x");
-    EXPECT_TRUE(ed->Modified());
-    ASSERT_TRUE(ed->SaveToFile(out));
-    EXPECT_EQ(readFile(out), "x" + c.bytes);
-    EXPECT_FALSE(ed->Modified());
+    EXPECT_TRUE(FEditor->Modified());
+    ASSERT_TRUE(FEditor->SaveToFile(out));
+    EXPECT_EQ(readFile(out), "x" + c.Bytes);
+    EXPECT_FALSE(FEditor->Modified());
   }
 }
 
 TEST_F(EditChildTest, WorkspaceSelectionCountsLineBreaksAsTwo) {
   SetText("ab\r\ncd\r\nef");
-  ed->ApplySelection(5, 4);  // c is character 5, counted from 1
+  FEditor->ApplySelection(5, 4);  // c is character 5, counted from 1
   EXPECT_EQ(Sci()->selectedText(), "cd\r\n");
-  TEditorWindowPlacement p = ed->Placement();
+  TEditorWindowPlacement p = FEditor->Placement();
   EXPECT_EQ(p.SelStart, 5);
   EXPECT_EQ(p.SelLength, 4);
 
   SetText("ab\ncd\nef");
   Sci()->setEolMode(QsciScintilla::EolUnix);
-  ed->ApplySelection(9, 2);  // "ef" starts at 9 with two-character line breaks
+  FEditor->ApplySelection(9, 2);  // "ef" starts at 9 with two-character line breaks
   EXPECT_EQ(Sci()->selectedText(), "ef");
-  p = ed->Placement();
+  p = FEditor->Placement();
   EXPECT_EQ(p.SelStart, 9);
   EXPECT_EQ(p.SelLength, 2);
 }
@@ -580,43 +581,43 @@ class FramedEditChildTest : public EditChildTest {
  protected:
   void SetUp() override {
     EditChildTest::SetUp();
-    ed.reset();
-    KVNSettings().FirstRun = false;
-    KVNSettings().ShowTipsOnStartup = false;
-    frame = std::make_unique<TfrmMain>();
-    frame->show();
-    frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    FEditor.reset();
+    FCore.Settings.FirstRun = false;
+    FCore.Settings.ShowTipsOnStartup = false;
+    FFrame = std::make_unique<TfrmMain>(FCore);
+    FFrame->show();
+    FFrame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(FFrame.get()));
     // The frame takes input once its start-up has finished.
-    ASSERT_TRUE(WaitFor([this] { return frame->isEnabled(); }));
+    ASSERT_TRUE(WaitFor([this] { return FFrame->isEnabled(); }));
   }
   void TearDown() override {
-    for (TfrmEditChild* e : frame->EditChildren()) e->SetModified(false);
-    frame.reset();
+    for (TfrmEditChild* e : FFrame->EditChildren()) e->SetModified(false);
+    FFrame.reset();
     EditChildTest::TearDown();
   }
-  std::unique_ptr<TfrmMain> frame;
+  std::unique_ptr<TfrmMain> FFrame;
 };
 
 TEST_F(FramedEditChildTest, NormalBoundsFollowTheNormalState) {
-  TfrmEditChild* c = frame->NewDocument();
+  TfrmEditChild* c = FFrame->NewDocument();
   QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(c->parentWidget());
   ASSERT_NE(sub, nullptr);
   sub->setGeometry(10, 20, 300, 200);
-  EXPECT_TRUE(WaitFor([&] { return c->FNormalBounds == QRect(10, 20, 300, 200); }));
+  EXPECT_TRUE(WaitFor([&] { return c->NormalBounds() == QRect(10, 20, 300, 200); }));
   sub->showMaximized();
   QTest::qWait(20);
-  EXPECT_EQ(c->FNormalBounds, QRect(10, 20, 300, 200));
+  EXPECT_EQ(c->NormalBounds(), QRect(10, 20, 300, 200));
   EXPECT_EQ(c->Placement().WindowState, 2);
   sub->showNormal();
   sub->move(30, 40);
-  EXPECT_TRUE(WaitFor([&] { return c->FNormalBounds.topLeft() == QPoint(30, 40); }));
+  EXPECT_TRUE(WaitFor([&] { return c->NormalBounds().topLeft() == QPoint(30, 40); }));
 }
 
 TEST_F(FramedEditChildTest, CloseQueryAnswers) {
   const QString path = FWork.path() + "/close.asm";
   writeFile(path, "\tnop\r\n");
-  TfrmEditChild* c = frame->OpenFile(path);
+  TfrmEditChild* c = FFrame->OpenFile(path);
   ASSERT_NE(c, nullptr);
   QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(c->parentWidget());
   // Unchanged: nothing asked.
@@ -626,7 +627,7 @@ TEST_F(FramedEditChildTest, CloseQueryAnswers) {
     EXPECT_TRUE(answers.Texts.isEmpty());
   }
   QApplication::processEvents();
-  c = frame->OpenFile(path);
+  c = FFrame->OpenFile(path);
   sub = qobject_cast<QMdiSubWindow*>(c->parentWidget());
   c->SynEdit->setCursorPosition(0, 0);
   QTest::keyClicks(c->SynEdit, "x");
@@ -645,7 +646,7 @@ TEST_F(FramedEditChildTest, CloseQueryAnswers) {
     EXPECT_EQ(readFile(path), "x\tnop\r\n");
   }
   QApplication::processEvents();
-  c = frame->OpenFile(path);
+  c = FFrame->OpenFile(path);
   sub = qobject_cast<QMdiSubWindow*>(c->parentWidget());
   QTest::keyClicks(c->SynEdit, "y");
   {
@@ -656,31 +657,34 @@ TEST_F(FramedEditChildTest, CloseQueryAnswers) {
 }
 
 TEST_F(FramedEditChildTest, ClosingANeverSavedWindowRemovesItsProjectEntry) {
-  TfrmEditChild* c = frame->NewDocument();
-  KVNCore().Project.AddProjectFile(c->FFileName);
-  KVNCore().Project.AddProjectFile(FWork.path() + "/other.asm");
-  ASSERT_EQ(KVNCore().Project.Count(), 2);
+  TfrmEditChild* c = FFrame->NewDocument();
+  FCore.Project.AddProjectFile(c->Document().FileName());
+  FCore.Project.AddProjectFile(FWork.path() + "/other.asm");
+  ASSERT_EQ(FCore.Project.Count(), 2);
   qobject_cast<QMdiSubWindow*>(c->parentWidget())->close();
-  ASSERT_EQ(KVNCore().Project.Count(), 1);
-  EXPECT_EQ(KVNCore().Project.Files[0].Source, FWork.path() + "/other.asm");
+  ASSERT_EQ(FCore.Project.Count(), 1);
+  EXPECT_EQ(FCore.Project.Files[0].Source, FWork.path() + "/other.asm");
 
   // Save As renames the project entry, keeping destination and build flag.
-  TfrmEditChild* d = frame->NewDocument();
-  KVNCore().Project.AddProjectFileWith(d->FFileName, "/tmp/x.bin", false);
-  d->SetFileName(FWork.path() + "/named.asm");
-  const int i = KVNCore().Project.FindProjectFile(FWork.path() + "/named.asm");
+  TfrmEditChild* d = FFrame->NewDocument();
+  FCore.Project.AddProjectFileWith(d->Document().FileName(), "/tmp/x.bin", false);
+  {
+    FileDialogAnswerer names({FWork.path() + "/named.asm"});
+    ASSERT_TRUE(FFrame->SaveEditChild(d, true));
+  }
+  const int i = FCore.Project.FindProjectFile(FWork.path() + "/named.asm");
   ASSERT_GE(i, 0);
-  EXPECT_EQ(KVNCore().Project.Files[size_t(i)].Destination, "/tmp/x.bin");
-  EXPECT_FALSE(KVNCore().Project.Files[size_t(i)].Build);
+  EXPECT_EQ(FCore.Project.Files[size_t(i)].Destination, "/tmp/x.bin");
+  EXPECT_FALSE(FCore.Project.Files[size_t(i)].Build);
   EXPECT_EQ(d->windowTitle(), "named.asm");
-  KVNCore().Project.RemoveAllProjectFiles();
+  FCore.Project.RemoveAllProjectFiles();
 }
 
 TEST_F(FramedEditChildTest, ReadOnlyFilesOpenReadOnly) {
   const QString path = FWork.path() + "/ro.asm";
   writeFile(path, "\tnop\r\n");
   QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
-  TfrmEditChild* c = frame->OpenFile(path);
+  TfrmEditChild* c = FFrame->OpenFile(path);
   ASSERT_NE(c, nullptr);
   c->Activate();
   EXPECT_TRUE(c->SynEdit->isReadOnly());
@@ -694,42 +698,42 @@ TEST_F(FramedEditChildTest, CtrlClickOnAnIncludeNameOpensTheFile) {
   writeFile(inc, "wait:\tnop\r\n");
   const QString src = FWork.path() + "/main.asm";
   writeFile(src, "#include \"macros.inc\"\r\n");
-  cur = frame->OpenFile(src);
-  ASSERT_NE(cur, nullptr);
+  FCurrent = FFrame->OpenFile(src);
+  ASSERT_NE(FCurrent, nullptr);
   const QPoint p = PointOf(0, 12);
   QTest::mouseMove(Sci()->viewport(), p + QPoint(1, 0));
   QTest::mouseMove(Sci()->viewport(), p);
   QTest::mouseMove(Sci()->viewport(), p + QPoint(1, 0));
-  EXPECT_EQ(cur->FHoverText, "\"macros.inc\"");
-  EXPECT_TRUE(cur->FHoverFileExists);
+  EXPECT_EQ(FCurrent->HoverText(), "\"macros.inc\"");
+  EXPECT_TRUE(FCurrent->HoverFileExists());
   // The hint tells about the file.
-  EXPECT_TRUE(cur->EvaluateEditorHint().startsWith(inc + "\r\rSize          : 11 bytes\r"));
+  EXPECT_TRUE(FCurrent->EvaluateEditorHint().startsWith(inc + "\r\rSize          : 11 bytes\r"));
   QTest::mouseClick(Sci()->viewport(), Qt::LeftButton, Qt::ControlModifier, p);
-  ASSERT_EQ(frame->EditChildren().size(), 2);
-  EXPECT_EQ(frame->ActiveEditChild()->FFileName, inc);
+  ASSERT_EQ(FFrame->EditChildren().size(), 2);
+  EXPECT_EQ(FFrame->ActiveEditChild()->Document().FileName(), inc);
   // A second Ctrl+click brings the open window to the front instead of opening another.
-  frame->mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(cur->parentWidget()));
+  FFrame->mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(FCurrent->parentWidget()));
   QTest::mouseMove(Sci()->viewport(), p);
   QTest::mouseClick(Sci()->viewport(), Qt::LeftButton, Qt::ControlModifier, p);
-  EXPECT_EQ(frame->EditChildren().size(), 2);
-  EXPECT_EQ(frame->ActiveEditChild()->FFileName, inc);
+  EXPECT_EQ(FFrame->EditChildren().size(), 2);
+  EXPECT_EQ(FFrame->ActiveEditChild()->Document().FileName(), inc);
 }
 
 }  // namespace
 
 TEST_F(FramedEditChildTest, KeysAndClicksInTheEditorResetTheCaptionColours) {
-  TfrmEditChild* c = frame->NewDocument();
+  TfrmEditChild* c = FFrame->NewDocument();
   ASSERT_NE(c, nullptr);
   for (const bool byKey : {true, false}) {
     SCOPED_TRACE(byKey ? "key" : "click");
-    frame->ShowCompileResult(TCompileResult::Errors);
-    ASSERT_TRUE(frame->lblCaptionColor->isVisible());
+    FFrame->ShowCompileResult(TCompileResult::Errors);
+    ASSERT_TRUE(FFrame->lblCaptionColor->isVisible());
     if (byKey)
       QTest::keyClick(c->SynEdit, Qt::Key_Right);
     else
       QTest::mouseClick(c->SynEdit->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 5));
-    EXPECT_FALSE(frame->lblCaptionColor->isVisible());
-    EXPECT_EQ(frame->CaptionColor, 0u);
+    EXPECT_FALSE(FFrame->lblCaptionColor->isVisible());
+    EXPECT_EQ(FFrame->CaptionColor, 0u);
   }
 }
 
@@ -737,7 +741,7 @@ TEST_F(EditChildTest, CompletionItemsKeepTheirColoursWhenSelected) {
   SetText("loop1:\tnop\r\n\tlo");
   CaretToEnd();
   Key(Qt::Key_Space, Qt::ControlModifier);
-  TfrmCompletionList* list = ed->CompletionList();
+  TfrmCompletionList* list = FEditor->CompletionList();
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->currentRow(), 0);
   const QRect row = list->visualItemRect(list->item(0));

@@ -6,11 +6,13 @@
 #include <QTemporaryDir>
 
 #include "QStringPrint.h"
+#include "ide/base/KVNFormat.h"
 #include "ide/editor/CodeCompletion.h"
 #include "ide/editor/CodeTips.h"
-#include "ide/core/KVNFormat.h"
 #include "ide/editor/SourceScanner.h"
 #include "tests/support/TestSupport.h"
+
+using namespace korvane;
 
 namespace {
 TCodeTips TipsFrom(const QByteArray& text) {
@@ -94,8 +96,8 @@ TEST(Completion, WordsAtTheCaret) {
 
 TEST(Completion, ItemsMatchingAndInsertedText) {
   TSourceLists lists;
-  lists.FMacroList = {"LOWMAC <Macro: 1>"};
-  lists.FLabelList = {"alpha <Label: 3>", "loop1 <Label: 12>"};
+  lists.MacroList = {"LOWMAC <Macro: 1>"};
+  lists.LabelList = {"alpha <Label: 3>", "loop1 <Label: 12>"};
   const QStringList items = CompletionItems(lists);
   EXPECT_EQ(items, QStringList({"LOWMAC <Macro: 1>", "alpha <Label: 3>", "loop1 <Label: 12>"}));
   EXPECT_EQ(MatchCompletionItem(items, "lo"), 0);  // macros come first
@@ -169,7 +171,8 @@ TEST(HintDispatcher, Decisions) {
   EXPECT_EQ(d.Text, "File not found!");
   d = DispatchHint("Other hint", &editor, table);
   EXPECT_EQ(d.Text, "Other hint");
-  EXPECT_EQ(HoverFileOf("\"x.asm\"", "/some/dir/"), ResolveIncludeName("x.asm", "/some/dir/"));
+  EXPECT_EQ(HoverFileOf("\"x.asm\"", "/some/dir/", "/projects"),
+            ResolveIncludeName("x.asm", "/some/dir/", "/projects"));
 }
 
 TEST(EditorFormat, NumbersAndDates) {

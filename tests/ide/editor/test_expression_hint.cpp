@@ -4,6 +4,8 @@
 #include "ide/editor/ExpressionHint.h"
 #include "ide/editor/SourceScanner.h"
 
+using namespace korvane;
+
 TEST(ExpressionHint, Conversions) {
   EXPECT_EQ(HexToInt("ff"), 255);
   EXPECT_EQ(HexToInt(""), 0);
@@ -20,9 +22,9 @@ TEST(ExpressionHint, Conversions) {
 
 TEST(ExpressionHint, Evaluator) {
   struct Case {
-    const char* text;
-    bool ok;
-    double value;
+    const char* Text;
+    bool Ok;
+    double Value;
   };
   const Case cases[] = {
       {"", true, 0},
@@ -64,17 +66,17 @@ TEST(ExpressionHint, Evaluator) {
   };
   for (const auto& c : cases) {
     double v = -99;
-    EXPECT_EQ(EvaluateExpression(c.text, v), c.ok) << c.text;
-    if (c.ok) {
-      EXPECT_NEAR(v, c.value, 1e-9) << c.text;
+    EXPECT_EQ(EvaluateExpression(c.Text, v), c.Ok) << c.Text;
+    if (c.Ok) {
+      EXPECT_NEAR(v, c.Value, 1e-9) << c.Text;
     }
   }
 }
 
 TEST(ExpressionHint, HintTexts) {
   struct Case {
-    const char* text;
-    const char* hint;
+    const char* Text;
+    const char* Hint;
   };
   const Case cases[] = {
       {"$FF", "$FF   Hex  8 bit = #255 = %11111111"},
@@ -102,7 +104,7 @@ TEST(ExpressionHint, HintTexts) {
       {"7/2", "7/2 = #4 = $04"},
       {"5/2", "5/2 = #2 = $02"},
   };
-  for (const auto& c : cases) EXPECT_EQ(EvaluateHint(c.text).Text, QString(c.hint)) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(EvaluateHint(c.Text).Text, QString(c.Hint)) << c.Text;
 }
 
 TEST(ExpressionHint, DeeplyNestedParentheses) {
@@ -118,8 +120,8 @@ TEST(ExpressionHint, DeeplyNestedParentheses) {
 
 TEST(ExpressionHint, LabelHints) {
   TSourceLists lists;
-  lists.FLabelNames = {"loop1", "label1", "loop1"};
-  lists.FLabelLines = {"12", "20", "30"};
+  lists.LabelNames = {"loop1", "label1", "loop1"};
+  lists.LabelLines = {"12", "20", "30"};
   auto r = EvaluateHint("LOOP1", &lists);
   EXPECT_EQ(r.Text, "loop1 = Label\rLine: 12");  // the name as written, first definition
   EXPECT_TRUE(r.LabelHintShown);
@@ -132,7 +134,7 @@ TEST(ExpressionHint, LabelHints) {
   EXPECT_EQ(r.LabelJumpLine, -1);
 
   // Out-of-date lists are rescanned before the look-up.
-  lists.FSourceChanged = true;
+  lists.SourceChanged = true;
   bool rescanned = false;
   r = EvaluateHint("fresh", &lists, [&] {
     rescanned = true;

@@ -5,22 +5,18 @@
 #include <QTemporaryDir>
 
 #include "QStringPrint.h"
-#include "ide/core/KVNCore.h"
-#include "ide/core/KVNException.h"
+#include "ide/base/KVNException.h"
 #include "ide/editor/Templates.h"
 #include "tests/support/TestSupport.h"
+
+using namespace korvane;
 
 namespace {
 
 class Templates : public testing::Test {
  protected:
-  void SetUp() override {
-    old = KVNCore().ProgramFolder;
-    KVNCore().ProgramFolder = dir.path() + "/";
-    file = dir.path() + "/Code Templates.dat";
-  }
-  void TearDown() override { KVNCore().ProgramFolder = old; }
-  std::string messageOf(const std::function<void()>& f) {
+  void SetUp() override { FFile = FDir.path() + "/Code Templates.dat"; }
+  std::string MessageOf(const std::function<void()>& f) {
     try {
       f();
     } catch (const EKVNException& e) {
@@ -28,91 +24,92 @@ class Templates : public testing::Test {
     }
     return "(no error)";
   }
-  QTemporaryDir dir;
-  QString old, file;
-  TTemplates t;
+  QTemporaryDir FDir;
+  QString FFile;
+  TTemplates FTemplates;
 };
 
 }  // namespace
 
 TEST_F(Templates, FileRoundTrip) {
-  t.AddTemplate("pushall", "Push all registers", "push af\r\npush bc|\r\n  \r\n");
-  t.AddTemplate("empty", "Nothing", "");
-  EXPECT_TRUE(t.Modified());
-  t.SaveTemplates();
-  EXPECT_FALSE(t.Modified());
-  const QByteArray written = testsupport::readFile(file);
+  FTemplates.AddTemplate("pushall", "Push all registers", "push af\r\npush bc|\r\n  \r\n");
+  FTemplates.AddTemplate("empty", "Nothing", "");
+  EXPECT_TRUE(FTemplates.Modified());
+  EXPECT_EQ(TemplatesFileName(FDir.path() + "/"), FFile);
+  FTemplates.SaveTemplates(FFile);
+  EXPECT_FALSE(FTemplates.Modified());
+  const QByteArray written = testsupport::readFile(FFile);
   EXPECT_EQ(written,
             "pushall\r\nPush all registers\r\npush af\r\npush bc|\r\n.TEMPLATE END\r\n"
             "empty\r\nNothing\r\n\r\n.TEMPLATE END\r\n");
   TTemplates back;
-  back.LoadTemplates();
+  back.LoadTemplates(FFile);
   ASSERT_EQ(back.Count(), 2);
   EXPECT_FALSE(back.Modified());
   EXPECT_EQ(back.GetTemplate(0).Code, "push af\r\npush bc|\r\n");
   EXPECT_EQ(back.GetTemplate(1).Code, "\r\n");  // an empty code reads back as one line break
-  back.SaveTemplates();
-  EXPECT_EQ(testsupport::readFile(file), written);
+  back.SaveTemplates(FFile);
+  EXPECT_EQ(testsupport::readFile(FFile), written);
 }
 
 TEST_F(Templates, Operations) {
-  EXPECT_EQ(t.FindTemplate("x"), -1);
-  t.AddTemplate("loop", "A loop", "ld b,10\r\n|djnz $-2");
-  t.AddTemplate("wait", "Wait", "halt");
-  EXPECT_EQ(t.FindTemplate("LOOP"), 0);
-  EXPECT_EQ(t.GetTemplateByName("Wait").Code, "halt");
-  EXPECT_EQ(t.GetTemplate(5).Name, "");
-  EXPECT_EQ(t.GetTemplateByName("nothere").Code, "");
-  EXPECT_EQ(messageOf([&] { t.AddTemplate("LOOP", "x", ""); }), "The entry 'LOOP' already exists!");
-  EXPECT_EQ(messageOf([&] { t.ChangeTemplate("none", "a", "b", "c"); }),
+  EXPECT_EQ(FTemplates.FindTemplate("x"), -1);
+  FTemplates.AddTemplate("loop", "A loop", "ld b,10\r\n|djnz $-2");
+  FTemplates.AddTemplate("wait", "Wait", "halt");
+  EXPECT_EQ(FTemplates.FindTemplate("LOOP"), 0);
+  EXPECT_EQ(FTemplates.GetTemplateByName("Wait").Code, "halt");
+  EXPECT_EQ(FTemplates.GetTemplate(5).Name, "");
+  EXPECT_EQ(FTemplates.GetTemplateByName("nothere").Code, "");
+  EXPECT_EQ(MessageOf([&] { FTemplates.AddTemplate("LOOP", "x", ""); }), "The entry 'LOOP' already exists!");
+  EXPECT_EQ(MessageOf([&] { FTemplates.ChangeTemplate("none", "a", "b", "c"); }),
             "The entry 'none' can't be changed... It seems that it doesn't exist! This is quite ODD!");
 
-  t.SaveTemplates();
-  t.ChangeTemplate("wait", "wait", "halt  \r\n\r\n", "Wait");  // same after trimming
-  EXPECT_FALSE(t.Modified());
-  t.ChangeTemplate("wait", "wait", ".NC.", "Wait for the interrupt");
-  EXPECT_TRUE(t.Modified());
-  EXPECT_EQ(t.GetTemplate(1).Code, "halt");
-  t.ChangeTemplate("wait", "loop", "nop\r\n", "renamed");  // renaming does not check names
-  EXPECT_EQ(t.GetTemplate(1).Code, "nop");
-  EXPECT_EQ(t.FindTemplate("loop"), 0);
-  t.DeleteTemplate("loop");
-  ASSERT_EQ(t.Count(), 1);
-  EXPECT_EQ(t.GetTemplate(0).Description, "renamed");
-  t.DeleteTemplate("nothere");
+  FTemplates.SaveTemplates(FFile);
+  FTemplates.ChangeTemplate("wait", "wait", "halt  \r\n\r\n", "Wait");  // same after trimming
+  EXPECT_FALSE(FTemplates.Modified());
+  FTemplates.ChangeTemplate("wait", "wait", ".NC.", "Wait for the interrupt");
+  EXPECT_TRUE(FTemplates.Modified());
+  EXPECT_EQ(FTemplates.GetTemplate(1).Code, "halt");
+  FTemplates.ChangeTemplate("wait", "loop", "nop\r\n", "renamed");  // renaming does not check names
+  EXPECT_EQ(FTemplates.GetTemplate(1).Code, "nop");
+  EXPECT_EQ(FTemplates.FindTemplate("loop"), 0);
+  FTemplates.DeleteTemplate("loop");
+  ASSERT_EQ(FTemplates.Count(), 1);
+  EXPECT_EQ(FTemplates.GetTemplate(0).Description, "renamed");
+  FTemplates.DeleteTemplate("nothere");
 }
 
 TEST_F(Templates, DeletingTheLastTemplateDeletesTheFile) {
-  t.AddTemplate("a", "b", "c");
-  t.SaveTemplates();
-  ASSERT_TRUE(QFileInfo::exists(file));
-  t.DeleteTemplate("a");
-  t.SaveTemplates();
-  EXPECT_FALSE(QFileInfo::exists(file));
+  FTemplates.AddTemplate("a", "b", "c");
+  FTemplates.SaveTemplates(FFile);
+  ASSERT_TRUE(QFileInfo::exists(FFile));
+  FTemplates.DeleteTemplate("a");
+  FTemplates.SaveTemplates(FFile);
+  EXPECT_FALSE(QFileInfo::exists(FFile));
 }
 
 TEST_F(Templates, ReadingBadFiles) {
-  t.LoadTemplates();  // no file
-  EXPECT_EQ(t.Count(), 0);
+  FTemplates.LoadTemplates(FFile);  // no file
+  EXPECT_EQ(FTemplates.Count(), 0);
 
-  testsupport::writeFile(file, "name\r\ndescription\r\n");  // two lines only
-  t.LoadTemplates();
-  EXPECT_EQ(t.Count(), 0);
+  testsupport::writeFile(FFile, "name\r\ndescription\r\n");  // two lines only
+  FTemplates.LoadTemplates(FFile);
+  EXPECT_EQ(FTemplates.Count(), 0);
 
-  testsupport::writeFile(file, "a\r\nA\r\nnop\r\n.TEMPLATE END\r\nb\r\nB\r\nld a,1\r\nld b,2");  // cut short
-  EXPECT_EQ(messageOf([&] { t.LoadTemplates(); }),
+  testsupport::writeFile(FFile, "a\r\nA\r\nnop\r\n.TEMPLATE END\r\nb\r\nB\r\nld a,1\r\nld b,2");  // cut short
+  EXPECT_EQ(MessageOf([&] { FTemplates.LoadTemplates(FFile); }),
             "The code template file is corrupted... Only partially loaded...");
-  ASSERT_EQ(t.Count(), 2);
-  EXPECT_EQ(t.GetTemplate(1).Code, "ld a,1\r\nld b,2\r\n");
+  ASSERT_EQ(FTemplates.Count(), 2);
+  EXPECT_EQ(FTemplates.GetTemplate(1).Code, "ld a,1\r\nld b,2\r\n");
 
-  QFile::remove(file);
-  QDir().mkpath(file);  // a folder where the file should be: treated as no file
-  t.LoadTemplates();
-  EXPECT_EQ(t.Count(), 0);
-  t.AddTemplate("x", "y", "z");
-  EXPECT_EQ(messageOf([&] { t.SaveTemplates(); }),
-            "The code template file couldn't be written to disk! ( Location: " + file.toStdString() + " )");
-  EXPECT_TRUE(t.Modified());
+  QFile::remove(FFile);
+  QDir().mkpath(FFile);  // a folder where the file should be: treated as no file
+  FTemplates.LoadTemplates(FFile);
+  EXPECT_EQ(FTemplates.Count(), 0);
+  FTemplates.AddTemplate("x", "y", "z");
+  EXPECT_EQ(MessageOf([&] { FTemplates.SaveTemplates(FFile); }),
+            "The code template file couldn't be written to disk! ( Location: " + FFile.toStdString() + " )");
+  EXPECT_TRUE(FTemplates.Modified());
 }
 
 TEST_F(Templates, MenuCaptionsAndCaret) {
@@ -127,15 +124,15 @@ TEST_F(Templates, MenuCaptionsAndCaret) {
 }
 
 TEST_F(Templates, ShippedFileLoadsCleanly) {
-  QFile::copy(testsupport::sourceDir() + "/data/korvane/Code Templates.dat", file);
-  t.LoadTemplates();
-  EXPECT_GE(t.Count(), 10);
-  for (const auto& item : t.Items()) {
+  QFile::copy(testsupport::sourceDir() + "/data/korvane/Code Templates.dat", FFile);
+  FTemplates.LoadTemplates(FFile);
+  EXPECT_GE(FTemplates.Count(), 10);
+  for (const auto& item : FTemplates.Items()) {
     EXPECT_FALSE(item.Name.trimmed().isEmpty());
     EXPECT_FALSE(item.Description.trimmed().isEmpty());
     EXPECT_LE(item.Code.count('|'), 1) << item.Name.toStdString();
   }
-  EXPECT_GE(t.FindTemplate("chput"), 0);
+  EXPECT_GE(FTemplates.FindTemplate("chput"), 0);
 }
 
 TEST(TemplateWord, CtrlJRules) {
@@ -152,11 +149,11 @@ TEST(TemplateWord, CtrlJRules) {
 }
 
 TEST_F(Templates, CodeThatLooksLikeTheEndMarkerSurvivesSaving) {
-  t.AddTemplate("a", "one\r\nline", ".TEMPLATE END\r\nnop\r\n.TEMPLATE END\x01\r\n");
-  t.AddTemplate("b", "B", "halt");
-  t.SaveTemplates();
+  FTemplates.AddTemplate("a", "one\r\nline", ".TEMPLATE END\r\nnop\r\n.TEMPLATE END\x01\r\n");
+  FTemplates.AddTemplate("b", "B", "halt");
+  FTemplates.SaveTemplates(FFile);
   TTemplates back;
-  back.LoadTemplates();
+  back.LoadTemplates(FFile);
   ASSERT_EQ(back.Count(), 2);
   EXPECT_EQ(back.GetTemplate(0).Description, "one  line");
   EXPECT_EQ(back.GetTemplate(0).Code, ".TEMPLATE END \r\nnop\r\n.TEMPLATE END \r\n");

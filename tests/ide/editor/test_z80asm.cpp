@@ -8,16 +8,18 @@
 #include "ide/editor/Z80ASM.h"
 #include "ide/editor/Z80ASMLexer.h"
 
+using namespace korvane;
+
 namespace {
 
 struct Tok {
-  std::string text;
-  int kind;
+  std::string Text;
+  int Kind;
   bool operator==(const Tok&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& os, const Tok& t) {
-  return os << "{\"" << t.text << "\"," << t.kind << "}";
+  return os << "{\"" << t.Text << "\"," << t.Kind << "}";
 }
 
 std::vector<Tok> TokenizeWith(TZ80ASMSyn& syn, const std::string& line) {
@@ -40,8 +42,8 @@ constexpr int B = tkBinNumber, C = tkComment, D = tkDefinition, H = tkHexNumber,
               N = tkNumber, S = tkSpace, Q = tkString, Y = tkSymbol;
 
 struct Case {
-  std::string line;
-  std::vector<Tok> tokens;
+  std::string Line;
+  std::vector<Tok> Tokens;
 };
 
 }  // namespace
@@ -113,9 +115,22 @@ TEST(Z80ASMSyn, TokenTable) {
   // One highlighter reused line after line (as the editor does) gives the same tokens.
   TZ80ASMSyn shared;
   for (const auto& c : cases) {
-    EXPECT_EQ(Tokenize(c.line), c.tokens) << "line: " << c.line;
-    EXPECT_EQ(TokenizeWith(shared, c.line), c.tokens) << "reused, line: " << c.line;
+    EXPECT_EQ(Tokenize(c.Line), c.Tokens) << "line: " << c.Line;
+    EXPECT_EQ(TokenizeWith(shared, c.Line), c.Tokens) << "reused, line: " << c.Line;
   }
+}
+
+TEST(Z80ASMSyn, LowerCaseHexadecimalIsOneNumberToken) {
+  const std::vector<Case> cases = {
+      {"$ff", {{"$ff", H}}},
+      {"$0aef", {{"$0aef", H}}},
+      {"$aBcD", {{"$aBcD", H}}},
+      {"0ffh", {{"0ffh", H}}},
+      {"0abcdefh", {{"0abcdefh", H}}},
+      {"ld a,$ff", {{"ld", I}, {" ", S}, {"a", I}, {",", Y}, {"$ff", H}}},
+      {"ld hl,0ffh", {{"ld", I}, {" ", S}, {"hl", I}, {",", Y}, {"0ffh", H}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Tokenize(c.Line), c.Tokens) << "line: " << c.Line;
 }
 
 TEST(Z80ASMSyn, EmptyLineGivesOnlyEndOfLine) {
@@ -136,7 +151,7 @@ TEST(Z80ASMSyn, VeryLongLinesTokenizeWithoutTrouble) {
   std::string zeros = "0" + std::string(100000, 'h');
   auto toks = Tokenize(zeros);
   size_t total = 0;
-  for (auto& t : toks) total += t.text.size();
+  for (auto& t : toks) total += t.Text.size();
   EXPECT_EQ(total, zeros.size());
 }
 
@@ -151,7 +166,7 @@ TEST(Z80ASMSyn, AttributesFollowTheColourSlots) {
   EXPECT_EQ(syn.NumberAttri.Foreground, 0x00112233u);
   EXPECT_EQ(syn.NumberAttri.Background, 0x00445566u);
   EXPECT_EQ(syn.NumberAttri.Style, fsBold | fsUnderline);
-  EXPECT_EQ(syn.DefinitionAttri.Background, clNone);  // default flag wins over the stored silver
+  EXPECT_EQ(syn.DefinitionAttri.Background, kColorNone);  // default flag wins over the stored silver
   syn.SetLine(std::string_view("12 x"));
   EXPECT_EQ(syn.GetTokenAttribute(), &syn.NumberAttri);
   EXPECT_EQ(syn.GetDefaultAttribute(shrKeyword), &syn.KeyAttri);

@@ -11,6 +11,8 @@
 #include "ide/msxgfx/MSXGraphics.h"
 #include "tests/support/TestSupport.h"
 
+using namespace korvane;
+
 using testsupport::writeFile;
 
 // Readable failure output for colours.
@@ -98,24 +100,24 @@ class MSXGraphicsTest : public ::testing::Test {
 
 TEST(MSXPaletteWord, DecodesDropsUnusedBitsAndRoundTrips) {
   struct Case {
-    uint8_t first, second;
-    TMSXColor color;
-    uint16_t value;
+    uint8_t First, Second;
+    TMSXColor Color;
+    uint16_t Value;
   };
   const Case cases[] = {
       {0x77, 0x07, {7, 7, 7}, 0x0777}, {0xFF, 0xFF, {7, 7, 7}, 0x0777}, {0x11, 0x06, {1, 6, 1}, 0x0611},
       {0x27, 0x03, {2, 3, 7}, 0x0327}, {0x88, 0xF8, {0, 0, 0}, 0x0000}, {0x65, 0x02, {6, 2, 5}, 0x0265},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << int(c.first) << " " << int(c.second));
-    const TMSXColor color = DecodePaletteWord(c.first, c.second);
-    EXPECT_EQ(color, c.color);
-    EXPECT_EQ(PaletteWordValue(color), c.value);
-    EXPECT_EQ(ColorFromPaletteWordValue(c.value), c.color);
+    SCOPED_TRACE(testing::Message() << std::hex << int(c.First) << " " << int(c.Second));
+    const TMSXColor color = DecodePaletteWord(c.First, c.Second);
+    EXPECT_EQ(color, c.Color);
+    EXPECT_EQ(PaletteWordValue(color), c.Value);
+    EXPECT_EQ(ColorFromPaletteWordValue(c.Value), c.Color);
     uint8_t first = 0, second = 0;
     EncodePaletteWord(color, first, second);
-    EXPECT_EQ(DecodePaletteWord(first, second), c.color);
-    EXPECT_EQ(uint16_t(first | (second << 8)), c.value);
+    EXPECT_EQ(DecodePaletteWord(first, second), c.Color);
+    EXPECT_EQ(uint16_t(first | (second << 8)), c.Value);
   }
   EXPECT_EQ(MSXColorToRgb({7, 7, 7}), qRgb(252, 252, 252));
   EXPECT_EQ(MSXColorToRgb({1, 6, 1}), qRgb(36, 216, 36));
@@ -134,9 +136,9 @@ TEST(MSXPaletteWord, DefaultPaletteFileBytesAndAsmText) {
 TEST_F(MSXGraphicsTest, PaletteFileLayouts) {
   const QByteArray pal = TestPaletteBytes();
   struct Case {
-    const char* name;
-    QByteArray bytes;
-    TMSXPaletteSet expected;
+    const char* Name;
+    QByteArray Bytes;
+    TMSXPaletteSet Expected;
   };
   TMSXPaletteSet bsave;
   bsave.fill(DefaultMSXPalette);
@@ -177,8 +179,8 @@ TEST_F(MSXGraphicsTest, PaletteFileLayouts) {
       {"fe1.pl5", Bytes({0xFE}), oneByte},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(LoadPaletteFile(Write(c.name, c.bytes)), c.expected);
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(LoadPaletteFile(Write(c.Name, c.Bytes)), c.Expected);
   }
 }
 
@@ -193,7 +195,7 @@ TEST_F(MSXGraphicsTest, ToolPaletteLoadSetsFlagAndSelectsPaletteOne) {
 TEST_F(MSXGraphicsTest, MissingFilesRaiseTheToolsErrorClassWithExactMessage) {
   const QString missing = Path("nothing.xyz");
   struct Case {
-    const char* prefix;
+    const char* Prefix;
     std::function<void(TMSXTool)> read;
   };
   TMSXImage& image = *Image;
@@ -207,8 +209,8 @@ TEST_F(MSXGraphicsTest, MissingFilesRaiseTheToolsErrorClassWithExactMessage) {
       {"GE5 file not found (", [&](TMSXTool t) { LoadGE5Palette(missing, t); }},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.prefix);
-    const QString expected = QString(c.prefix) + missing + ")";
+    SCOPED_TRACE(c.Prefix);
+    const QString expected = QString(c.Prefix) + missing + ")";
     try {
       c.read(TMSXTool::ImageViewer);
       ADD_FAILURE() << "no error";
@@ -228,7 +230,7 @@ TEST_F(MSXGraphicsTest, MissingFilesRaiseTheToolsErrorClassWithExactMessage) {
 }
 
 TEST_F(MSXGraphicsTest, Screen5BloadFullAndShort) {
-  const QByteArray data = PixelData(Screen5PageBytes);
+  const QByteArray data = PixelData(kScreen5PageBytes);
   LoadScreen5Bload(Write("full.sr5", BsaveHeader() + data + QByteArray(500, char(0x11))), *Image);
   ASSERT_EQ(Image->Width, 256);
   ASSERT_EQ(Image->Height, 212);
@@ -252,7 +254,7 @@ TEST_F(MSXGraphicsTest, Screen7BloadLeavesPixelsBeyondItsAreaAlone) {
   EXPECT_EQ(Image->Pixels[256 * 212 - 1], 0);
   EXPECT_EQ(Image->Pixels[256 * 212], 9);
 
-  const QByteArray data = PixelData(Screen7PageBytes, 3);
+  const QByteArray data = PixelData(kScreen7PageBytes, 3);
   LoadScreen7Bload(Write("full.SR7", BsaveHeader() + data), *Image);
   EXPECT_EQ(Image->Width, 512);
   EXPECT_EQ(Image->Height, 212);
@@ -311,9 +313,9 @@ TEST_F(MSXGraphicsTest, CopyOddWidthShowsColourZeroInLastColumn) {
 
 TEST_F(MSXGraphicsTest, CopyLargerThanItsPageIsRejected) {
   struct Case {
-    int w, h;
-    bool screen7;
-    bool fits;
+    int W, H;
+    bool Screen7;
+    bool Fits;
   };
   const Case cases[] =
       {
@@ -324,14 +326,14 @@ TEST_F(MSXGraphicsTest, CopyLargerThanItsPageIsRejected) {
           {65535, 0, false, true}, {0, 0, true, true},
       };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << (c.screen7 ? " sc7" : " sc5"));
-    const QString path = Write(c.screen7 ? "big.gl7" : "big.gl5", CopyHeader(c.w, c.h) + PixelData(4000));
+    SCOPED_TRACE(testing::Message() << c.W << "x" << c.H << (c.Screen7 ? " sc7" : " sc5"));
+    const QString path = Write(c.Screen7 ? "big.gl7" : "big.gl5", CopyHeader(c.W, c.H) + PixelData(4000));
     Image->Width = 77;
-    auto read = [&] { c.screen7 ? LoadScreen7Copy(path, *Image) : LoadScreen5Copy(path, *Image); };
-    if (c.fits) {
+    auto read = [&] { c.Screen7 ? LoadScreen7Copy(path, *Image) : LoadScreen5Copy(path, *Image); };
+    if (c.Fits) {
       EXPECT_NO_THROW(read());
-      EXPECT_EQ(Image->Width, c.w);
-      EXPECT_EQ(Image->Height, c.h);
+      EXPECT_EQ(Image->Width, c.W);
+      EXPECT_EQ(Image->Height, c.H);
     } else {
       try {
         read();
@@ -346,14 +348,14 @@ TEST_F(MSXGraphicsTest, CopyLargerThanItsPageIsRejected) {
 }
 
 TEST_F(MSXGraphicsTest, GE5PictureAndPaletteFromTheLastBytes) {
-  const QByteArray data = PixelData(Screen5PageBytes, 1);
+  const QByteArray data = PixelData(kScreen5PageBytes, 1);
   // Longer than header + page + palette: the palette is still the last 32 bytes.
   const QByteArray file = BsaveHeader() + data + QByteArray(1000, char(0x77)) + TestPaletteBytes();
   const QString path = Write("pic.ge5", file);
   LoadGE5Image(path, *Image);
   EXPECT_EQ(Image->Width, 256);
   EXPECT_EQ(Image->Height, 212);
-  EXPECT_EQ(Image->Pixels[256 * 211 + 255], uint8_t(data[Screen5PageBytes - 1]) & 0x0F);
+  EXPECT_EQ(Image->Pixels[256 * 211 + 255], uint8_t(data[kScreen5PageBytes - 1]) & 0x0F);
   EXPECT_EQ(Image->Palette, TestPalette());
   EXPECT_EQ(LoadGE5Palette(path), TestPalette());
 
@@ -435,7 +437,7 @@ TEST_F(MSXGraphicsTest, MissingCompanionPaletteUsesDefaultAndTellsOnce) {
 TEST_F(MSXGraphicsTest, LoadImageGE5KeepsSetAndOtherExtensionsLoadNothing) {
   Tool.PaletteSet.fill(FlatPalette(2, 2, 2));
   Loaded = true;
-  const QString ge5 = Write("a.Ge5", BsaveHeader() + PixelData(Screen5PageBytes) + TestPaletteBytes());
+  const QString ge5 = Write("a.Ge5", BsaveHeader() + PixelData(kScreen5PageBytes) + TestPaletteBytes());
   EXPECT_EQ(Tool.LoadImageWithPalette(ge5, *Image), TMSXImageFormat::GE5);
   EXPECT_TRUE(Notifier.Messages.isEmpty());
   EXPECT_FALSE(Loaded);
@@ -491,7 +493,7 @@ TEST_F(MSXGraphicsTest, RenderToIndexedBitmapWithSixteenColours) {
   for (int j = 0; j < 16; ++j) pal += Bytes({((j & 7) << 4) | (7 - (j & 7)), j >> 1});
   Write("r.pl7", pal);
   QByteArray data;
-  for (int i = 0; i < Screen7PageBytes; ++i) data.append(char(((i % 16) << 4) | (15 - i % 16)));
+  for (int i = 0; i < kScreen7PageBytes; ++i) data.append(char(((i % 16) << 4) | (15 - i % 16)));
   Tool.LoadImageWithPalette(Write("r.sr7", BsaveHeader() + data), *Image);
 
   const QImage bitmap = RenderMSXImage(*Image);
@@ -540,8 +542,8 @@ TEST(MSXFileFilters, DialogListsInOrder) {
   ASSERT_EQ(qt.size(), 4);
   EXPECT_EQ(qt[0], "All Supported (*.PL5, *.PL7, *.GE5) (*.PL5 *.pl5 *.PL7 *.pl7 *.GE5 *.ge5)");
   EXPECT_EQ(qt[3], "AGE (DD-GRAPH) files (*.GE5) (*.GE5 *.ge5)");
-  EXPECT_EQ(MSXOpenImageTitle, "Open Image...");
-  EXPECT_EQ(MSXImportPaletteTitle, "Import palette");
+  EXPECT_EQ(kOpenImageTitle, "Open Image...");
+  EXPECT_EQ(kImportPaletteTitle, "Import palette");
 }
 
 // Empty, truncated, oversized and garbage files of every extension: read or a clear error.
@@ -553,7 +555,7 @@ TEST_F(MSXGraphicsTest, BadInputOfEveryExtension) {
       {"truncated", BsaveHeader() + PixelData(9)},
       {"garbage", garbage},
       {"ffff", QByteArray(5000, char(0xFF))},
-      {"oversized", BsaveHeader() + PixelData(Screen7PageBytes * 2 + 13)},
+      {"oversized", BsaveHeader() + PixelData(kScreen7PageBytes * 2 + 13)},
   };
   const char* exts[] = {"sr5", "SR7", "gl5", "GL7", "cc5", "CC7", "ge5", "pl5", "PL7", "txt"};
   for (const auto& [label, bytes] : contents)
@@ -569,7 +571,7 @@ TEST_F(MSXGraphicsTest, BadInputOfEveryExtension) {
         const TMSXImageFormat format = Tool.LoadImageWithPalette(path, *Image);
         if (format != TMSXImageFormat::None) {
           EXPECT_GE(Image->Width, 0);
-          EXPECT_LE(qint64(Image->Width) * Image->Height, MSXPixelCapacity);
+          EXPECT_LE(qint64(Image->Width) * Image->Height, kMSXPixelCapacity);
           RenderMSXImage(*Image);
         }
         Tool.ImportPalette(path, shown);

@@ -3,15 +3,15 @@
 // hands the writer whatever the test put in it.
 #include <QList>
 
-#include "ide/core/KVNException.h"
+#include "ide/base/KVNException.h"
 #include "ide/projects/ProjectWorkspace.h"
 
-class TFakeWorkspace : public IProjectWorkspace {
+class TFakeWorkspace : public korvane::IProjectWorkspace {
  public:
-  std::optional<TProjectManagerPlacement> Manager;
-  TPlaylistState Playlist;
+  std::optional<korvane::TProjectManagerPlacement> Manager;
+  korvane::TPlaylistState Playlist;
   std::optional<QRect> Player;
-  QList<TEditorWindowPlacement> Editors;
+  QList<korvane::TEditorWindowPlacement> Editors;
 
   bool AllowClose = true;
   bool Cleared = false;
@@ -20,10 +20,12 @@ class TFakeWorkspace : public IProjectWorkspace {
   QString MissingTrack;  // AddPlaylistTrack of this path fails
   bool FailToPlay = false;
 
-  std::optional<TProjectManagerPlacement> ProjectManagerPlacement() const override { return Manager; }
-  TPlaylistState PlaylistState() const override { return Playlist; }
+  std::optional<korvane::TProjectManagerPlacement> ProjectManagerPlacement() const override {
+    return Manager;
+  }
+  korvane::TPlaylistState PlaylistState() const override { return Playlist; }
   std::optional<QRect> MediaPlayerBounds() const override { return Player; }
-  QList<TEditorWindowPlacement> EditorWindows() const override { return Editors; }
+  QList<korvane::TEditorWindowPlacement> EditorWindows() const override { return Editors; }
 
   bool CloseAllFiles() override {
     if (AllowClose) Editors.clear();
@@ -36,17 +38,19 @@ class TFakeWorkspace : public IProjectWorkspace {
     Playlist = {};
     Playing = false;
   }
-  void ShowProjectManager(const TProjectManagerPlacement& placement) override { Manager = placement; }
+  void ShowProjectManager(const korvane::TProjectManagerPlacement& placement) override {
+    Manager = placement;
+  }
   void SetPlaylistIndex(int index) override { Playlist.CurrentIndex = index; }
   void AddPlaylistTrack(const QString& path) override {
-    if (path == MissingTrack) throw EKVNException("File not found: " + path);
+    if (path == MissingTrack) throw korvane::EKVNException("File not found: " + path);
     Playlist.Tracks << path;
   }
   void ShowMediaPlayer(const QRect& bounds) override { Player = bounds; }
-  void OpenEditorWindow(const TEditorWindowPlacement& placement) override { Editors << placement; }
+  void OpenEditorWindow(const korvane::TEditorWindowPlacement& placement) override { Editors << placement; }
   void ApplyEditorWindowStates() override { StatesApplied = true; }
   void StartPlaying() override {
-    if (FailToPlay) throw EKVNException("Cannot play the track");
+    if (FailToPlay) throw korvane::EKVNException("Cannot play the track");
     Playing = true;
     Playlist.Playing = true;
   }

@@ -7,8 +7,10 @@
 
 #include "FakeWorkspace.h"
 #include "TestSupport.h"
-#include "ide/core/KVNCore.h"
+#include "ide/base/KVNServices.h"
 #include "ide/projects/Project.h"
+
+using namespace korvane;
 
 // Readable failure output for Qt strings.
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -23,48 +25,47 @@ namespace {
 class ProjectTest : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(tmp.isValid());
-    root = tmp.path();
-    KVNCore().ProgramFolder = root + "/prog/";
-    KVNSettings() = TKVNSettings{};
-    KVNSettings().DefaultProjectLocation = root + "/projects";
-    KVNCore().RecentProjects.clear();
+    ASSERT_TRUE(FTmp.isValid());
+    FRoot = FTmp.path();
+    FServices.ProgramFolder = FRoot + "/prog/";
+    FServices.Settings.DefaultProjectLocation = FRoot + "/projects";
   }
   QString ReadText(const QString& path) { return QString::fromUtf8(readFile(path)); }
 
-  QTemporaryDir tmp;
-  QString root;
-  TProject project;
+  QTemporaryDir FTmp;
+  QString FRoot;
+  TKVNServices FServices;
+  TProject FProject;
 };
 
 const QString kAbort = "Can't open project file! Aborting...\r";
 
 TEST_F(ProjectTest, AddingFilesNamesTheProjectAndRejectsDuplicatesInAnyCase) {
   int changes = 0;
-  project.OnChanged = [&](int) { ++changes; };
-  project.AddProjectFile("/w/Src/Main.asm");
-  EXPECT_EQ(project.FileName, "Project 1");
-  EXPECT_TRUE(project.NeverSaved);
-  EXPECT_TRUE(project.Modified);
-  EXPECT_EQ(project.Files[0], (TProjectFile{"/w/Src/Main.asm", "/w/Src/Main.bin", true}));
+  FProject.OnChanged = [&](int) { ++changes; };
+  FProject.AddProjectFile("/w/Src/Main.asm");
+  EXPECT_EQ(FProject.FileName, "Project 1");
+  EXPECT_TRUE(FProject.NeverSaved);
+  EXPECT_TRUE(FProject.Modified);
+  EXPECT_EQ(FProject.Files[0], (TProjectFile{"/w/Src/Main.asm", "/w/Src/Main.bin", true}));
 
   try {
-    project.AddProjectFile("/W/SRC/MAIN.ASM");
+    FProject.AddProjectFile("/W/SRC/MAIN.ASM");
     FAIL() << "duplicate accepted";
   } catch (const TProjectException& e) {
     EXPECT_EQ(e.Message(), "The project already uses this file!\r(/W/SRC/MAIN.ASM)");
   }
-  EXPECT_THROW(project.AddProjectFileWith("/w/src/main.asm", "/x.bin", false), TProjectException);
-  EXPECT_EQ(project.Count(), 1);
+  EXPECT_THROW(FProject.AddProjectFileWith("/w/src/main.asm", "/x.bin", false), TProjectException);
+  EXPECT_EQ(FProject.Count(), 1);
   EXPECT_EQ(changes, 1);
 
   // Emptying and starting again numbers the next project.
-  project.RemoveProjectFile("/W/src/main.ASM");
-  EXPECT_EQ(project.Count(), 0);
-  EXPECT_FALSE(project.Modified);
-  EXPECT_EQ(project.FileName, "Project 1");
-  project.AddProjectFile("/w/b.asm");
-  EXPECT_EQ(project.FileName, "Project 2");
+  FProject.RemoveProjectFile("/W/src/main.ASM");
+  EXPECT_EQ(FProject.Count(), 0);
+  EXPECT_FALSE(FProject.Modified);
+  EXPECT_EQ(FProject.FileName, "Project 1");
+  FProject.AddProjectFile("/w/b.asm");
+  EXPECT_EQ(FProject.FileName, "Project 2");
 }
 
 TEST_F(ProjectTest, DefaultDestinationReplacesOrAppendsTheExtension) {
@@ -76,31 +77,31 @@ TEST_F(ProjectTest, DefaultDestinationReplacesOrAppendsTheExtension) {
 
 TEST_F(ProjectTest, ChangeRemoveAndSwapKeepOrderAndSelection) {
   int selected = -2;
-  project.OnChanged = [&](int select) { selected = select; };
-  for (auto s : {"/p/a.asm", "/p/b.asm", "/p/c.asm"}) project.AddProjectFile(s);
-  project.Modified = false;
-  project.SwapProjectFiles(0, 2);
-  EXPECT_EQ(project.Files[0].Source, "/p/c.asm");
-  EXPECT_EQ(project.Files[2].Source, "/p/a.asm");
+  FProject.OnChanged = [&](int select) { selected = select; };
+  for (auto s : {"/p/a.asm", "/p/b.asm", "/p/c.asm"}) FProject.AddProjectFile(s);
+  FProject.Modified = false;
+  FProject.SwapProjectFiles(0, 2);
+  EXPECT_EQ(FProject.Files[0].Source, "/p/c.asm");
+  EXPECT_EQ(FProject.Files[2].Source, "/p/a.asm");
   EXPECT_EQ(selected, 2);
-  EXPECT_TRUE(project.Modified);
+  EXPECT_TRUE(FProject.Modified);
 
-  project.ChangeProjectFile("/P/B.ASM", "/p/bb.asm", "/out/bb.bin", false);
-  EXPECT_EQ(project.Files[1], (TProjectFile{"/p/bb.asm", "/out/bb.bin", false}));
-  EXPECT_THROW(project.ChangeProjectFile("/p/bb.asm", "/p/C.asm", "/x", true), TProjectException);
-  EXPECT_EQ(project.BuildList(), QStringList({"/p/c.asm", "/p/a.asm"}));
+  FProject.ChangeProjectFile("/P/B.ASM", "/p/bb.asm", "/out/bb.bin", false);
+  EXPECT_EQ(FProject.Files[1], (TProjectFile{"/p/bb.asm", "/out/bb.bin", false}));
+  EXPECT_THROW(FProject.ChangeProjectFile("/p/bb.asm", "/p/C.asm", "/x", true), TProjectException);
+  EXPECT_EQ(FProject.BuildList(), QStringList({"/p/c.asm", "/p/a.asm"}));
 
-  project.RemoveProjectFile("/p/c.asm");
-  EXPECT_EQ(project.Files[0].Source, "/p/bb.asm");
-  EXPECT_TRUE(project.Modified);
-  project.RemoveAllProjectFiles();
-  EXPECT_EQ(project.Count(), 0);
-  EXPECT_FALSE(project.Modified);
+  FProject.RemoveProjectFile("/p/c.asm");
+  EXPECT_EQ(FProject.Files[0].Source, "/p/bb.asm");
+  EXPECT_TRUE(FProject.Modified);
+  FProject.RemoveAllProjectFiles();
+  EXPECT_EQ(FProject.Count(), 0);
+  EXPECT_FALSE(FProject.Modified);
 }
 
 TEST_F(ProjectTest, PathFormsWriteAndReadBack) {
   struct Case {
-    QString path, folder, location, form;
+    QString Path, Folder, Location, Form;
   };
   const Case cases[] = {
       {"/p/src/a.asm", "/p/", "/lib", ".src/a.asm"},
@@ -114,8 +115,8 @@ TEST_F(ProjectTest, PathFormsWriteAndReadBack) {
       {"Untitled 2", "/p/", "/lib", "Untitled 2"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ProjectPathForm(c.path, c.folder, c.location), c.form) << c.path.toStdString();
-    EXPECT_EQ(ProjectPathFromForm(c.form, c.folder, c.location), c.path) << c.form.toStdString();
+    EXPECT_EQ(ProjectPathForm(c.Path, c.Folder, c.Location), c.Form) << c.Path.toStdString();
+    EXPECT_EQ(ProjectPathFromForm(c.Form, c.Folder, c.Location), c.Path) << c.Form.toStdString();
   }
   // Relative forms written on Windows.
   EXPECT_EQ(ProjectPathFromForm(".SRC\\A.ASM", "/p/", "/lib"), "/p/SRC/A.ASM");
@@ -126,7 +127,7 @@ TEST_F(ProjectTest, PathFormsWriteAndReadBack) {
 TEST_F(ProjectTest, BackslashesInFileNamesSurviveARoundTrip) {
   // Here a backslash can be part of a file name; only a Windows-style rest that names no
   // existing file is read with '/' separators.
-  const QString folder = root + "/p/";
+  const QString folder = FRoot + "/p/";
   QDir().mkpath(folder + "sub");
   writeFile(folder + "a\\b.asm", "");
   writeFile(folder + "sub/c\\d.asm", "");
@@ -136,46 +137,46 @@ TEST_F(ProjectTest, BackslashesInFileNamesSurviveARoundTrip) {
   }
   EXPECT_EQ(ProjectPathFromForm(".SUB\\X.ASM", folder, "/lib"), folder + "SUB/X.ASM");
 
-  project.AddProjectFileWith(folder + "a\\b.asm", folder + "sub/c\\d.bin", true);
-  ASSERT_TRUE(WriteProjectFile(project, folder + "bs.cap", nullptr));
+  FProject.AddProjectFileWith(folder + "a\\b.asm", folder + "sub/c\\d.bin", true);
+  ASSERT_TRUE(WriteProjectFile(FServices, FProject, folder + "bs.cap", nullptr));
   TProject loaded;
   QString error;
-  ASSERT_TRUE(ReadProjectFile(loaded, folder + "bs.cap", nullptr, &error)) << error.toStdString();
-  EXPECT_EQ(loaded.Files, project.Files);
+  ASSERT_TRUE(ReadProjectFile(FServices, loaded, folder + "bs.cap", nullptr, &error)) << error.toStdString();
+  EXPECT_EQ(loaded.Files, FProject.Files);
 }
 
 TEST_F(ProjectTest, RoundTripRestoresFilesAndWorkspace) {
-  const QString capPath = root + "/work/game.cap";
-  QDir().mkpath(root + "/work");
-  project.AddProjectFile(root + "/work/src/main.asm");
-  project.AddProjectFileWith(root + "/projects/lib/util.asm", root + "/out/util.bin", false);
-  project.AddProjectFileWith("/elsewhere/x.asm", root + "/work/x.bin", true);
+  const QString capPath = FRoot + "/work/game.cap";
+  QDir().mkpath(FRoot + "/work");
+  FProject.AddProjectFile(FRoot + "/work/src/main.asm");
+  FProject.AddProjectFileWith(FRoot + "/projects/lib/util.asm", FRoot + "/out/util.bin", false);
+  FProject.AddProjectFileWith("/elsewhere/x.asm", FRoot + "/work/x.bin", true);
 
   TFakeWorkspace saved;
   saved.Manager = TProjectManagerPlacement{QRect(-4, 10, 200, 300), "pnlDockLeft"};
-  saved.Playlist = {1, true, {"/music/one.mp3", root + "/work/two.mp3"}};
+  saved.Playlist = {1, true, {"/music/one.mp3", FRoot + "/work/two.mp3"}};
   saved.Player = QRect(5, 6, 7, 8);
   // A selection of three characters across a line break: "c\r\nd" counts the break as two.
-  saved.Editors << TEditorWindowPlacement{root + "/work/src/main.asm", 2, QRect(1, 2, 300, 400), 3, 3}
+  saved.Editors << TEditorWindowPlacement{FRoot + "/work/src/main.asm", 2, QRect(1, 2, 300, 400), 3, 3}
                 << TEditorWindowPlacement{"Untitled 4", 1, QRect(0, 0, 10, 20), 1, 0};
 
   int notified = 0;
-  int id = KVNCore().AddNotifyHandler([&](int code, const QVariantList& args) {
+  int id = FServices.Notifier.AddNotifyHandler([&](int code, const QVariantList& args) {
     if (code == kvnProjectSaved && args.value(0).toString() == capPath) ++notified;
   });
-  ASSERT_TRUE(WriteProjectFile(project, capPath, &saved));
-  KVNCore().RemoveNotifyHandler(id);
+  ASSERT_TRUE(WriteProjectFile(FServices, FProject, capPath, &saved));
+  FServices.Notifier.RemoveNotifyHandler(id);
   EXPECT_EQ(notified, 1);
-  EXPECT_FALSE(project.NeverSaved);
-  EXPECT_FALSE(project.Modified);
-  EXPECT_EQ(project.FileName, capPath);
+  EXPECT_FALSE(FProject.NeverSaved);
+  EXPECT_FALSE(FProject.Modified);
+  EXPECT_EQ(FProject.FileName, capPath);
 
   const QString expected = "[PROJECT FILES]\r\n.src/main.asm\r\n.src/main.bin\r\n1\r\n,lib/util.asm\r\n" +
-                           root +
+                           FRoot +
                            "/out/util.bin\r\n0\r\n/elsewhere/x.asm\r\n.x.bin\r\n1\r\n"
                            "[PROJECT MANAGER]\r\n-4\r\n10\r\n200\r\n300\r\npnlDockLeft\r\n"
                            "[TWL LIST]\r\n1\r\n1\r\n/music/one.mp3\r\n" +
-                           root +
+                           FRoot +
                            "/work/two.mp3\r\n"
                            "[TWL FORM]\r\n5\r\n6\r\n7\r\n8\r\n"
                            "[CHILD FORMS]\r\n.src/main.asm\r\n2\r\n1\r\n2\r\n300\r\n400\r\n3\r\n3\r\n"
@@ -185,9 +186,10 @@ TEST_F(ProjectTest, RoundTripRestoresFilesAndWorkspace) {
   TProject loaded;
   TFakeWorkspace opened;
   QString error;
-  ASSERT_EQ(OpenProject(loaded, capPath, opened, &error), TOpenProjectResult::Opened) << error.toStdString();
+  ASSERT_EQ(OpenProject(FServices, loaded, capPath, opened, &error), TOpenProjectResult::Opened)
+      << error.toStdString();
   EXPECT_TRUE(opened.Cleared);
-  EXPECT_EQ(loaded.Files, project.Files);
+  EXPECT_EQ(loaded.Files, FProject.Files);
   EXPECT_EQ(loaded.FileName, capPath);
   EXPECT_FALSE(loaded.NeverSaved);
   EXPECT_FALSE(loaded.Modified);
@@ -200,21 +202,21 @@ TEST_F(ProjectTest, RoundTripRestoresFilesAndWorkspace) {
   EXPECT_EQ(opened.Player, saved.Player);
   EXPECT_EQ(opened.Editors, saved.Editors);
   EXPECT_TRUE(opened.StatesApplied);
-  EXPECT_EQ(KVNCore().RecentProjects.value(0), capPath);
+  EXPECT_EQ(FServices.RecentProjects.value(0), capPath);
 }
 
 TEST_F(ProjectTest, WithoutWindowsTheMarkersFollowEachOtherAndNothingOpens) {
-  const QString capPath = root + "/empty.cap";
-  project.AddProjectFile(root + "/a.asm");
+  const QString capPath = FRoot + "/empty.cap";
+  FProject.AddProjectFile(FRoot + "/a.asm");
   TFakeWorkspace none;
-  ASSERT_TRUE(WriteProjectFile(project, capPath, &none));
+  ASSERT_TRUE(WriteProjectFile(FServices, FProject, capPath, &none));
   EXPECT_EQ(ReadText(capPath),
             "[PROJECT FILES]\r\n.a.asm\r\n.a.bin\r\n1\r\n[PROJECT MANAGER]\r\n[TWL LIST]\r\n0\r\n0\r\n"
             "[TWL FORM]\r\n[CHILD FORMS]\r\n");
   TProject loaded;
   TFakeWorkspace opened;
   QString error;
-  ASSERT_TRUE(ReadProjectFile(loaded, capPath, &opened, &error)) << error.toStdString();
+  ASSERT_TRUE(ReadProjectFile(FServices, loaded, capPath, &opened, &error)) << error.toStdString();
   EXPECT_FALSE(opened.Manager);
   EXPECT_FALSE(opened.Player);
   EXPECT_TRUE(opened.Editors.isEmpty());
@@ -222,35 +224,35 @@ TEST_F(ProjectTest, WithoutWindowsTheMarkersFollowEachOtherAndNothingOpens) {
 }
 
 TEST_F(ProjectTest, ReaderAcceptsAnyFirstLineAndOtherLineEnds) {
-  const QString capPath = root + "/p/lf.cap";
+  const QString capPath = FRoot + "/p/lf.cap";
   writeFile(capPath,
             "whatever\n.a.asm\n.a.bin\n0\r[PROJECT MANAGER]\r\n[TWL LIST]\n0\n0\n[TWL FORM]\n[CHILD FORMS]");
   QString error;
-  ASSERT_TRUE(ReadProjectFile(project, capPath, nullptr, &error)) << error.toStdString();
-  ASSERT_EQ(project.Count(), 1);
-  EXPECT_EQ(project.Files[0], (TProjectFile{root + "/p/a.asm", root + "/p/a.bin", false}));
+  ASSERT_TRUE(ReadProjectFile(FServices, FProject, capPath, nullptr, &error)) << error.toStdString();
+  ASSERT_EQ(FProject.Count(), 1);
+  EXPECT_EQ(FProject.Files[0], (TProjectFile{FRoot + "/p/a.asm", FRoot + "/p/a.bin", false}));
 }
 
 TEST_F(ProjectTest, ReadErrorsGiveTheAbortMessageAndKeepWhatWasRead) {
-  project.FileName = "Project 7";
-  project.NeverSaved = true;
-  project.Modified = false;
-  const QString capPath = root + "/bad.cap";
+  FProject.FileName = "Project 7";
+  FProject.NeverSaved = true;
+  FProject.Modified = false;
+  const QString capPath = FRoot + "/bad.cap";
   // No "[PROJECT MANAGER]": both triples are added, then line 7 is missing.
   writeFile(capPath, "[PROJECT FILES]\r\n/a.asm\r\n/a.bin\r\n1\r\n/b.asm\r\n/b.bin\r\n1\r\n");
   QString error;
-  EXPECT_FALSE(ReadProjectFile(project, capPath, nullptr, &error));
+  EXPECT_FALSE(ReadProjectFile(FServices, FProject, capPath, nullptr, &error));
   EXPECT_EQ(error, kAbort + "List index out of bounds (7)");
-  EXPECT_EQ(project.Count(), 2);
-  EXPECT_EQ(project.FileName, "Project 7");
-  EXPECT_TRUE(project.NeverSaved);
-  EXPECT_FALSE(project.Modified);
+  EXPECT_EQ(FProject.Count(), 2);
+  EXPECT_EQ(FProject.FileName, "Project 7");
+  EXPECT_TRUE(FProject.NeverSaved);
+  EXPECT_FALSE(FProject.Modified);
 }
 
 TEST_F(ProjectTest, BadFilesFailWithTheirReason) {
   struct Case {
-    QByteArray content;
-    QString reason;
+    QByteArray Content;
+    QString Reason;
   };
   const QString head = "[PROJECT FILES]\r\n[PROJECT MANAGER]\r\n";
   const Case cases[] = {
@@ -268,83 +270,83 @@ TEST_F(ProjectTest, BadFilesFailWithTheirReason) {
       {QByteArray("\xff\xfe\x00\x01garbage\x00\r\n\x80\x81", 16), "List index out of bounds (2)"},
   };
   for (const auto& c : cases) {
-    const QString capPath = root + "/case.cap";
-    writeFile(capPath, c.content);
+    const QString capPath = FRoot + "/case.cap";
+    writeFile(capPath, c.Content);
     TProject p;
     TFakeWorkspace ws;
     QString error;
-    EXPECT_FALSE(ReadProjectFile(p, capPath, &ws, &error)) << c.content.toStdString();
-    EXPECT_EQ(error, kAbort + c.reason) << c.content.toStdString();
+    EXPECT_FALSE(ReadProjectFile(FServices, p, capPath, &ws, &error)) << c.Content.toStdString();
+    EXPECT_EQ(error, kAbort + c.Reason) << c.Content.toStdString();
   }
 
-  KVNCore().RecentProjects.clear();
+  FServices.RecentProjects.clear();
   QString error;
-  EXPECT_FALSE(ReadProjectFile(project, root + "/missing.cap", nullptr, &error));
-  EXPECT_TRUE(error.startsWith(kAbort + "Cannot open file \"" + root + "/missing.cap\"."))
+  EXPECT_FALSE(ReadProjectFile(FServices, FProject, FRoot + "/missing.cap", nullptr, &error));
+  EXPECT_TRUE(error.startsWith(kAbort + "Cannot open file \"" + FRoot + "/missing.cap\"."))
       << error.toStdString();
-  EXPECT_TRUE(KVNCore().RecentProjects.isEmpty());
+  EXPECT_TRUE(FServices.RecentProjects.isEmpty());
 }
 
 TEST_F(ProjectTest, WorkspaceFailuresEndTheReadingWithTheirMessage) {
-  const QString capPath = root + "/play.cap";
+  const QString capPath = FRoot + "/play.cap";
   writeFile(capPath,
             "[PROJECT FILES]\r\n[PROJECT MANAGER]\r\n[TWL LIST]\r\n0\r\n1\r\n/gone.mp3\r\n/b.mp3\r\n"
             "[TWL FORM]\r\n[CHILD FORMS]\r\n");
   TFakeWorkspace ws;
   ws.MissingTrack = "/gone.mp3";
   QString error;
-  EXPECT_FALSE(ReadProjectFile(project, capPath, &ws, &error));
+  EXPECT_FALSE(ReadProjectFile(FServices, FProject, capPath, &ws, &error));
   EXPECT_EQ(error, kAbort + "File not found: /gone.mp3");
 
   TFakeWorkspace ws2;
   ws2.FailToPlay = true;
-  EXPECT_FALSE(ReadProjectFile(project, capPath, &ws2, &error));
+  EXPECT_FALSE(ReadProjectFile(FServices, FProject, capPath, &ws2, &error));
   EXPECT_EQ(error, kAbort + "Cannot play the track");
   EXPECT_EQ(ws2.Playlist.Tracks.size(), 2);
 }
 
 TEST_F(ProjectTest, OpenProjectEndsQuietlyWhenClosingIsCancelled) {
-  project.AddProjectFile("/keep.asm");
+  FProject.AddProjectFile("/keep.asm");
   TFakeWorkspace ws;
   ws.AllowClose = false;
   QString error;
-  EXPECT_EQ(OpenProject(project, root + "/any.cap", ws, &error), TOpenProjectResult::Cancelled);
-  EXPECT_EQ(project.Count(), 1);
+  EXPECT_EQ(OpenProject(FServices, FProject, FRoot + "/any.cap", ws, &error), TOpenProjectResult::Cancelled);
+  EXPECT_EQ(FProject.Count(), 1);
   EXPECT_FALSE(ws.Cleared);
   EXPECT_TRUE(error.isEmpty());
 }
 
 TEST_F(ProjectTest, FailedWriteReturnsFalseAndKeepsTheFlags) {
-  project.AddProjectFile(root + "/a.asm");
+  FProject.AddProjectFile(FRoot + "/a.asm");
   // The target is a folder: nothing can be written there.
-  QDir().mkpath(root + "/folder.cap");
-  EXPECT_FALSE(WriteProjectFile(project, root + "/folder.cap", nullptr));
-  EXPECT_EQ(project.FileName, root + "/folder.cap");
-  EXPECT_TRUE(project.NeverSaved);
-  EXPECT_TRUE(project.Modified);
+  QDir().mkpath(FRoot + "/folder.cap");
+  EXPECT_FALSE(WriteProjectFile(FServices, FProject, FRoot + "/folder.cap", nullptr));
+  EXPECT_EQ(FProject.FileName, FRoot + "/folder.cap");
+  EXPECT_TRUE(FProject.NeverSaved);
+  EXPECT_TRUE(FProject.Modified);
   EXPECT_EQ(ProjectSaveFailedMessage("x.cap"), "Could not save the project file!\r(x.cap)");
 }
 
 TEST_F(ProjectTest, SaveAsStartsFromTheLocationAndRenewsTheRecentList) {
-  project.AddProjectFile(root + "/a.asm");
-  EXPECT_EQ(SaveProjectAsInitialName(project, "/home/u/proj"), "/home/u/proj/Project 1");
-  KVNCore().RecentProjects = {"/x/old.cap", "/x/other.cap"};
-  project.FileName = "/X/OLD.cap";
-  EXPECT_EQ(SaveProjectAsInitialName(project, "/home/u/proj"), "/X/OLD.cap");
-  SaveProjectAs(project, root + "/new.cap", nullptr);
-  EXPECT_EQ(KVNCore().RecentProjects, QStringList({root + "/new.cap", "/x/other.cap"}));
-  EXPECT_EQ(project.FileName, root + "/new.cap");
-  EXPECT_FALSE(project.NeverSaved);
+  FProject.AddProjectFile(FRoot + "/a.asm");
+  EXPECT_EQ(SaveProjectAsInitialName(FProject, "/home/u/proj"), "/home/u/proj/Project 1");
+  FServices.RecentProjects = {"/x/old.cap", "/x/other.cap"};
+  FProject.FileName = "/X/OLD.cap";
+  EXPECT_EQ(SaveProjectAsInitialName(FProject, "/home/u/proj"), "/X/OLD.cap");
+  SaveProjectAs(FServices, FProject, FRoot + "/new.cap", nullptr);
+  EXPECT_EQ(FServices.RecentProjects, QStringList({FRoot + "/new.cap", "/x/other.cap"}));
+  EXPECT_EQ(FProject.FileName, FRoot + "/new.cap");
+  EXPECT_FALSE(FProject.NeverSaved);
 }
 
 TEST_F(ProjectTest, FailedWriteLeavesTheOldFileWhole) {
   if (geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind root";
-  const QString folder = root + "/ro";
+  const QString folder = FRoot + "/ro";
   const QString capPath = folder + "/p.cap";
   writeFile(capPath, "old contents");
   QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-  project.AddProjectFile(root + "/a.asm");
-  EXPECT_FALSE(WriteProjectFile(project, capPath, nullptr));
+  FProject.AddProjectFile(FRoot + "/a.asm");
+  EXPECT_FALSE(WriteProjectFile(FServices, FProject, capPath, nullptr));
   QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   EXPECT_EQ(readFile(capPath), "old contents");
 }
@@ -357,21 +359,22 @@ TEST_F(ProjectTest, LongFilesReadWholeAndDuplicatesInThemStopTheReading) {
   QByteArray text = "[PROJECT FILES]\r\n";
   const int count = 60000;
   for (int i = 0; i < count; ++i) text += "/s/F" + QByteArray::number(i) + ".asm\r\n/d\r\n1\r\n";
-  writeFile(root + "/big.cap",
+  writeFile(FRoot + "/big.cap",
             text + "[PROJECT MANAGER]\r\n[TWL LIST]\r\n0\r\n0\r\n[TWL FORM]\r\n[CHILD FORMS]\r\n");
   int refreshes = 0;
-  project.OnChanged = [&](int) { ++refreshes; };
+  FProject.OnChanged = [&](int) { ++refreshes; };
   QString error;
-  ASSERT_TRUE(ReadProjectFile(project, root + "/big.cap", nullptr, &error)) << error.toStdString();
-  EXPECT_EQ(project.Count(), count);
+  ASSERT_TRUE(ReadProjectFile(FServices, FProject, FRoot + "/big.cap", nullptr, &error))
+      << error.toStdString();
+  EXPECT_EQ(FProject.Count(), count);
   EXPECT_EQ(refreshes, 1);
 
   // The same source in another letter case late in a long file: what came before stays.
-  writeFile(root + "/dup.cap", text + "/S/f17.ASM\r\n/d\r\n1\r\n[PROJECT MANAGER]\r\n");
+  writeFile(FRoot + "/dup.cap", text + "/S/f17.ASM\r\n/d\r\n1\r\n[PROJECT MANAGER]\r\n");
   TProject other;
   refreshes = 0;
   other.OnChanged = [&](int) { ++refreshes; };
-  EXPECT_FALSE(ReadProjectFile(other, root + "/dup.cap", nullptr, &error));
+  EXPECT_FALSE(ReadProjectFile(FServices, other, FRoot + "/dup.cap", nullptr, &error));
   EXPECT_EQ(error, kAbort + "The project already uses this file!\r(/S/f17.ASM)");
   EXPECT_EQ(other.Count(), count);
   EXPECT_EQ(refreshes, 1);

@@ -12,19 +12,19 @@
 namespace tasmtest {
 
 struct TResult {
-  int errors = 0;
-  std::string out;      // console text (pass lines, error lines)
-  std::string err;      // .ECHO text
-  std::string listing;  // finished listing
-  std::vector<uint8_t> binary;
-  std::string object;  // object file in the selected format
-  std::string symbols, avocet, exports;
-  bool opened = true;
+  int Errors = 0;
+  std::string Out;      // console text (pass lines, error lines)
+  std::string Err;      // .ECHO text
+  std::string Listing;  // finished listing
+  std::vector<uint8_t> Binary;
+  std::string Object;  // object file in the selected format
+  std::string Symbols, Avocet, Exports;
+  bool Opened = true;
 };
 
 // Assembles `files["main.asm"]` with the given options; includes come from the same map.
 inline TResult Assemble(const std::map<std::string, std::string>& files, tasm::TTasmOptions options = {}) {
-  if (options.sourceName.empty()) options.sourceName = "main.asm";
+  if (options.SourceName.empty()) options.SourceName = "main.asm";
   tasm::TStringConsole console;
   tasm::TTasmAssembler a(options, console);
   a.SetFileLoader([&](const std::string& name, const std::string&, std::string& text, std::string& resolved) {
@@ -35,17 +35,17 @@ inline TResult Assemble(const std::map<std::string, std::string>& files, tasm::T
     return true;
   });
   TResult r;
-  r.opened = a.Assemble();
+  r.Opened = a.Assemble();
   a.FinishListing();
-  r.errors = a.ErrorCount();
-  r.out = console.out;
-  r.err = console.err;
-  r.listing = a.Listing();
-  r.binary = a.BinaryImage();
-  r.object = a.ObjectFile();
-  r.symbols = a.SymbolFile();
-  r.avocet = a.AvocetSymbolFile();
-  r.exports = a.ExportFile();
+  r.Errors = a.ErrorCount();
+  r.Out = console.OutText;
+  r.Err = console.ErrText;
+  r.Listing = a.Listing();
+  r.Binary = a.BinaryImage();
+  r.Object = a.ObjectFile();
+  r.Symbols = a.SymbolFile();
+  r.Avocet = a.AvocetSymbolFile();
+  r.Exports = a.ExportFile();
   return r;
 }
 
@@ -69,8 +69,8 @@ inline QString Pasmo() {
 }
 
 struct TRun {
-  int exitCode = -1;
-  QByteArray out, err;
+  int ExitCode = -1;
+  QByteArray Out, Err;
 };
 
 inline TRun RunProgram(const QString& program, const QStringList& args, const QString& dir,
@@ -85,9 +85,9 @@ inline TRun RunProgram(const QString& program, const QStringList& args, const QS
   p.start(program, args);
   TRun r;
   if (!p.waitForFinished(60000)) return r;
-  r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-  r.out = p.readAllStandardOutput();
-  r.err = p.readAllStandardError();
+  r.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+  r.Out = p.readAllStandardOutput();
+  r.Err = p.readAllStandardError();
   return r;
 }
 

@@ -138,8 +138,8 @@ std::vector<std::string> AllForms() {
 std::vector<uint8_t> OurBytes(const std::string& line, int& errors) {
   tasm::TTasmOptions o;
   auto r = tasmtest::Assemble(" " + line + "\n", o);
-  errors = r.errors;
-  return r.binary;
+  errors = r.Errors;
+  return r.Binary;
 }
 
 }  // namespace
@@ -167,7 +167,7 @@ TEST(TasmEncoding, EveryFormMatchesPasmo) {
   for (const auto& f : forms) src += " " + f + "\n";
   testsupport::writeFile(dir.filePath("all.asm"), QByteArray::fromStdString(src));
   auto run = tasmtest::RunProgram(pasmo, {"all.asm", "all.bin"}, dir.path());
-  ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+  ASSERT_EQ(run.ExitCode, 0) << run.Out.toStdString() << run.Err.toStdString();
   QByteArray theirs = testsupport::readFile(dir.filePath("all.bin"));
   ASSERT_EQ(static_cast<size_t>(theirs.size()), all.size());
   size_t pos = 0;
@@ -207,21 +207,66 @@ TEST(TasmEncoding, FormsBeyondPasmo) {
   }
 }
 
+TEST(TasmEncoding, RangeEdgesOfBranchesAndDisplacements) {
+  // The last offset that fits encodes; one past it is refused (and never wraps to the other sign).
+  struct {
+    const char* line;
+    const char* bytesOrError;
+  } cases[] = {
+      {"jr $+129", "18 7F"},
+      {"jr $-126", "18 80"},
+      {"jr nz,$+129", "20 7F"},
+      {"jr c,$-126", "38 80"},
+      {"djnz $+129", "10 7F"},
+      {"djnz $-126", "10 80"},
+      {"jr $+130", "Range of relative branch exceeded ($+130)"},
+      {"jr $-127", "Range of relative branch exceeded ($-127)"},
+      {"jr z,$+130", "Range of relative branch exceeded ($+130)"},
+      {"djnz $+130", "Range of relative branch exceeded ($+130)"},
+      {"djnz $-127", "Range of relative branch exceeded ($-127)"},
+      {"ld a,(ix+127)", "DD 7E 7F"},
+      {"ld a,(ix-128)", "DD 7E 80"},
+      {"ld (iy+127),5", "FD 36 7F 05"},
+      {"bit 0,(iy-128)", "FD CB 80 46"},
+      {"ld a,(ix+128)", "Range of argument exceeded ((IX+128))"},
+      {"ld a,(ix-129)", "Range of argument exceeded ((IX-129))"},
+      {"ld (iy+128),5", "Range of argument exceeded ((IY+128))"},
+      {"bit 0,(iy-129)", "Range of argument exceeded ((IY-129))"},
+  };
+  for (const auto& c : cases) {
+    auto r = tasmtest::Assemble(" .org 1000h\n " + std::string(c.line) + "\n");
+    std::string want = c.bytesOrError;
+    if (want.find("exceeded") == std::string::npos) {
+      EXPECT_EQ(r.Errors, 0) << c.line << "\n" << r.Out;
+      EXPECT_EQ(tasmtest::Hex(r.Binary), want) << c.line;
+    } else {
+      EXPECT_EQ(r.Errors, 1) << c.line << "\n" << r.Out;
+      EXPECT_NE(r.Out.find("main.asm line 0002: " + want + "\n"), std::string::npos) << c.line << "\n"
+                                                                                     << r.Out;
+    }
+  }
+  // Labels at the edges, forward and back.
+  auto r = tasmtest::Assemble("back .fill 126\n jr back\n jr fwd\n .fill 127\nfwd nop\n");
+  EXPECT_EQ(r.Errors, 0) << r.Out;
+  EXPECT_EQ(tasmtest::Hex({r.Binary.begin() + 126, r.Binary.begin() + 130}), "18 80 18 7F");
+}
+
 TEST(TasmEncoding, Hd64180ExtrasNeedX) {
   tasm::TTasmOptions o;
   auto plain = tasmtest::Assemble(" mlt bc\n", o);
-  EXPECT_EQ(plain.errors, 1);
-  EXPECT_NE(plain.out.find("unrecognized instruction. (MLT)"), std::string::npos);
-  o.classMask = 3;
+  EXPECT_EQ(plain.Errors, 1);
+  EXPECT_NE(plain.Out.find("unrecognized instruction. (MLT)"), std::string::npos);
+  o.ClassMask = 3;
   auto r = tasmtest::Assemble(
       " mlt bc\n in0 a,(20h)\n out0 (21h),b\n tst (hl)\n tst 5\n tstio 6\n slp\n otimr\n", o);
-  EXPECT_EQ(r.errors, 0) << r.out;
-  EXPECT_EQ(tasmtest::Hex(r.binary), "ED 4C ED 38 20 ED 01 21 ED 34 ED 64 05 ED 74 06 ED 76 ED 93");
+  EXPECT_EQ(r.Errors, 0) << r.Out;
+  EXPECT_EQ(tasmtest::Hex(r.Binary), "ED 4C ED 38 20 ED 01 21 ED 34 ED 64 05 ED 74 06 ED 76 ED 93");
 }
 
 TEST(TasmEncoding, FormsTheTableRejects) {
-  const char* lines[] = {"sub a,b", "add b", "ex hl,de", "jp hl",     "ld ixh,iyl", "ld h,ixl",  "push sp",
-                         "jr po,$", "im 3",  "rst 1",    "ld (bc),b", "ld sp,de",   "bit 1,ixh", "ex af,af"};
+  const char* lines[] = {"sub a,b",   "add b",    "ex hl,de",  "jp hl",    "ld ixh,iyl",
+                         "ld h,ixl",  "push sp",  "jr po,$",   "im 3",     "rst 1",
+                         "ld (bc),b", "ld sp,de", "bit 1,ixh", "ex af,af", "ret ("};
   for (const char* l : lines) {
     int errors = 0;
     OurBytes(l, errors);
@@ -229,6 +274,6 @@ TEST(TasmEncoding, FormsTheTableRejects) {
   }
   // A bad RST or IM value keeps the size pass 1 gave it, so later labels do not move.
   auto r = tasmtest::Assemble(" rst 1\n im 3\nx nop\n .dw x\n");
-  EXPECT_EQ(r.errors, 2) << r.out;
-  EXPECT_EQ(tasmtest::Hex(r.binary), "C7 ED 46 00 03 00");
+  EXPECT_EQ(r.Errors, 2) << r.Out;
+  EXPECT_EQ(tasmtest::Hex(r.Binary), "C7 ED 46 00 03 00");
 }

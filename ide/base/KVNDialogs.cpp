@@ -1,0 +1,45 @@
+#include "ide/base/KVNDialogs.h"
+
+#include <QApplication>
+
+namespace korvane {
+
+namespace {
+QString Lines(QString text) {
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(u'\r', u'\n');
+  return text;
+}
+
+// Message boxes belong to the application: the owner or its main window when it takes
+// input, else no parent (a box owned by a disabled window could not be answered).
+QWidget* Owner(QWidget* owner) {
+  if (!owner) return nullptr;
+  if (owner->isEnabled()) return owner;
+  QWidget* main = owner->window();
+  return main && main->isEnabled() ? main : nullptr;
+}
+
+QMessageBox::StandardButton Show(QMessageBox::Icon icon, const QString& caption, const QString& text,
+                                 QMessageBox::StandardButtons buttons, QWidget* owner) {
+  QMessageBox box(icon, caption, Lines(text), buttons, Owner(owner));
+  box.setObjectName(QStringLiteral("KVNMessageBox"));
+  return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+}  // namespace
+
+void ShowError(const QString& text, QWidget* owner) {
+  Show(QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok, owner);
+}
+void ShowInformation(const QString& text, QWidget* owner) {
+  Show(QMessageBox::Information, QStringLiteral("Information"), text, QMessageBox::Ok, owner);
+}
+void ShowResult(const QString& text, QWidget* owner) {
+  Show(QMessageBox::Information, QStringLiteral("Result"), text, QMessageBox::Ok, owner);
+}
+QMessageBox::StandardButton AskConfirmation(const QString& text, QMessageBox::StandardButtons buttons,
+                                            QWidget* owner) {
+  return Show(QMessageBox::Question, QStringLiteral("Confirmation"), text, buttons, owner);
+}
+
+}  // namespace korvane

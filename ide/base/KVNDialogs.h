@@ -1,0 +1,18 @@
+#pragma once
+// The IDE's message boxes with their fixed captions: "Error", "Information",
+// "Confirmation" and "Result". A "\r" in a text becomes a line break.
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+namespace korvane {
+
+void ShowError(const QString& text, QWidget* owner = nullptr);
+void ShowInformation(const QString& text, QWidget* owner = nullptr);
+void ShowResult(const QString& text, QWidget* owner = nullptr);
+// Yes/No or Yes/No/Cancel question with the "Confirmation" caption.
+QMessageBox::StandardButton AskConfirmation(const QString& text, QMessageBox::StandardButtons buttons,
+                                            QWidget* owner = nullptr);
+
+}  // namespace korvane

@@ -1,0 +1,23 @@
+#pragma once
+// Base of every child window in the IDE's frame. Ctrl+Tab and Ctrl+Shift+Tab inside a
+// child go to the frame's "Next window" and "Previous window" commands, so that the
+// keys and the menu switch windows the same way.
+#include <QWidget>
+
+namespace korvane {
+
+class TKVNMDIForm : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TKVNMDIForm(QWidget* parent = nullptr);
+
+  // The name the frame's tab strip and window switching use for this window; viewers
+  // name their document here (see ChildTitleOf in ChildWindows.h).
+  virtual QString ChildTitle() const { return windowTitle(); }
+
+ protected:
+  // Hands the key to the frame's window-switch command; true when a frame took it.
+  bool SwitchWindow(bool next);
+};
+
+}  // namespace korvane

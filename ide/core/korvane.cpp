@@ -1,0 +1,118 @@
+// Korvane: Z80 assembly IDE for MSX.
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QPointer>
+#include <QThread>
+#include <QUrl>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "ide/base/KVNDialogs.h"
+#include "ide/base/KVNException.h"
+#include "ide/base/TellTail.h"
+#include "ide/build/CommandLineBuild.h"
+#include "ide/core/FormMain.h"
+#include "ide/core/FormSplash.h"
+#include "ide/core/KVNCommandLine.h"
+#include "ide/core/KVNCore.h"
+
+namespace korvane {
+namespace {
+
+void PrintHelp() {
+  std::printf(
+      "Korvane - v1.5, a Z80 assembly IDE for MSX\n\n"
+      "Usage: korvane [FILE.asm | FILE.cap]...\n"
+      "       korvane -SPAWN MAIL|HTTPBKW|HTTPKVN\n"
+      "       korvane --build FILE.cap|FILE.asm\n"
+      "       korvane --version | --help\n\n"
+      "Files named on the command line open in the running Korvane when there is one.\n");
+}
+
+// The splash stays up for three seconds, without the event loop, as it always has.
+// Tests set KORVANE_NO_SPLASH_WAIT so that they do not wait for it.
+void SplashWait() {
+  if (qEnvironmentVariableIsSet("KORVANE_NO_SPLASH_WAIT")) return;
+  QThread::msleep(3000);
+}
+
+int RunIDE(QApplication& app, TKVNCore& core) {
+  const QStringList args = QCoreApplication::arguments();
+
+  // -SPAWN opens one of the product's links and ends without starting the IDE.
+  if (args.size() > 1 && args[1].toUpper() == QLatin1String("-SPAWN")) {
+    const QUrl url = args.size() > 2 ? SpawnLinkUrl(args[2]) : QUrl();
+    if (!url.isEmpty()) QDesktopServices::openUrl(url);
+    return 0;
+  }
+
+  TTellTail tellTail;
+  if (!tellTail.Open()) {
+    // A Korvane runs already: it gets our command line and folder and we end quietly.
+    tellTail.Forward(BuildForwardedCommandLine(args.mid(1)), QDir::currentPath());
+    core.EventLog.WriteLog(QStringLiteral("Command line handed to the running Korvane..."));
+    return 0;
+  }
+
+  // The start-up timer frees the splash; the guard sees that.
+  QPointer<TfrmSplash> splash = new TfrmSplash;
+  splash->ShowCentred();
+  SplashWait();
+
+  // Number and date formats are the IDE's own (see KVNFormat.h): nothing to set here.
+
+  auto frmMain = std::make_unique<TfrmMain>(core, &tellTail);
+  frmMain->Splash = splash;
+  // The page-setup window and the plug-ins (with their menu) are created here, in
+  // that order, once those parts exist.
+
+  for (int i = 0; i < 6; ++i) QApplication::processEvents();
+  const int rc = app.exec();
+  frmMain.reset();
+  delete splash.data();
+  return rc;
+}
+
+}  // namespace
+
+}  // namespace korvane
+
+int main(int argc, char** argv) {
+  using namespace korvane;
+  if (argc > 1 && (!std::strcmp(argv[1], "--version"))) {
+    std::printf("Korvane - v1.5\n");
+    return 0;
+  }
+  if (argc > 1 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
+    PrintHelp();
+    return 0;
+  }
+  if (argc > 1 && !std::strcmp(argv[1], "--build")) {
+    // No windows: a core application, so that builds run without a display.
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Korvane"));
+    TKVNCore core;
+    core.Startup();
+    const int rc = RunCommandLineBuild(core.BuildContext(), QCoreApplication::arguments());
+    core.Shutdown();
+    return rc;
+  }
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Korvane"));
+  QApplication::setOrganizationName(QStringLiteral("Brackwater"));
+  // Everything that lives for the whole run, owned here and handed down.
+  TKVNCore core;
+  core.Startup();
+  int rc = 0;
+  try {
+    rc = RunIDE(app, core);
+  } catch (const EKVNException& e) {
+    ShowError(e.Message());
+    rc = 1;
+  }
+  core.Shutdown();
+  return rc;
+}
