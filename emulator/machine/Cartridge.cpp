@@ -84,8 +84,11 @@ void TCartridgeState::Reset() {
 
 uint8_t* TCartridgeState::PageData(int page) {
   const uint16_t bank = FBanks[page & 7];
-  if (bank == kNoBank || size_t(bank) >= BankCount()) return nullptr;
-  return FImage.data() + size_t(bank) * kBankSize;
+  return bank == kNoBank ? nullptr : BankData(bank);
+}
+
+uint8_t* TCartridgeState::BankData(unsigned bank) {
+  return bank < BankCount() ? FImage.data() + size_t(bank) * kBankSize : nullptr;
 }
 
 bool TCartridgeState::Switchable() const {

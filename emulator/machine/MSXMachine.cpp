@@ -295,6 +295,25 @@ int TMSXMachine::BankNumber(uint16_t address) const {
   }
 }
 
+uint8_t* TMSXMachine::BankMemory(int bankNumber) {
+  const int slot = bankNumber >> 12, index = bankNumber & 0xFFF;
+  uint8_t* page = nullptr;
+  switch (slot) {
+    case kCartridgeSlot:
+      return Cartridge.BankData(unsigned(index));
+    case kRamSlot:
+      return size_t(index) < FRam.size() / kPage ? FRam.data() + size_t(index) * kPage : nullptr;
+    case 0:
+    case kSubDiskSlot:
+      page = index < 8 ? FSlotRead[slot][index] : nullptr;
+      break;
+    default:
+      return nullptr;
+  }
+  const bool empty = page >= FEmpty.data() && page < FEmpty.data() + FEmpty.size();
+  return empty ? nullptr : page;
+}
+
 void TMSXMachine::SetDiskHooks(bool (*read)(void*, uint16_t, uint8_t*),
                                bool (*write)(void*, uint16_t, uint8_t), void* ctx) {
   FDiskRead = read;

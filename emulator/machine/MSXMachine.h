@@ -109,6 +109,9 @@ class TMSXMachine {
   std::string BankName(uint16_t address) const;
   // A number that tells banks apart (breakpoints belong to a bank).
   int BankNumber(uint16_t address) const;
+  // Host address of the first byte of a bank by its number, mapped or not; nullptr for the empty
+  // page and for banks that no longer exist.
+  uint8_t* BankMemory(int bankNumber);
 
   // Binding points for the video chip and the disk controller.
   void AddResetHandler(std::function<void()> handler) { FResetHandlers.push_back(std::move(handler)); }
