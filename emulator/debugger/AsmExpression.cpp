@@ -35,8 +35,8 @@ bool ParseDigits(std::string_view digits, int base, int32_t& value) {
 
 class TParser {
  public:
-  TParser(std::string_view text, IAsmSymbols& symbols, uint16_t here)
-      : FText(text), FSymbols(symbols), FHere(here) {}
+  TParser(std::string_view text, IAsmSymbols& symbols, uint16_t here, bool hexDefault)
+      : FText(text), FSymbols(symbols), FHere(here), FHexDefault(hexDefault) {}
 
   TAsmExprError Run(TAsmValue& out) {
     SkipBlanks();
@@ -179,6 +179,15 @@ class TParser {
     const char last = char(std::tolower(uint8_t(token.back())));
     const std::string_view body = token.substr(0, token.size() - 1);
     bool ok;
+    if (FHexDefault) {
+      if (FPos < FText.size() && FText[FPos] == '.') {
+        ++FPos;
+        ok = ParseDigits(token, 10, v.Constant);
+      } else {
+        ok = ParseDigits(last == 'h' ? body : token, 16, v.Constant);
+      }
+      return ok || Fail(TAsmExprError::Syntax);
+    }
     if (last == 'h')
       ok = ParseDigits(body, 16, v.Constant);
     else if (last == 'b' && ParseDigits(body, 2, v.Constant))
@@ -193,6 +202,7 @@ class TParser {
   std::string_view FText;
   IAsmSymbols& FSymbols;
   uint16_t FHere;
+  bool FHexDefault;
   size_t FPos = 0;
   TAsmExprError FError = TAsmExprError::None;
 };
@@ -200,9 +210,9 @@ class TParser {
 }  // namespace
 
 TAsmExprError EvaluateAsmExpression(std::string_view text, IAsmSymbols& symbols, uint16_t here,
-                                    TAsmValue& out) {
+                                    TAsmValue& out, bool hexDefault) {
   out = TAsmValue{};
-  return TParser(text, symbols, here).Run(out);
+  return TParser(text, symbols, here, hexDefault).Run(out);
 }
 
 }  // namespace velmox

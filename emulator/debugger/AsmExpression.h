@@ -41,8 +41,10 @@ class IAsmSymbols {
   virtual bool Resolve(std::string_view name, int32_t& value, int& symbol) = 0;
 };
 
+// hexDefault (the debugger's prompts): a number without suffix is hexadecimal ("4000", "1F"); a
+// trailing '.' makes it decimal ("100.").
 TAsmExprError EvaluateAsmExpression(std::string_view text, IAsmSymbols& symbols, uint16_t here,
-                                    TAsmValue& out);
+                                    TAsmValue& out, bool hexDefault = false);
 
 // Characters of symbol names.
 bool IsAsmSymbolStart(char c);

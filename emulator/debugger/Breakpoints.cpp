@@ -76,6 +76,13 @@ void TBreakpointList::ClearAll() {
   FList.clear();
 }
 
+void TBreakpointList::DropLost() {
+  std::erase_if(FList, [this](const TBreakpoint& b) {
+    const uint8_t* at = Where(b);
+    return !at || *at != kBreakOpcode;
+  });
+}
+
 uint8_t TBreakpointList::Read(uint16_t address) const {
   const uint8_t byte = FMachine.Peek(address);
   if (byte != kBreakOpcode) return byte;

@@ -37,6 +37,8 @@ class TBreakpointList {
   TBreakpointToggle Toggle(uint16_t address);
   // Restores every planted byte and empties the list.
   void ClearAll();
+  // Drops the entries whose opcode is gone (the memory was cleared or loaded anew).
+  void DropLost();
   // Whether the bank now mapped at the address has a breakpoint at it.
   bool IsListed(uint16_t address) const;
   const std::vector<TBreakpoint>& Entries() const { return FList; }

@@ -123,6 +123,12 @@ class TPromptSymbols : public IAsmSymbols {
       value = *v;
       return true;
     }
+    // Numbers are hexadecimal here, also when they begin with a letter ("C000").
+    if (name.size() <= 4 &&
+        std::all_of(name.begin(), name.end(), [](char c) { return std::isxdigit(uint8_t(c)); })) {
+      value = int32_t(std::stoul(std::string(name), nullptr, 16));
+      return true;
+    }
     return false;
   }
 
@@ -375,7 +381,7 @@ std::optional<int32_t> TDebugSession::Evaluate(std::string_view text) const {
   if (text.empty()) return std::nullopt;
   TPromptSymbols symbols(Symbols, Machine.CPU.Regs);
   TAsmValue value;
-  if (EvaluateAsmExpression(text, symbols, Machine.CPU.Regs.PC, value) != TAsmExprError::None ||
+  if (EvaluateAsmExpression(text, symbols, Machine.CPU.Regs.PC, value, true) != TAsmExprError::None ||
       !value.Known())
     return std::nullopt;
   return value.Constant;

@@ -72,7 +72,8 @@ class TDebugSession {
   std::optional<uint16_t> SearchBytes(uint16_t from, const std::vector<uint8_t>& bytes) const;
 
   // ---- what is typed at the prompts ----
-  // An address or value: numbers, labels, registers (hl, pc, ...), + - * / and parentheses.
+  // An address or value: hexadecimal numbers ("C000", "0C000h"; "100." is decimal), labels,
+  // registers (hl, pc, ...), + - * / and parentheses.
   std::optional<int32_t> Evaluate(std::string_view text) const;
   // "hl=4000", "a=label+1", "af'=0": false when it is no such assignment.
   bool SetRegister(std::string_view assignment);

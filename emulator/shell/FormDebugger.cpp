@@ -15,11 +15,14 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "common/SaveFile.h"
+#include "emulator/debugger/IOMap.h"
 #include "emulator/machine/KeyTranslation.h"
+#include "emulator/shell/ExternalEditor.h"
+#include "emulator/shell/FormAssemble.h"
 #include "emulator/shell/FormFixedOptions.h"
 #include "emulator/shell/FormHelp.h"
 #include "emulator/shell/FrameImage.h"
-#include "emulator/shell/MachineStateView.h"
 #include "emulator/shell/OsShell.h"
 #include "emulator/shell/SDLAudio.h"
 #include "emulator/shell/VelmoxCommands.h"
@@ -34,8 +37,15 @@ constexpr const char* kNotSupported = "Not supported yet - live for tomorrow!";
 constexpr const char* kSnapshotFilter = "Velmox Snapshots (*.SNA *.sna)";
 constexpr const char* kImageFilter =
     "MSX Disk/Cartridge Images (*.DSK *.ARJ *.ZIP *.ROM *.dsk *.arj *.zip *.rom)";
-constexpr int kDefaultWidth = 720;
-constexpr int kDefaultHeight = 520;
+constexpr const char* kEditFilter =
+    "Text/Asm Files (*.ASM *.TRN *.TXT *.ASC *.PYM *.asm *.trn *.txt *.asc *.pym)";
+constexpr const char* kAssembleFilter = "TRN/ASM Files (*.TRN *.ASM *.trn *.asm)";
+constexpr const char* kDisassembleFilter = "DIS Files (*.DIS *.dis)";
+constexpr const char* kSymbolFilter =
+    "Label tables (*.SYM *.LST *.LBL *.TXT *.sym *.lst *.lbl *.txt);;All files (*)";
+constexpr qint64 kMaxSourceSize = 16 << 20;
+constexpr int kDefaultWidth = 860;
+constexpr int kDefaultHeight = 600;
 
 QString Hex4(unsigned v) {
   return QString("%1").arg(v, 4, 16, QChar('0')).toUpper();
@@ -44,18 +54,14 @@ QString Hex4(unsigned v) {
 }  // namespace
 
 TfrmDebugger::TfrmDebugger(TVelmoxContext& context, QWidget* parent)
-    : QMainWindow(parent), FContext(context) {
+    : QMainWindow(parent), FContext(context), FSession(context.Emulator.Machine) {
   setObjectName("frmDebugger");
   setWindowTitle("Velmox Debugger");
   setAcceptDrops(true);
   setFocusPolicy(Qt::StrongFocus);
-  FDebuggerArea = new QWidget(this);
-  FDebuggerArea->setObjectName("pnlDebugger");
-  auto* layout = new QVBoxLayout(FDebuggerArea);
-  layout->setContentsMargins(0, 0, 0, 0);
-  FStateView = new TMachineStateView(FDebuggerArea);
-  layout->addWidget(FStateView);
-  setCentralWidget(FDebuggerArea);
+  FView = new TDebuggerView(FSession, FContext.Options, FContext.Dialogs, *this, this);
+  FView->ApplyOptions(TPaneFont::CharsetOf(FContext.Emulator.Machine.Roms.Main));
+  setCentralWidget(FView);
   frmEmulation = new TfrmEmulation(FContext, *this, this);
   frmEmulation->SetKeyCountry(
       ResolveCountry(TKeyCountry(FContext.Options.Choice(TOptionId::KeyTranslation)), HostKeyCountry()));
@@ -64,9 +70,9 @@ TfrmDebugger::TfrmDebugger(TVelmoxContext& context, QWidget* parent)
   FTimer.setSingleShot(true);
   FTimer.setTimerType(Qt::PreciseTimer);
   connect(&FTimer, &QTimer::timeout, this, &TfrmDebugger::Tick);
-  FStateView->Refresh(FContext.Emulator, "");
-  statusBar()->showMessage("F9 runs the MSX");
+  FView->Stopped("F9 runs the MSX");
   PlaceWindows();
+  FView->Code()->setFocus();
 }
 
 TfrmDebugger::~TfrmDebugger() {
@@ -96,7 +102,7 @@ void TfrmDebugger::BuildMenus() {
     const std::string key = HotkeyText(c.Id);
     QAction* action =
         into->addAction(QString(c.Caption) + (key.empty() ? "" : "\t" + QString::fromStdString(key)));
-    if (c.Owner != TCommandOwner::Shell) action->setStatusTip(kNotSupported);
+    if (c.Owner == TCommandOwner::Disks) action->setStatusTip(kNotSupported);
     connect(action, &QAction::triggered, this,
             [this, id = c.Id, variant = c.Variant] { RunCommand(id, variant); });
     FActions[{c.Id, c.Variant}] = action;
@@ -138,6 +144,8 @@ void TfrmDebugger::PlaceWindows() {
     frmEmulation->move(value(TWindowKey::GameXLoc), value(TWindowKey::GameYLoc));
   else
     frmEmulation->move(x() + width() + 16, y());  // beside the debugger
+  if (known(TWindowKey::DataYSiz) && value(TWindowKey::DataYSiz) > 0)
+    FView->SetDataHeight(value(TWindowKey::DataYSiz));
 }
 
 void TfrmDebugger::CaptureWindowPlaces() {
@@ -155,6 +163,7 @@ void TfrmDebugger::CaptureWindowPlaces() {
     o.SetWindow(TWindowKey::GameYSiz, game.height());
   }
   o.SetChoice(TOptionId::GameSize, frmEmulation->isMaximized() ? 1 : 0);
+  o.SetWindow(TWindowKey::DataYSiz, FView->Data()->height());
 }
 
 void TfrmDebugger::StartUp(const QString& image, const QString& runName) {
@@ -178,6 +187,7 @@ void TfrmDebugger::StartUp(const QString& image, const QString& runName) {
 void TfrmDebugger::StartEmulation() {
   TEmulator& emu = FContext.Emulator;
   if (emu.Running()) return;
+  FView->Starting();
   emu.Start();
   if (FContext.Audio && FContext.Audio->TakeNewProblem())
     statusBar()->showMessage(QString::fromStdString(FContext.Audio->Problem()) +
@@ -197,7 +207,8 @@ void TfrmDebugger::StopEmulation(const QString& why) {
   if (emu.Running()) emu.Stop();
   frmEmulation->UpdatePicture();
   UpdateCaption();
-  FStateView->Refresh(emu, why);
+  FView->Stopped(why);
+  RefreshIOMap();
   if (!emu.RTCError().empty()) statusBar()->showMessage(QString::fromStdString(emu.RTCError()));
   if (FContext.Options.Choice(TOptionId::HideUnusedWin) == 1 && !FClosing) frmEmulation->hide();
 }
@@ -221,6 +232,9 @@ void TfrmDebugger::Tick() {
 QString TfrmDebugger::StopReason() const {
   const TMSXMachine& m = FContext.Emulator.Machine;
   const uint16_t pc = m.CPU.Regs.PC;
+  if (m.Peek(pc) == TBreakpointList::kBreakOpcode && FSession.Breakpoints.IsListed(pc))
+    return "Breakpoint at " + QString::fromStdString(m.BankName(pc)) + ":" + Hex4(pc);
+  if (m.CPU.StopAddressSet && pc == m.CPU.StopAddress) return "Arrived at " + Hex4(pc);
   if (!m.CPU.IFF && m.Peek(uint16_t(pc - 1)) == 0x76)
     return "Stopped: HALT with interrupts off at " + Hex4(pc - 1u);
   if (m.Config().IllegalIO == TIllegalIO::Halt && m.LastIllegalPort() >= 0)
@@ -277,10 +291,11 @@ void TfrmDebugger::RunCommand(int id, int variant) {
   const TVelmoxCommand* command = FindCommand(id);
   if (!command) return;
   emit CommandRun(id, variant);
-  if (command->Owner != TCommandOwner::Shell) {
+  if (command->Owner == TCommandOwner::Disks) {
     NotSupported();
     return;
   }
+  if (command->Owner == TCommandOwner::Debugger && FView->RunCommand(id)) return;
   switch (id) {
     case kCmdFilesList:
       if (variant == 0)
@@ -307,7 +322,22 @@ void TfrmDebugger::RunCommand(int id, int variant) {
       close();
       break;
     case kCmdRun:
-      StartEmulation();
+      FView->RunCommand(kCmdRun);  // steps off a breakpoint under PC first
+      break;
+    case kCmdIOMap:
+      ShowIOMap();
+      break;
+    case kCmdEditFile:
+      AskEditFile();
+      break;
+    case kCmdAssembleFile:
+      AskAssembleFile();
+      break;
+    case kCmdDisassembleToFile:
+      DisassembleToFile();
+      break;
+    case kCmdLoadSymbols:
+      AskLoadSymbols();
       break;
     case kCmdResetRun:
       FContext.Emulator.Reset();
@@ -384,7 +414,8 @@ void TfrmDebugger::ApplySetup(const TVelmoxOptions& options) {
       ResolveCountry(TKeyCountry(FContext.Options.Choice(TOptionId::KeyTranslation)), HostKeyCountry()));
   frmEmulation->UpdatePicture(true);
   UpdateCaption();
-  FStateView->Refresh(FContext.Emulator, "Setup applied");
+  FView->ApplyOptions(TPaneFont::CharsetOf(FContext.Emulator.Machine.Roms.Main));
+  MachineChanged("Setup applied");
   const bool hide = FContext.Options.Choice(TOptionId::HideUnusedWin) == 1 && !FContext.Emulator.Running();
   frmEmulation->setVisible(!hide);
 }
@@ -429,7 +460,7 @@ bool TfrmDebugger::InsertImage(const QString& path, const QString& runName, TAct
     }
     AddRecent(path);
     frmEmulation->UpdatePicture(true);
-    FStateView->Refresh(emu, "Cartridge inserted: " + QFileInfo(path).fileName());
+    MachineChanged("Cartridge inserted: " + QFileInfo(path).fileName());
     statusBar()->showMessage("Cartridge " + path);
     return true;
   }
@@ -446,7 +477,7 @@ bool TfrmDebugger::InsertImage(const QString& path, const QString& runName, TAct
     emu.VDP.RenderFrame();
     frmEmulation->UpdatePicture(true);
     AddRecent(path);
-    FStateView->Refresh(emu, "Snapshot loaded: " + QFileInfo(path).fileName());
+    MachineChanged("Snapshot loaded: " + QFileInfo(path).fileName());
     if (was) StartEmulation();
     return true;
   }
@@ -502,7 +533,7 @@ void TfrmDebugger::EjectCartridge() {
   TEmulator& emu = FContext.Emulator;
   emu.Machine.EjectCartridge();
   frmEmulation->UpdatePicture(true);
-  FStateView->Refresh(emu, "Cartridge ejected; the machine was reset");
+  MachineChanged("Cartridge ejected; the machine was reset");
 }
 
 void TfrmDebugger::LoadSnapshot() {
@@ -589,6 +620,220 @@ void TfrmDebugger::OpenHelp(int id) {
   help->show();
   help->raise();
   help->activateWindow();
+}
+
+}  // namespace velmox
+
+// ---------------------------------------------------------------------------------------------
+// Debugger tools
+
+namespace velmox {
+
+void TfrmDebugger::MachineChanged(const QString& why) {
+  FSession.Breakpoints.DropLost();
+  FView->Stopped(why);
+  RefreshIOMap();
+}
+
+void TfrmDebugger::ShowIOMap() {
+  if (!frmIOMap) frmIOMap = new TfrmIOMap(this);
+  frmIOMap->show();
+  RefreshIOMap();
+  frmIOMap->raise();
+}
+
+void TfrmDebugger::RefreshIOMap() {
+  if (!frmIOMap || !frmIOMap->isVisible()) return;
+  TEmulator& emu = FContext.Emulator;
+  frmIOMap->Fill(BuildIOMap(emu.Machine, emu.VDP, emu.Loop.Line(), FContext.Disks));
+}
+
+QString TfrmDebugger::FileFolder() const {
+  return FLastFolder.isEmpty() ? QString::fromStdString(FContext.Paths.DataFolder) : FLastFolder;
+}
+
+void TfrmDebugger::AskEditFile() {
+  const QString path = FContext.Dialogs.OpenFile(this, "Edit file...", FileFolder(), kEditFilter);
+  if (path.isEmpty()) return;
+  FLastFolder = QFileInfo(path).absolutePath();
+  EditFile(path);
+}
+
+void TfrmDebugger::EditFile(const QString& path, int line) {
+  if (FContext.Options.Choice(TOptionId::Editor) == 0) {
+    EditOutside(path);
+    return;
+  }
+  if (!frmEditor) {
+    frmEditor = new TfrmEditor(*this, FContext.Dialogs, this);
+    frmEditor->setWindowFlag(Qt::Window);
+    const TVelmoxOptions& o = FContext.Options;
+    if (o.Window(TWindowKey::PymXLoc).Known && o.Window(TWindowKey::PymYLoc).Known)
+      frmEditor->move(o.Window(TWindowKey::PymXLoc).Value, o.Window(TWindowKey::PymYLoc).Value);
+    if (o.Window(TWindowKey::PymYSiz).Known && o.Window(TWindowKey::PymYSiz).Value > 100)
+      frmEditor->resize(frmEditor->width(), o.Window(TWindowKey::PymYSiz).Value);
+    connect(frmEditor, &TfrmEditor::Closing, this, [this] {
+      TVelmoxOptions& options = FContext.Options;
+      options.SetWindow(TWindowKey::PymXLoc, frmEditor->x());
+      options.SetWindow(TWindowKey::PymYLoc, frmEditor->y());
+      options.SetWindow(TWindowKey::PymYSiz, frmEditor->height());
+    });
+  } else if (frmEditor->Path() != path && !frmEditor->close()) {
+    return;  // the user kept the other file open
+  }
+  if (!frmEditor) return EditFile(path, line);
+  QString error;
+  if (!frmEditor->Open(path, &error)) {
+    Tell(QMessageBox::Warning, error);
+    return;
+  }
+  frmEditor->GoToLine(line);
+  frmEditor->show();
+  frmEditor->raise();
+  frmEditor->activateWindow();
+}
+
+// The user's own editor works on a copy (VELMOXXX.TMP); a changed copy is saved back.
+void TfrmDebugger::EditOutside(const QString& path) {
+  const QString temp = QDir(FContext.TempFolder).filePath(kEditorTempName);
+  QFile::remove(temp);
+  if (QFile::exists(path) && !QFile::copy(path, temp)) {
+    Tell(QMessageBox::Warning, "Cannot copy " + path + " to " + temp);
+    return;
+  }
+  QString setting = qEnvironmentVariable("VISUAL");
+  if (setting.trimmed().isEmpty()) setting = qEnvironmentVariable("EDITOR");
+  const TEditorCommand editor = FindEditorCommand(
+      setting, temp, [](const QString& name) { return QStandardPaths::findExecutable(name); });
+  if (!editor.Error.isEmpty()) {
+    Tell(QMessageBox::Warning, editor.Error);
+    return;
+  }
+  QProcess process;
+  process.start(editor.Command.Program, editor.Command.Arguments);
+  if (!process.waitForStarted()) {
+    Tell(QMessageBox::Warning, "Cannot start " + editor.Command.Program + ": " + process.errorString());
+    return;
+  }
+  setEnabled(false);
+  QEventLoop loop;
+  connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+  if (process.state() != QProcess::NotRunning) loop.exec();
+  setEnabled(true);
+  QFile copy(temp);
+  if (!copy.exists() || !copy.open(QIODevice::ReadOnly)) return;
+  const QByteArray edited = copy.readAll();
+  QFile original(path);
+  const QByteArray before = original.open(QIODevice::ReadOnly) ? original.readAll() : QByteArray();
+  if (edited == before) return;
+  std::string error;
+  if (!common::SaveWholeFile(path.toStdString(), std::string_view(edited.constData(), size_t(edited.size())),
+                             &error))
+    Tell(QMessageBox::Warning, QString::fromStdString(error));
+}
+
+void TfrmDebugger::AskAssembleFile() {
+  const QString path = FContext.Dialogs.OpenFile(this, "Assemble file...", FileFolder(), kAssembleFilter);
+  if (path.isEmpty()) return;
+  FLastFolder = QFileInfo(path).absolutePath();
+  AssembleFile(path, false);
+}
+
+void TfrmDebugger::AssembleFile(const QString& path, bool run) {
+  StopEmulation("Stopped to assemble a file");
+  QFile file(path);
+  if (file.size() > kMaxSourceSize || !file.open(QIODevice::ReadOnly)) {
+    Tell(QMessageBox::Warning, file.size() > kMaxSourceSize
+                                   ? path + " is larger than 16 MB"
+                                   : "Cannot read " + path + ": " + file.errorString());
+    return;
+  }
+  const QByteArray source = file.readAll();
+  TSourceAssembler assembler;
+  TfrmAssemble dialog(QFileInfo(path).fileName(), source.toStdString(), assembler, this);
+  dialog.chkSymbols->setChecked(FWriteSymbols);
+  const int result = dialog.exec();
+  FWriteSymbols = dialog.chkSymbols->isChecked();
+  if (result == TfrmAssemble::EditFile) {
+    EditFile(path, assembler.FirstErrorLine());
+    return;
+  }
+  if (!dialog.Finished() || assembler.ErrorCount() > 0) {
+    FView->SetStatus(dialog.Finished() ? "Not assembled into memory: the file has errors"
+                                       : "Assembly cancelled");
+    return;
+  }
+  // The output goes into memory (unless the source says .norewrite), its labels to the panes.
+  int first = -1;
+  size_t bytes = 0;
+  assembler.ForEachRun([&](uint16_t address, const uint8_t* data, size_t count) {
+    if (first < 0) first = address;
+    bytes += count;
+    if (assembler.NoRewrite()) return;
+    for (size_t i = 0; i < count; ++i) FSession.Write(uint16_t(address + i), data[i]);
+  });
+  for (const TAsmSymbol& label : assembler.Labels()) FSession.Symbols.Add(label.Name, uint16_t(label.Value));
+  QString status = QString("%1: %2 bytes%3")
+                       .arg(QFileInfo(path).fileName())
+                       .arg(bytes)
+                       .arg(assembler.NoRewrite() ? " (.norewrite: not written)" : " written");
+  if (FWriteSymbols) {
+    const QString symbols = QFileInfo(path).path() + "/" + QFileInfo(path).completeBaseName() + ".SYM";
+    std::string error;
+    if (!common::SaveWholeFile(symbols.toStdString(),
+                               assembler.SymbolFile(QFileInfo(path).fileName().toStdString()), &error))
+      Tell(QMessageBox::Warning, QString::fromStdString(error));
+    else
+      status += ", labels in " + QFileInfo(symbols).fileName();
+  }
+  FView->SetStatus(status);
+  FView->Refresh();
+  if (run && first >= 0 && !assembler.NoRewrite()) {
+    FContext.Emulator.Machine.CPU.Regs.PC = uint16_t(first);
+    FContext.Emulator.Machine.CPU.Halted = 0;
+    FView->RunCommand(kCmdRun);
+  }
+}
+
+void TfrmDebugger::DisassembleToFile() {
+  QString text;
+  if (!FContext.Dialogs.Ask(this, "Number of Bytes to Disassemble", text)) return;
+  const std::optional<int32_t> count = FSession.Evaluate(text.toStdString());
+  if (!count || *count <= 0 || *count > 0x10000) {
+    Tell(QMessageBox::Information, "Huh?");
+    return;
+  }
+  const QString path = FContext.Dialogs.SaveFile(
+      this, "Disassemble to file...", QDir(FileFolder()).filePath("VELMOX.DIS"), kDisassembleFilter);
+  if (path.isEmpty()) return;
+  std::string error;
+  if (!common::SaveWholeFile(path.toStdString(),
+                             FSession.Disassembly(FView->Code()->Cursor(), uint32_t(*count)), &error)) {
+    Tell(QMessageBox::Warning, QString::fromStdString(error));
+    return;
+  }
+  FView->SetStatus("Disassembly written: " + path);
+}
+
+void TfrmDebugger::AskLoadSymbols() {
+  const QString path = FContext.Dialogs.OpenFile(this, "Load symbols...", FileFolder(), kSymbolFilter);
+  if (path.isEmpty()) return;
+  QString error;
+  if (!LoadSymbols(path, &error)) Tell(QMessageBox::Warning, error);
+}
+
+bool TfrmDebugger::LoadSymbols(const QString& path, QString* error) {
+  std::string reason;
+  const size_t before = FSession.Symbols.Size();
+  if (!FSession.Symbols.Load(path.toStdString(), &reason)) {
+    if (error) *error = QString::fromStdString(reason);
+    return false;
+  }
+  FLastFolder = QFileInfo(path).absolutePath();
+  FView->SetStatus(
+      QString("%1 labels from %2").arg(FSession.Symbols.Size() - before).arg(QFileInfo(path).fileName()));
+  FView->Refresh();
+  return true;
 }
 
 }  // namespace velmox

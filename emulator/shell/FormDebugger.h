@@ -1,14 +1,20 @@
 #pragma once
-// "Velmox Debugger", VELMOX's main window: the main menu, the central area the debugger panes fill
-// (until then it shows where the machine stands), and the emulation window beside it. Menu items
-// and hotkeys run one command path keyed by the hotkey; emulation runs on this thread from a timer,
-// a few milliseconds of work at a time, so the windows stay responsive.
+// "Velmox Debugger", VELMOX's main window: the main menu, the debugger (panes and status line) in
+// its central area, the emulation window beside it, and the debugger's other windows (I/O map,
+// editor, assembler progress). Menu items and hotkeys run one command path keyed by the hotkey;
+// emulation runs on this thread from a timer, a few milliseconds of work at a time, so the windows
+// stay responsive.
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 #include <map>
 
+#include "emulator/debugger/DebugSession.h"
+#include "emulator/shell/DebuggerView.h"
+#include "emulator/shell/FormEditor.h"
 #include "emulator/shell/FormEmulation.h"
 #include "emulator/shell/FormFilesList.h"
+#include "emulator/shell/FormIOMap.h"
 #include "emulator/shell/FormSetup.h"
 #include "emulator/shell/Hotkeys.h"
 #include "emulator/shell/RecentFiles.h"
@@ -18,9 +24,12 @@ class QMenu;
 
 namespace velmox {
 
-class TMachineStateView;
-
-class TfrmDebugger : public QMainWindow, public IEmulationHost, public ISetupHost, public IFilesListHost {
+class TfrmDebugger : public QMainWindow,
+                     public IEmulationHost,
+                     public ISetupHost,
+                     public IFilesListHost,
+                     public IDebuggerHost,
+                     public IEditorHost {
   Q_OBJECT
  public:
   static constexpr int64_t kStepMicros = 15000;  // host time one timer tick may emulate
@@ -34,7 +43,7 @@ class TfrmDebugger : public QMainWindow, public IEmulationHost, public ISetupHos
 
   // A command by its identity (its hotkey's key code); variant: the setup page, the floppy menu's
   // kind. Commands of parts not built yet say so.
-  void RunCommand(int id, int variant = 0);
+  void RunCommand(int id, int variant = 0) override;
   QAction* Action(int id, int variant = 0) const;
 
   // A cartridge (ROM), snapshot (SNA) or disk image; false when it was not taken (told why).
@@ -49,9 +58,19 @@ class TfrmDebugger : public QMainWindow, public IEmulationHost, public ISetupHos
   void CaptureWindowPlaces();
 
   TfrmEmulation* EmulationWindow() const { return frmEmulation; }
-  // The central area the debugger panes fill.
-  QWidget* DebuggerArea() const { return FDebuggerArea; }
-  TMachineStateView* StateView() const { return FStateView; }
+  TDebuggerView* Debugger() const { return FView; }
+  TDebugSession& Session() { return FSession; }
+  TfrmIOMap* IOMapWindow() const { return frmIOMap; }
+  TfrmEditor* EditorWindow() const { return frmEditor; }
+
+  // Labels from a label table (tasm's listing, a "name value" list, a symbol file) for the panes
+  // and the prompts; false with the reason.
+  bool LoadSymbols(const QString& path, QString* error);
+  // Opens a source in the editor the setup chooses, at a line (0: the top).
+  void EditFile(const QString& path, int line = 0);
+  // Assembles a source file into memory (progress dialog); with run, the program then runs from
+  // its first byte.
+  void AssembleFile(const QString& path, bool run);
 
   // IEmulationHost
   void EmulationHotkey(THotkey hotkey, bool pressed) override;
@@ -60,6 +79,10 @@ class TfrmDebugger : public QMainWindow, public IEmulationHost, public ISetupHos
   // IFilesListHost
   bool InsertListed(const QString& path, const QString& runName, TAction action) override;
   bool InsertFromFolder(const QString& folder) override;
+  // IDebuggerHost
+  void RunEmulation() override { StartEmulation(); }
+  // IEditorHost
+  void RebuildAndRun(const QString& path) override { AssembleFile(path, true); }
 
  signals:
   // Every command run, by menu or by key.
@@ -91,11 +114,24 @@ class TfrmDebugger : public QMainWindow, public IEmulationHost, public ISetupHos
   void OpenHelp(int id);
   void EjectCartridge();
   void AddRecent(const QString& path);
+  void MachineChanged(const QString& why);
+  void ShowIOMap();
+  void RefreshIOMap();
+  void AskEditFile();
+  void AskAssembleFile();
+  void DisassembleToFile();
+  void AskLoadSymbols();
+  void EditOutside(const QString& path);
+  QString FileFolder() const;
 
   TVelmoxContext& FContext;
+  TDebugSession FSession;
   TfrmEmulation* frmEmulation = nullptr;
-  QWidget* FDebuggerArea = nullptr;
-  TMachineStateView* FStateView = nullptr;
+  TDebuggerView* FView = nullptr;
+  TfrmIOMap* frmIOMap = nullptr;
+  QPointer<TfrmEditor> frmEditor;
+  bool FWriteSymbols = false;
+  QString FLastFolder;
   QMenu* FRecentMenu = nullptr;
   QTimer FTimer;
   TPerformanceMeter FMeter;

@@ -23,9 +23,14 @@ const TTerminal kTerminals[] = {
 
 TShellCommand FindShellCommand(QString shell, const std::function<QString(const QString&)>& findExecutable) {
   if (shell.isEmpty()) shell = "/bin/sh";
+  return InTerminal({shell}, findExecutable);
+}
+
+TShellCommand InTerminal(const QStringList& command,
+                         const std::function<QString(const QString&)>& findExecutable) {
   for (const TTerminal& t : kTerminals) {
     const QString program = findExecutable(t.Name);
-    if (!program.isEmpty()) return {program, t.Before + QStringList{shell}};
+    if (!program.isEmpty()) return {program, t.Before + command};
   }
   return {};
 }

@@ -14,6 +14,9 @@ struct TShellCommand {
 
 // shell: $SHELL (empty: /bin/sh). findExecutable: the path of a program on PATH, or empty.
 TShellCommand FindShellCommand(QString shell, const std::function<QString(const QString&)>& findExecutable);
+// A program with its arguments in a terminal emulator found on the system (Program empty: none).
+TShellCommand InTerminal(const QStringList& command,
+                         const std::function<QString(const QString&)>& findExecutable);
 // The terminals looked for, in order, for the message when there is none.
 QString ShellTerminalNames();
 

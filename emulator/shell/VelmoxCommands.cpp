@@ -33,6 +33,7 @@ const std::vector<TVelmoxCommand> kCommands = {
     {kCmdResetRun, 0, "&Run", nullptr, "Reset && Run", O::Shell, false},
     {kCmdTrace, 0, "&Run", nullptr, "&Trace", O::Debugger, true},
     {kCmdRunToNextLine, 0, "&Run", nullptr, "Run to &Next line", O::Debugger, false},
+    {kCmdStepOver, 0, "&Run", nullptr, "Step &over (run to the line after PC)", O::Debugger, false},
     {kCmdRunToCursor, 0, "&Run", nullptr, "Run to &Cursor", O::Debugger, false},
     {kCmdJumpToCursor, 0, "&Run", nullptr, "&Jump to cursor", O::Debugger, false},
     {kCmdUnassigned, 0, "&Run", nullptr, "XXX", O::Debugger, true},
@@ -41,6 +42,8 @@ const std::vector<TVelmoxCommand> kCommands = {
     {kCmdClearBreakpoints, 0, "&Debug", nullptr, "&Clear all breakpoints", O::Debugger, false},
     {kCmdToggleDatazone, 0, "&Debug", nullptr, "Toggle &Datazone", O::Debugger, true},
     {kCmdAssembleIntoMemory, 0, "&Debug", nullptr, "&Assemble into Memory", O::Debugger, true},
+    {kCmdWatch, 0, "&Debug", nullptr, "&Watch address...", O::Debugger, true},
+    {kCmdLoadSymbols, 0, "&Debug", nullptr, "Load &symbols...", O::Debugger, false},
 
     {kCmdIOMap, 0, "&Window", nullptr, "&I/O Map", O::Debugger, false},
     {kCmdWindowCode, 0, "&Window", nullptr, "&Code", O::Debugger, true},

@@ -29,6 +29,8 @@ enum : int {
   kCmdHelpFormats,
   kCmdAbout,
   kCmdRecentFiles,  // the submenu of recent files
+  kCmdWatch,
+  kCmdLoadSymbols,
 };
 
 // Hotkey identities.
@@ -49,6 +51,7 @@ enum : int {
   kCmdResetRun = int(Qt::KeypadModifier) | Qt::Key_Asterisk,
   kCmdTrace = Qt::Key_F7,
   kCmdRunToNextLine = Qt::Key_F3,
+  kCmdStepOver = int(Qt::SHIFT) | Qt::Key_F3,
   kCmdRunToCursor = Qt::Key_F4,
   kCmdJumpToCursor = Qt::Key_F6,
   kCmdUnassigned = Qt::Key_F8,
@@ -61,8 +64,8 @@ enum : int {
   kCmdHelpContents = Qt::Key_F1,
 };
 
-// Who carries out a command: the shell now, or the debugger and the disk drives, which are not
-// built yet (their items say so).
+// Who carries out a command: the shell, the debugger, or the disk drives, which are not built
+// yet (their items say so).
 enum class TCommandOwner { Shell, Debugger, Disks };
 
 struct TVelmoxCommand {

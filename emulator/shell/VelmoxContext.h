@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+#include "emulator/debugger/IOMap.h"
 #include "emulator/machine/MachineConfig.h"
 #include "emulator/shell/Emulator.h"
 #include "emulator/shell/UserDialogs.h"
@@ -27,6 +28,8 @@ struct TVelmoxContext {
   std::function<void()> ArchiveDisks;
   // A private folder for scratch files (extracted disk images), removed at exit.
   QString TempFolder;
+  // What the disk drives show in the I/O map (the drives fill it in; null until then).
+  const IDiskView* Disks = nullptr;
 };
 
 }  // namespace velmox

@@ -130,7 +130,7 @@ TEST(VelmoxWindow, AHotkeyAndItsMenuItemRunTheSameCommand) {
   EXPECT_EQ(testsupport::readFile(byKey), testsupport::readFile(byMenu));
   EXPECT_TRUE(b.Dialogs.Messages.isEmpty()) << b.Dialogs.Messages.join('|').toStdString();
 
-  // A command of the debugger, which is not built yet, says so by key and by menu alike.
+  // F8, which has no command, says so by key and by menu alike.
   QTest::keyClick(b.Main.get(), Qt::Key_F8);
   b.Main->Action(kCmdUnassigned)->trigger();
   EXPECT_EQ(b.Dialogs.Messages, (QStringList{"Not supported yet - live for tomorrow!",

@@ -1,0 +1,91 @@
+#include "emulator/shell/StackPane.h"
+
+#include <QKeyEvent>
+
+namespace velmox {
+
+namespace {
+
+QString Hex(unsigned v, int digits) {
+  return QString("%1").arg(v, digits, 16, QChar('0')).toUpper();
+}
+
+}  // namespace
+
+TStackPane::TStackPane(TDebugSession& session, QWidget* parent) : TDebugPane("Stack", session, parent) {
+  setObjectName("paneStack");
+}
+
+uint16_t TStackPane::SelectedAddress() const {
+  return uint16_t(FSession.Machine.CPU.Regs.SP + 2 * FCursor);
+}
+
+void TStackPane::Reset() {
+  FFirst = FCursor = 0;
+  update();
+}
+
+std::vector<TPaneRow> TStackPane::BuildRows(int count) const {
+  std::vector<TPaneRow> rows;
+  const uint16_t sp = FSession.Machine.CPU.Regs.SP;
+  for (int i = 0; i < count; ++i) {
+    const int index = FFirst + i;
+    const uint16_t at = uint16_t(sp + 2 * index);
+    const uint16_t word = FSession.ReadWord(at);
+    TPaneRow row;
+    row.Text = QString("%1 %2 %3")
+                   .arg(index ? QString("+%1").arg(2 * index, 2, 16, QChar('0')).toUpper() : "sp ",
+                        Hex(at, 4), Hex(word, 4));
+    if (const std::string* label = FSession.Symbols.NameAt(word))
+      row.Text += " " + QString::fromStdString(*label);
+    if (index == FCursor) row.CursorFrom = 0;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+void TStackPane::keyPressEvent(QKeyEvent* event) {
+  if (event->modifiers() & Qt::ShiftModifier) {
+    event->ignore();
+    return;
+  }
+  switch (event->key()) {
+    case Qt::Key_Up:
+      FCursor = std::max(0, FCursor - 1);
+      break;
+    case Qt::Key_Down:
+      FCursor = std::min(0x7FFF, FCursor + 1);
+      break;
+    case Qt::Key_PageUp:
+      FCursor = std::max(0, FCursor - VisibleRows());
+      break;
+    case Qt::Key_PageDown:
+      FCursor = std::min(0x7FFF, FCursor + VisibleRows());
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      emit EditRequested();
+      return;
+    default:
+      event->ignore();
+      return;
+  }
+  if (FCursor < FFirst) FFirst = FCursor;
+  if (FCursor >= FFirst + VisibleRows()) FFirst = FCursor - VisibleRows() + 1;
+  Moved();
+}
+
+void TStackPane::mousePressEvent(QMouseEvent* event) {
+  setFocus();
+  const int row = RowAt(event->pos());
+  if (row < 0) return;
+  FCursor = FFirst + row;
+  Moved();
+}
+
+void TStackPane::mouseDoubleClickEvent(QMouseEvent* event) {
+  mousePressEvent(event);
+  emit EditRequested();
+}
+
+}  // namespace velmox
