@@ -129,19 +129,22 @@ void TDebuggerView::FocusPane(TDebugPane* pane) {
   pane->setFocus();
 }
 
+// The nearest pane lying wholly on that side of the active one.
 void TDebuggerView::MoveBetweenPanes(int key) {
-  const auto center = [this](QWidget* w) { return w->mapTo(this, w->rect().center()); };
-  const QPoint from = center(FActive);
+  const auto area = [this](QWidget* w) { return QRect(w->mapTo(this, QPoint(0, 0)), w->size()); };
+  const QRect from = area(FActive);
   TDebugPane* best = nullptr;
   int bestDistance = 0;
   for (TDebugPane* pane : {static_cast<TDebugPane*>(FCode), static_cast<TDebugPane*>(FRegisters),
                            static_cast<TDebugPane*>(FStack), static_cast<TDebugPane*>(FData)}) {
     if (pane == FActive) continue;
-    const QPoint d = center(pane) - from;
-    const bool inDirection = (key == Qt::Key_Left && d.x() < 0) || (key == Qt::Key_Right && d.x() > 0) ||
-                             (key == Qt::Key_Up && d.y() < 0) || (key == Qt::Key_Down && d.y() > 0);
-    const int distance = d.manhattanLength();
-    if (inDirection && (!best || distance < bestDistance)) {
+    const QRect to = area(pane);
+    const bool beyond = (key == Qt::Key_Left && to.right() < from.left()) ||
+                        (key == Qt::Key_Right && to.left() > from.right()) ||
+                        (key == Qt::Key_Up && to.bottom() < from.top()) ||
+                        (key == Qt::Key_Down && to.top() > from.bottom());
+    const int distance = (to.center() - from.center()).manhattanLength();
+    if (beyond && (!best || distance < bestDistance)) {
       best = pane;
       bestDistance = distance;
     }

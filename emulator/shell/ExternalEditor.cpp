@@ -32,9 +32,10 @@ TEditorCommand FindEditorCommand(const QString& editorSetting, const QString& fi
             "Set $VISUAL or $EDITOR to the editor to use, or choose the built-in editor "
             "(\"Editor\" in the Debug setup)."};
   const QString program = words.takeFirst();
-  const QString path = program.contains('/') ? program : findExecutable(program);
-  if (path.isEmpty() || !QFileInfo(path).isExecutable())
-    return {{}, "The editor " + program + " was not found."};
+  // A name is looked for on PATH; a path must name a program.
+  const QString path = program.contains('/') ? (QFileInfo(program).isExecutable() ? program : QString())
+                                             : findExecutable(program);
+  if (path.isEmpty()) return {{}, "The editor " + program + " was not found."};
   words << file;
   if (!NeedsTerminal(path, words)) return {{path, words}, {}};
   const TShellCommand inTerminal = InTerminal(QStringList{path} + words, findExecutable);

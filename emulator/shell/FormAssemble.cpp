@@ -76,6 +76,7 @@ void TfrmAssemble::Finish() {
   for (const std::string& error : FAssembler.Errors()) lstErrors->addItem(QString::fromStdString(error));
   // Nothing is left to cancel: the button closes the summary.
   btnCancel->setText("Close");
+  if (FCloseWhenClean && FAssembler.ErrorCount() == 0) done(Assembled);
 }
 
 }  // namespace velmox

@@ -27,6 +27,8 @@ class TfrmAssemble : public QDialog {
                QWidget* parent = nullptr);
 
   bool Finished() const { return FFinished; }
+  // The dialog closes by itself when the file assembles without errors (Rebuild and Run).
+  void SetCloseWhenClean(bool close) { FCloseWhenClean = close; }
   // Runs the remaining slices without waiting for the timer (tests).
   void RunToEnd();
 
@@ -46,6 +48,7 @@ class TfrmAssemble : public QDialog {
   QTimer FTimer;
   QElapsedTimer FClock;
   bool FFinished = false;
+  bool FCloseWhenClean = false;
 };
 
 }  // namespace velmox

@@ -752,6 +752,7 @@ void TfrmDebugger::AssembleFile(const QString& path, bool run) {
   TSourceAssembler assembler;
   TfrmAssemble dialog(QFileInfo(path).fileName(), source.toStdString(), assembler, this);
   dialog.chkSymbols->setChecked(FWriteSymbols);
+  dialog.SetCloseWhenClean(run);
   const int result = dialog.exec();
   FWriteSymbols = dialog.chkSymbols->isChecked();
   if (result == TfrmAssemble::EditFile) {
