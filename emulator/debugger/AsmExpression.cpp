@@ -74,7 +74,7 @@ class TParser {
         return true;
       TAsmValue rhs;
       if (!Product(rhs)) return false;
-      v.Constant += sign * rhs.Constant;
+      v.Constant = int32_t(uint32_t(v.Constant) + uint32_t(sign) * uint32_t(rhs.Constant));  // wraps, as 32-bit values do
       for (int i = 0; i < rhs.TermCount; ++i) {
         if (v.TermCount == kMaxUndefinedTerms) return Fail(TAsmExprError::TooManyUndefined);
         v.Terms[v.TermCount++] = {rhs.Terms[i].Symbol, sign * rhs.Terms[i].Sign};

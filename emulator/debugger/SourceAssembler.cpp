@@ -520,7 +520,7 @@ bool TSourceAssembler::Encode(TFixKind kind, int32_t value, uint16_t base, uint8
       out[1] = uint8_t(value >> 8);
       break;
     case TFixKind::Relative:
-      value -= base;
+      value = int32_t(uint32_t(value) - base);
       if (value < -128 || value > 127) return false;
       break;
     case TFixKind::Displacement:
@@ -552,7 +552,7 @@ void TSourceAssembler::ResolveForwardReferences() {
     for (int i = 0; i < f.Value.TermCount && !missing; ++i) {
       const TSymbolEntry& e = FSymbols[size_t(f.Value.Terms[i].Symbol)];
       if (!e.Defined) missing = &e;
-      v += f.Value.Terms[i].Sign * e.Value;
+      v = int32_t(uint32_t(v) + uint32_t(f.Value.Terms[i].Sign) * uint32_t(e.Value));
     }
     if (missing) {
       Error(missing->Name + kUndefined, f.Line);

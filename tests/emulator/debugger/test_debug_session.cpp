@@ -294,6 +294,7 @@ TEST(DebugSession, SearchFindsTextAndBytes) {
 
 TEST(DebugSession, PromptsTakeLabelsRegistersAndExpressions) {
   TBench b;
+  // Numbers at the prompts are hexadecimal unless they end in '.'.
   b.Session.Symbols.Add("Screen", 0x1800);
   b.Cpu.Regs.HL = 0x4000;
   struct TCase {
@@ -301,8 +302,9 @@ TEST(DebugSession, PromptsTakeLabelsRegistersAndExpressions) {
     std::optional<int32_t> Value;
   };
   for (const TCase c :
-       {TCase{"1234h", 0x1234}, TCase{"screen+20h", 0x1820}, TCase{"hl+2*8", 0x4010}, TCase{"$C000", 0xC000},
-        TCase{"nowhere", std::nullopt}, TCase{"", std::nullopt}, TCase{"1+", std::nullopt}})
+       {TCase{"1234h", 0x1234}, TCase{"screen+20", 0x1820}, TCase{"hl+2*8", 0x4010}, TCase{"$C000", 0xC000},
+        TCase{"C000", 0xC000}, TCase{"100.", 100}, TCase{"10", 16}, TCase{"nowhere", std::nullopt},
+        TCase{"", std::nullopt}, TCase{"1+", std::nullopt}})
     EXPECT_EQ(b.Session.Evaluate(c.Text), c.Value) << c.Text;
 
   EXPECT_TRUE(b.Session.SetRegister("de=screen"));
