@@ -636,7 +636,10 @@ void TfrmDebugger::MachineChanged(const QString& why) {
 }
 
 void TfrmDebugger::ShowIOMap() {
-  if (!frmIOMap) frmIOMap = new TfrmIOMap(this);
+  if (!frmIOMap) {
+    frmIOMap = new TfrmIOMap(this);
+    frmIOMap->move(x() + width() + 16, frmEmulation->y() + frmEmulation->height() + 40);  // below the picture
+  }
   frmIOMap->show();
   RefreshIOMap();
   frmIOMap->raise();

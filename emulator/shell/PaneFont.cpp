@@ -23,20 +23,9 @@ std::vector<uint8_t> TPaneFont::CharsetOf(const std::vector<uint8_t>& mainRom) {
 
 TPaneFont::TPaneFont(TKind kind, const std::vector<uint8_t>& charset) : FKind(kind) {
   if (kind == TKind::SmallMsx && charset.size() >= 2048) {
-    FBitmaps = true;
+    FCharset.assign(charset.begin(), charset.begin() + 2048);
     FCellWidth = kMsxGlyphWidth;
     FCellHeight = kMsxCellHeight;
-    for (int c = 0; c < 256; ++c) {
-      QImage glyph(kMsxGlyphWidth, kMsxCellHeight, QImage::Format_MonoLSB);
-      glyph.setColorCount(2);
-      glyph.setColor(0, qRgb(255, 255, 255));
-      glyph.setColor(1, qRgb(0, 0, 0));
-      glyph.fill(0);
-      for (int row = 0; row < 8; ++row)
-        for (int col = 0; col < kMsxGlyphWidth; ++col)
-          if (charset[size_t(c) * 8 + size_t(row)] & (0x80 >> col)) glyph.setPixel(col, row + kMsxTopPad, 1);
-      FGlyphs[size_t(c)] = QBitmap::fromImage(glyph);
-    }
     return;
   }
   // "Courier New" as the system has it; any fixed-pitch face stands in.
@@ -49,20 +38,36 @@ TPaneFont::TPaneFont(TKind kind, const std::vector<uint8_t>& charset) : FKind(ki
   FCellWidth = std::max(1, QFontMetrics(FFont).horizontalAdvance('M'));
 }
 
+const QImage& TPaneFont::Atlas(const QColor& color) const {
+  QImage& atlas = FAtlases[color.rgba()];
+  if (!atlas.isNull()) return atlas;
+  atlas = QImage(16 * FCellWidth, 16 * FCellHeight, QImage::Format_ARGB32_Premultiplied);
+  atlas.fill(Qt::transparent);
+  const QRgb ink = color.rgba();
+  for (int c = 0; c < 256; ++c)
+    for (int row = 0; row < 8; ++row)
+      for (int col = 0; col < kMsxGlyphWidth; ++col)
+        if (FCharset[size_t(c) * 8 + size_t(row)] & (0x80 >> col))
+          atlas.setPixel((c % 16) * FCellWidth + col, (c / 16) * FCellHeight + row + kMsxTopPad, ink);
+  return atlas;
+}
+
 void TPaneFont::Draw(QPainter& painter, int x, int y, const QString& text, const QColor& color) const {
-  painter.setPen(color);
-  if (!FBitmaps) {
+  if (FCharset.empty()) {
+    painter.setPen(color);
     painter.setFont(FFont);
     const QFontMetrics metrics(FFont);
     const int baseline = y + (FCellHeight + metrics.ascent() - metrics.descent()) / 2;
     for (int i = 0; i < text.size(); ++i) painter.drawText(x + i * FCellWidth, baseline, QString(text[i]));
     return;
   }
-  painter.setBackgroundMode(Qt::TransparentMode);
+  const QImage& atlas = Atlas(color);
   for (int i = 0; i < text.size(); ++i) {
     const char16_t u = text[i].unicode();
-    const uint8_t c = u < 256 ? uint8_t(u) : uint8_t('?');
-    if (c != ' ') painter.drawPixmap(x + i * FCellWidth, y, FGlyphs[c]);
+    const int c = u < 256 ? u : '?';
+    if (c == ' ') continue;
+    painter.drawImage(QPoint(x + i * FCellWidth, y), atlas,
+                      QRect((c % 16) * FCellWidth, (c / 16) * FCellHeight, FCellWidth, FCellHeight));
   }
 }
 

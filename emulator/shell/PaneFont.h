@@ -2,12 +2,12 @@
 // The debugger panes' fixed-pitch font, as "Debug Font" chooses it: the small MSX font (6x12 cells,
 // drawn by us from the running machine's character set), or "Courier New" in 7x15 or 10x20 cells
 // (through the system's substitute for it).
-#include <QBitmap>
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QString>
-#include <array>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 class QPainter;
@@ -32,12 +32,15 @@ class TPaneFont {
   static std::vector<uint8_t> CharsetOf(const std::vector<uint8_t>& mainRom);
 
  private:
+  // The 256 glyphs in one colour, 16 to a row.
+  const QImage& Atlas(const QColor& color) const;
+
   TKind FKind;
   int FCellWidth = 7;
   int FCellHeight = 15;
   QFont FFont;
-  bool FBitmaps = false;
-  std::array<QBitmap, 256> FGlyphs;
+  std::vector<uint8_t> FCharset;  // empty: the font is a system one
+  mutable std::map<QRgb, QImage> FAtlases;
 };
 
 }  // namespace velmox
