@@ -1,7 +1,6 @@
 #include "emulator/shell/CodePane.h"
 
 #include <QContextMenuEvent>
-#include <QKeyEvent>
 #include <QMenu>
 
 #include "emulator/shell/VelmoxCommands.h"
@@ -114,55 +113,39 @@ void TCodePane::CursorUp(int lines) {
   Moved();
 }
 
-void TCodePane::keyPressEvent(QKeyEvent* event) {
-  const bool ctrl = event->modifiers() & Qt::ControlModifier;
-  const bool shift = event->modifiers() & Qt::ShiftModifier;
-  if (shift) {
-    event->ignore();  // moving between panes
-    return;
-  }
-  switch (event->key()) {
+bool TCodePane::PaneKey(int key, bool ctrl) {
+  switch (key) {
     case Qt::Key_Up:
       CursorUp(1);
-      return;
+      return true;
     case Qt::Key_Down:
       CursorDown(1);
-      return;
+      return true;
     case Qt::Key_PageUp:
       CursorUp(std::max(1, VisibleRows() - 1));
-      return;
+      return true;
     case Qt::Key_PageDown:
       CursorDown(std::max(1, VisibleRows() - 1));
-      return;
+      return true;
     case Qt::Key_Left:
     case Qt::Key_Right:
-      if (ctrl) {
-        MoveTop(event->key() == Qt::Key_Left ? -1 : 1);
-        return;
-      }
-      break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      emit CommandRequested(kCmdAssembleIntoMemory);
-      return;
+      // Without Ctrl these are Follow and Undo Follow, the window's commands.
+      if (!ctrl) return false;
+      MoveTop(key == Qt::Key_Left ? -1 : 1);
+      return true;
     default:
-      break;
+      return false;
   }
-  event->ignore();
 }
 
-void TCodePane::mousePressEvent(QMouseEvent* event) {
-  setFocus();
-  const int row = RowAt(event->pos());
+void TCodePane::Clicked(int row, int) {
   const std::vector<TShown> shown = Shown(VisibleRows());
-  if (row >= 0 && row < int(shown.size())) {
-    FCursor = shown[size_t(row)].Address;
-    Moved();
-  }
+  if (row >= int(shown.size())) return;
+  FCursor = shown[size_t(row)].Address;
+  Moved();
 }
 
-void TCodePane::mouseDoubleClickEvent(QMouseEvent* event) {
-  mousePressEvent(event);
+void TCodePane::Activate() {
   emit CommandRequested(kCmdAssembleIntoMemory);
 }
 

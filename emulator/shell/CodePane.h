@@ -24,9 +24,9 @@ class TCodePane : public TDebugPane {
 
  protected:
   std::vector<TPaneRow> BuildRows(int count) const override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  bool PaneKey(int key, bool ctrl) override;
+  void Clicked(int row, int column) override;
+  void Activate() override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
 

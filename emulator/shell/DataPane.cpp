@@ -1,16 +1,10 @@
 #include "emulator/shell/DataPane.h"
 
-#include <QKeyEvent>
-
 namespace velmox {
 
 namespace {
 
 constexpr int kAddressColumns = 5;  // "C000 "
-
-QString Hex(unsigned v, int digits) {
-  return QString("%1").arg(v, digits, 16, QChar('0')).toUpper();
-}
 
 }  // namespace
 
@@ -74,62 +68,41 @@ void TDataPane::MoveCursor(int bytes) {
   Moved();
 }
 
-void TDataPane::keyPressEvent(QKeyEvent* event) {
-  const bool ctrl = event->modifiers() & Qt::ControlModifier;
-  if (event->modifiers() & Qt::ShiftModifier) {
-    event->ignore();
-    return;
-  }
+bool TDataPane::PaneKey(int key, bool ctrl) {
   const int perRow = BytesPerRow();
-  switch (event->key()) {
+  switch (key) {
     case Qt::Key_Up:
       MoveCursor(-perRow);
-      return;
+      return true;
     case Qt::Key_Down:
       MoveCursor(perRow);
-      return;
+      return true;
+    // The cursor keys move the byte cursor here (Follow is in the menu).
     case Qt::Key_Left:
+    case Qt::Key_Right: {
+      const int step = key == Qt::Key_Left ? -1 : 1;
       if (ctrl)
-        MoveTop(-1);
+        MoveTop(step);
       else
-        MoveCursor(-1);
-      return;
-    case Qt::Key_Right:
-      if (ctrl)
-        MoveTop(1);
-      else
-        MoveCursor(1);
-      return;
+        MoveCursor(step);
+      return true;
+    }
     case Qt::Key_PageUp:
-      MoveTop(-perRow * VisibleRows());
-      return;
     case Qt::Key_PageDown:
-      MoveTop(perRow * VisibleRows());
-      return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      emit EditRequested();
-      return;
+      MoveTop((key == Qt::Key_PageUp ? -1 : 1) * perRow * VisibleRows());
+      return true;
     default:
-      event->ignore();
+      return false;
   }
 }
 
-void TDataPane::mousePressEvent(QMouseEvent* event) {
-  setFocus();
-  const int row = RowAt(event->pos());
-  const int column = event->pos().x() / CellWidth() - kAddressColumns;
-  if (row < 0 || column < 0) return;
+void TDataPane::Clicked(int row, int column) {
+  column -= kAddressColumns;
   const int perRow = BytesPerRow();
   const int k = column < perRow * 3 ? column / 3 : column - perRow * 3;
-  if (k >= perRow) return;
+  if (column < 0 || k >= perRow) return;
   FCursor = uint16_t(FTop + row * perRow + k);
   Moved();
-}
-
-void TDataPane::mouseDoubleClickEvent(QMouseEvent* event) {
-  mousePressEvent(event);
-  emit EditRequested();
 }
 
 }  // namespace velmox

@@ -1,5 +1,7 @@
 #include "emulator/shell/DebugPane.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace velmox {
@@ -24,6 +26,32 @@ QStringList TDebugPane::Texts() const {
   QStringList texts;
   for (const TPaneRow& row : Rows()) texts << row.Text;
   return texts;
+}
+
+QString TDebugPane::Hex(unsigned value, int digits) {
+  return QString("%1").arg(value, digits, 16, QChar('0')).toUpper();
+}
+
+void TDebugPane::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (event->modifiers() & Qt::ShiftModifier) {
+    event->ignore();
+  } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    Activate();
+  } else if (!PaneKey(key, event->modifiers() & Qt::ControlModifier)) {
+    event->ignore();
+  }
+}
+
+void TDebugPane::mousePressEvent(QMouseEvent* event) {
+  setFocus();
+  const int row = RowAt(event->pos());
+  if (row >= 0) Clicked(row, event->pos().x() / CellWidth());
+}
+
+void TDebugPane::mouseDoubleClickEvent(QMouseEvent* event) {
+  mousePressEvent(event);
+  Activate();
 }
 
 int TDebugPane::RowAt(const QPoint& p) const {

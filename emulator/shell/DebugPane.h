@@ -46,6 +46,8 @@ class TDebugPane : public QWidget {
   // The rows as shown, and their texts (what a user reads).
   std::vector<TPaneRow> Rows() const { return BuildRows(VisibleRows()); }
   QStringList Texts() const;
+  // "0C3F" style hexadecimal, as the panes write numbers.
+  static QString Hex(unsigned value, int digits);
 
  signals:
   // A command of the main window (the code pane's popup menu, Enter in the code pane).
@@ -57,6 +59,16 @@ class TDebugPane : public QWidget {
 
  protected:
   virtual std::vector<TPaneRow> BuildRows(int count) const = 0;
+  // A key of the pane's own; false leaves it to the window (the commands). Shift+cursor keys never
+  // come here (they move between the panes), nor Enter, which activates.
+  virtual bool PaneKey(int key, bool ctrl) = 0;
+  // A click on a row (0: the first below the title) and column.
+  virtual void Clicked(int row, int column) = 0;
+  // Enter and double click: an edit of what is under the cursor.
+  virtual void Activate() { emit EditRequested(); }
+  void keyPressEvent(QKeyEvent* event) final;
+  void mousePressEvent(QMouseEvent* event) final;
+  void mouseDoubleClickEvent(QMouseEvent* event) final;
   // The row under a point of the widget, -1 on the title.
   int RowAt(const QPoint& p) const;
   int CellWidth() const { return FFont ? FFont->CellWidth() : 8; }

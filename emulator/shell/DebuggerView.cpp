@@ -15,7 +15,7 @@ constexpr const char* kNotSupported = "Not supported yet - live for tomorrow!";
 constexpr const char* kGotoPrompt = "Goto address (nnnn or label; empty: undo follow):";
 
 QString Hex4(unsigned v) {
-  return QString("%1").arg(v & 0xFFFF, 4, 16, QChar('0')).toUpper();
+  return TDebugPane::Hex(v & 0xFFFF, 4);
 }
 
 }  // namespace

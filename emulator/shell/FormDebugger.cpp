@@ -591,19 +591,24 @@ void TfrmDebugger::OsShell() {
          "No terminal emulator found to run the shell in (looked for " + ShellTerminalNames() + ").");
     return;
   }
+  RunAndWait(command, QString::fromStdString(FContext.Paths.DataFolder));
+}
+
+// Waited for, with the windows still drawn; input goes to the program meanwhile.
+bool TfrmDebugger::RunAndWait(const TShellCommand& command, const QString& folder) {
   QProcess process;
-  process.setWorkingDirectory(QString::fromStdString(FContext.Paths.DataFolder));
+  if (!folder.isEmpty()) process.setWorkingDirectory(folder);
   process.start(command.Program, command.Arguments);
   if (!process.waitForStarted()) {
     Tell(QMessageBox::Warning, "Cannot start " + command.Program + ": " + process.errorString());
-    return;
+    return false;
   }
-  // Waited for, with the windows still drawn; input goes to the shell meanwhile.
   setEnabled(false);
   QEventLoop loop;
   connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
   if (process.state() != QProcess::NotRunning) loop.exec();
   setEnabled(true);
+  return true;
 }
 
 void TfrmDebugger::OpenHelp(int id) {
@@ -712,17 +717,7 @@ void TfrmDebugger::EditOutside(const QString& path) {
     Tell(QMessageBox::Warning, editor.Error);
     return;
   }
-  QProcess process;
-  process.start(editor.Command.Program, editor.Command.Arguments);
-  if (!process.waitForStarted()) {
-    Tell(QMessageBox::Warning, "Cannot start " + editor.Command.Program + ": " + process.errorString());
-    return;
-  }
-  setEnabled(false);
-  QEventLoop loop;
-  connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-  if (process.state() != QProcess::NotRunning) loop.exec();
-  setEnabled(true);
+  if (!RunAndWait(editor.Command, {})) return;
   QFile copy(temp);
   if (!copy.exists() || !copy.open(QIODevice::ReadOnly)) return;
   const QByteArray edited = copy.readAll();

@@ -17,6 +17,7 @@
 #include "emulator/shell/FormIOMap.h"
 #include "emulator/shell/FormSetup.h"
 #include "emulator/shell/Hotkeys.h"
+#include "emulator/shell/OsShell.h"
 #include "emulator/shell/RecentFiles.h"
 #include "emulator/shell/VelmoxContext.h"
 
@@ -111,6 +112,7 @@ class TfrmDebugger : public QMainWindow,
   void SavePicture();
   void SaveOptions();
   void OsShell();
+  bool RunAndWait(const TShellCommand& command, const QString& folder);
   void OpenHelp(int id);
   void EjectCartridge();
   void AddRecent(const QString& path);

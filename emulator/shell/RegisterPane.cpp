@@ -1,7 +1,5 @@
 #include "emulator/shell/RegisterPane.h"
 
-#include <QKeyEvent>
-
 namespace velmox {
 
 namespace {
@@ -27,10 +25,6 @@ constexpr int kCellWidth = 9;  // "af' 0044 "
 
 uint16_t ValueOf(const Z80Registers& r, const TCell& c) {
   return c.Pair ? r.*c.Pair : r.IR();
-}
-
-QString Hex(unsigned v, int digits) {
-  return QString("%1").arg(v, digits, 16, QChar('0')).toUpper();
 }
 
 }  // namespace
@@ -89,38 +83,16 @@ std::vector<TPaneRow> TRegisterPane::BuildRows(int count) const {
   return rows;
 }
 
-void TRegisterPane::keyPressEvent(QKeyEvent* event) {
-  if (event->modifiers() & Qt::ShiftModifier) {
-    event->ignore();
-    return;
-  }
-  switch (event->key()) {
-    case Qt::Key_Up:
-      Select(FCursor - 1);
-      return;
-    case Qt::Key_Down:
-      Select(FCursor + 1);
-      return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      emit EditRequested();
-      return;
-    default:
-      event->ignore();
-  }
+bool TRegisterPane::PaneKey(int key, bool) {
+  if (key != Qt::Key_Up && key != Qt::Key_Down) return false;
+  Select(FCursor + (key == Qt::Key_Up ? -1 : 1));
+  return true;
 }
 
-void TRegisterPane::mousePressEvent(QMouseEvent* event) {
-  setFocus();
-  const int row = RowAt(event->pos());
-  const int column = event->pos().x() / CellWidth() >= kCellWidth ? 1 : 0;
+void TRegisterPane::Clicked(int row, int column) {
+  const int side = column >= kCellWidth ? 1 : 0;
   for (int i = 0; i < kCellCount; ++i)
-    if (kCells[i].Row == row && kCells[i].Column == column) Select(i);
-}
-
-void TRegisterPane::mouseDoubleClickEvent(QMouseEvent* event) {
-  mousePressEvent(event);
-  emit EditRequested();
+    if (kCells[i].Row == row && kCells[i].Column == side) Select(i);
 }
 
 }  // namespace velmox

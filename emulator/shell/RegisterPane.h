@@ -21,9 +21,8 @@ class TRegisterPane : public TDebugPane {
 
  protected:
   std::vector<TPaneRow> BuildRows(int count) const override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  bool PaneKey(int key, bool ctrl) override;
+  void Clicked(int row, int column) override;
 
  private:
   int FCursor = 0;

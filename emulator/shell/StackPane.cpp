@@ -1,16 +1,6 @@
 #include "emulator/shell/StackPane.h"
 
-#include <QKeyEvent>
-
 namespace velmox {
-
-namespace {
-
-QString Hex(unsigned v, int digits) {
-  return QString("%1").arg(v, digits, 16, QChar('0')).toUpper();
-}
-
-}  // namespace
 
 TStackPane::TStackPane(TDebugSession& session, QWidget* parent) : TDebugPane("Stack", session, parent) {
   setObjectName("paneStack");
@@ -44,12 +34,8 @@ std::vector<TPaneRow> TStackPane::BuildRows(int count) const {
   return rows;
 }
 
-void TStackPane::keyPressEvent(QKeyEvent* event) {
-  if (event->modifiers() & Qt::ShiftModifier) {
-    event->ignore();
-    return;
-  }
-  switch (event->key()) {
+bool TStackPane::PaneKey(int key, bool) {
+  switch (key) {
     case Qt::Key_Up:
       FCursor = std::max(0, FCursor - 1);
       break;
@@ -62,30 +48,18 @@ void TStackPane::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_PageDown:
       FCursor = std::min(0x7FFF, FCursor + VisibleRows());
       break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      emit EditRequested();
-      return;
     default:
-      event->ignore();
-      return;
+      return false;
   }
   if (FCursor < FFirst) FFirst = FCursor;
   if (FCursor >= FFirst + VisibleRows()) FFirst = FCursor - VisibleRows() + 1;
   Moved();
+  return true;
 }
 
-void TStackPane::mousePressEvent(QMouseEvent* event) {
-  setFocus();
-  const int row = RowAt(event->pos());
-  if (row < 0) return;
+void TStackPane::Clicked(int row, int) {
   FCursor = FFirst + row;
   Moved();
-}
-
-void TStackPane::mouseDoubleClickEvent(QMouseEvent* event) {
-  mousePressEvent(event);
-  emit EditRequested();
 }
 
 }  // namespace velmox
