@@ -388,14 +388,18 @@ void TDebuggerView::RunTo(std::optional<uint16_t> target) {
 }
 
 void TDebuggerView::ToggleBreakpoint() {
-  const uint16_t at = FCode->Cursor();
+  QString error;
+  if (!ToggleBreakpointAt(FCode->Cursor(), &error)) Tell(error);
+}
+
+bool TDebuggerView::ToggleBreakpointAt(uint16_t at, QString* error) {
   switch (FSession.Breakpoints.Toggle(at)) {
     case TBreakpointToggle::Full:
-      Tell("Memory full");
-      return;
+      if (error) *error = "Memory full";
+      return false;
     case TBreakpointToggle::Empty:
-      Tell("No memory at " + Hex4(at) + " to hold a breakpoint");
-      return;
+      if (error) *error = "No memory at " + Hex4(at) + " to hold a breakpoint";
+      return false;
     case TBreakpointToggle::Added:
       SetStatus("Breakpoint set at " + Hex4(at));
       break;
@@ -404,6 +408,16 @@ void TDebuggerView::ToggleBreakpoint() {
       break;
   }
   Refresh();
+  return true;
+}
+
+bool TDebuggerView::ToggleBreakpointAt(const QString& address, QString* error) {
+  const std::optional<int32_t> at = FSession.Evaluate(address.toStdString());
+  if (!at) {
+    if (error) *error = kHuh;
+    return false;
+  }
+  return ToggleBreakpointAt(uint16_t(*at), error);
 }
 
 void TDebuggerView::ToggleDatazone() {

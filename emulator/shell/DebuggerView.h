@@ -46,6 +46,10 @@ class TDebuggerView : public QWidget {
   void ApplyOptions(const std::vector<uint8_t>& charset);
   void Refresh();
   void SetStatus(const QString& text);
+  // Sets or removes a breakpoint at an address, or at what a typed address or label names (for the
+  // command line and the IDE); false with the reason ("Huh?", "Memory full", ...).
+  bool ToggleBreakpointAt(uint16_t address, QString* error);
+  bool ToggleBreakpointAt(const QString& address, QString* error);
 
   TCodePane* Code() const { return FCode; }
   TRegisterPane* Registers() const { return FRegisters; }

@@ -361,7 +361,12 @@ TEST(DebuggerWindow, LabelsFromATableInThePanesAndPrompts) {
   b.Dialogs.Answers = {"print+3"};
   Key(b, Qt::Key_G, Qt::ControlModifier);
   EXPECT_EQ(v->Code()->Cursor(), 0xC013);
+  // A breakpoint by label.
   QString error;
+  EXPECT_TRUE(v->ToggleBreakpointAt("print", &error));
+  EXPECT_TRUE(b.Main->Session().Breakpoints.IsListed(0xC010));
+  EXPECT_FALSE(v->ToggleBreakpointAt("nowhere", &error));
+  EXPECT_EQ(error, "Huh?");
   EXPECT_FALSE(b.Main->LoadSymbols(b.Dir.filePath("missing.sym"), &error));
   EXPECT_TRUE(error.startsWith("Cannot read")) << error.toStdString();
 }
