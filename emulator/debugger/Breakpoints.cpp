@@ -76,6 +76,16 @@ void TBreakpointList::ClearAll() {
   FList.clear();
 }
 
+void TBreakpointList::Unplant() {
+  for (const TBreakpoint& b : FList)
+    if (uint8_t* at = Where(b); at && *at == kBreakOpcode) *at = b.Saved;
+}
+
+void TBreakpointList::Plant() {
+  for (const TBreakpoint& b : FList)
+    if (uint8_t* at = Where(b)) *at = kBreakOpcode;
+}
+
 void TBreakpointList::DropLost() {
   std::erase_if(FList, [this](const TBreakpoint& b) {
     const uint8_t* at = Where(b);

@@ -39,6 +39,13 @@ class TBreakpointList {
   void ClearAll();
   // Drops the entries whose opcode is gone (the memory was cleared or loaded anew).
   void DropLost();
+  // Memory as the program has it while f runs (a snapshot must not keep the planted opcodes).
+  template <class F>
+  void WithoutOpcodes(F&& f) {
+    Unplant();
+    f();
+    Plant();
+  }
   // Whether the bank now mapped at the address has a breakpoint at it.
   bool IsListed(uint16_t address) const;
   const std::vector<TBreakpoint>& Entries() const { return FList; }
@@ -54,6 +61,8 @@ class TBreakpointList {
   void Replant();
 
  private:
+  void Unplant();
+  void Plant();
   static bool Query(void* ctx, uint16_t address);
   std::vector<TBreakpoint>::iterator Locate(int bank, uint16_t offset);
   const TBreakpoint* Find(uint16_t address) const;

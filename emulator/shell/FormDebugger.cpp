@@ -560,7 +560,10 @@ void TfrmDebugger::WriteSnapshot() {
   if (QFileInfo(path).suffix().isEmpty()) path += kSnapshotExtension;
   TSnapshotExtras extras;
   extras.Timing = emu.Loop.Timing();
-  if (!SaveSnapshotFile(path.toStdString(), emu.Machine, emu.VDP, extras, &error)) {
+  bool saved = false;
+  FSession.Breakpoints.WithoutOpcodes(
+      [&] { saved = SaveSnapshotFile(path.toStdString(), emu.Machine, emu.VDP, extras, &error); });
+  if (!saved) {
     Tell(QMessageBox::Warning, "FAILED\n" + QString::fromStdString(error));
     return;
   }

@@ -125,6 +125,12 @@ TEST(Breakpoints, EditsGoIntoTheRememberedByte) {
   EXPECT_EQ(b.Session.Read(0x9000), 0x06);
   b.Session.Breakpoints.Toggle(0x9000);
   EXPECT_EQ(b.Machine.Peek(0x9000), 0x06);
+  // A snapshot sees the program's own bytes.
+  b.Session.Breakpoints.Toggle(0x9000);
+  uint8_t seen = 0;
+  b.Session.Breakpoints.WithoutOpcodes([&] { seen = b.Machine.Peek(0x9000); });
+  EXPECT_EQ(seen, 0x06);
+  EXPECT_EQ(b.Machine.Peek(0x9000), TBreakpointList::kBreakOpcode);
 }
 
 TEST(DebugSession, TraceTakesItsCostFromTheLineRemainder) {
@@ -301,10 +307,9 @@ TEST(DebugSession, PromptsTakeLabelsRegistersAndExpressions) {
     const char* Text;
     std::optional<int32_t> Value;
   };
-  for (const TCase c :
-       {TCase{"1234h", 0x1234}, TCase{"screen+20", 0x1820}, TCase{"hl+2*8", 0x4010}, TCase{"$C000", 0xC000},
-        TCase{"C000", 0xC000}, TCase{"100.", 100}, TCase{"10", 16}, TCase{"nowhere", std::nullopt},
-        TCase{"", std::nullopt}, TCase{"1+", std::nullopt}})
+  for (const TCase c : {TCase{"1234h", 0x1234}, TCase{"screen+20", 0x1820}, TCase{"hl+2*8", 0x4010},
+                        TCase{"$C000", 0xC000}, TCase{"C000", 0xC000}, TCase{"100.", 100}, TCase{"10", 16},
+                        TCase{"nowhere", std::nullopt}, TCase{"", std::nullopt}, TCase{"1+", std::nullopt}})
     EXPECT_EQ(b.Session.Evaluate(c.Text), c.Value) << c.Text;
 
   EXPECT_TRUE(b.Session.SetRegister("de=screen"));
