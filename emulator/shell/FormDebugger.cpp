@@ -37,8 +37,6 @@ constexpr const char* kNotSupported = "Not supported yet - live for tomorrow!";
 constexpr const char* kSnapshotFilter = "Velmox Snapshots (*.SNA *.sna)";
 constexpr const char* kImageFilter =
     "MSX Disk/Cartridge Images (*.DSK *.ARJ *.ZIP *.ROM *.dsk *.arj *.zip *.rom)";
-constexpr const char* kEditFilter =
-    "Text/Asm Files (*.ASM *.TRN *.TXT *.ASC *.PYM *.asm *.trn *.txt *.asc *.pym)";
 constexpr const char* kAssembleFilter = "TRN/ASM Files (*.TRN *.ASM *.trn *.asm)";
 constexpr const char* kDisassembleFilter = "DIS Files (*.DIS *.dis)";
 constexpr const char* kSymbolFilter =
@@ -664,7 +662,7 @@ QString TfrmDebugger::FileFolder() const {
 }
 
 void TfrmDebugger::AskEditFile() {
-  const QString path = FContext.Dialogs.OpenFile(this, "Edit file...", FileFolder(), kEditFilter);
+  const QString path = FContext.Dialogs.OpenFile(this, "Edit file...", FileFolder(), TfrmEditor::kFilter);
   if (path.isEmpty()) return;
   FLastFolder = QFileInfo(path).absolutePath();
   EditFile(path);

@@ -30,6 +30,7 @@ TfrmEditor::TfrmEditor(IEditorHost& host, IUserDialogs& dialogs, QWidget* parent
   edText->installEventFilter(this);
   setCentralWidget(edText);
   QMenu* file = menuBar()->addMenu("&File");
+  acOpen = AddAction(file, "&Open...", "Ctrl+K, O", &TfrmEditor::AskOpen);
   acSave = AddAction(file, "&Save", "Ctrl+K, S", nullptr);
   connect(acSave, &QAction::triggered, this, [this] {
     QString error;
@@ -124,19 +125,32 @@ void TfrmEditor::GoToLine(int line) {
   edText->centerCursor();
 }
 
+bool TfrmEditor::MayLeave() {
+  if (!edText->document()->isModified()) return true;
+  const auto answer = QMessageBox::question(this, "Velmox Editor", "Save the changes to " + FPath + "?",
+                                            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+  QString error;
+  if (answer == QMessageBox::Cancel || (answer == QMessageBox::Save && !Save(&error))) {
+    if (!error.isEmpty()) Tell(error);
+    return false;
+  }
+  return true;
+}
+
 void TfrmEditor::closeEvent(QCloseEvent* event) {
-  if (edText->document()->isModified()) {
-    const auto answer = QMessageBox::question(this, "Velmox Editor", "Save the changes to " + FPath + "?",
-                                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
-    QString error;
-    if (answer == QMessageBox::Cancel || (answer == QMessageBox::Save && !Save(&error))) {
-      if (!error.isEmpty()) Tell(error);
-      event->ignore();
-      return;
-    }
+  if (!MayLeave()) {
+    event->ignore();
+    return;
   }
   emit Closing();
   event->accept();
+}
+
+void TfrmEditor::AskOpen() {
+  if (!MayLeave()) return;
+  const QString path = FDialogs.OpenFile(this, "Edit file...", QFileInfo(FPath).absolutePath(), kFilter);
+  QString error;
+  if (!path.isEmpty() && !Open(path, &error)) Tell(error);
 }
 
 // TAB puts blanks up to the next multiple of eight columns.

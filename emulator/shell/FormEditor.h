@@ -24,6 +24,8 @@ class TfrmEditor : public QMainWindow {
  public:
   static constexpr int kTabWidth = 8;
   static constexpr qint64 kMaxFileSize = 16 << 20;
+  static constexpr const char* kFilter =
+      "Text/Asm Files (*.ASM *.TRN *.TXT *.ASC *.PYM *.asm *.trn *.txt *.asc *.pym)";
 
   TfrmEditor(IEditorHost& host, IUserDialogs& dialogs, QWidget* parent = nullptr);
 
@@ -36,6 +38,7 @@ class TfrmEditor : public QMainWindow {
   QString BlockText() const;
 
   QPlainTextEdit* edText;
+  QAction* acOpen;
   QAction* acSave;
   QAction* acClose;
   QAction* acFind;
@@ -59,6 +62,9 @@ class TfrmEditor : public QMainWindow {
 
  private:
   QAction* AddAction(QMenu* menu, const QString& caption, const QString& keys, void (TfrmEditor::*slot)());
+  // False when the user keeps unsaved changes (cancelled, or the save failed).
+  bool MayLeave();
+  void AskOpen();
   bool HasBlock() const;
   void Find();
   void FindNext();

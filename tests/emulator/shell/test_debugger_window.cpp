@@ -484,6 +484,15 @@ TEST(DebuggerWindow, EditorBlocksTabsSearchAndRebuildAndRun) {
   ASSERT_TRUE(WaitForStop(b));
   EXPECT_EQ(b.Emulator.Machine.CPU.Regs.A(), 7);
   EXPECT_EQ(Pc(b), 0xC004);
+  // Another file from the editor's own menu.
+  const QString other = b.Dir.filePath("OTHER.ASM");
+  testsupport::writeFile(other, QByteArray(" nop\n\xE9\n"));  // not UTF-8: kept as Latin-1
+  b.Dialogs.Files = {other};
+  e->acOpen->trigger();
+  EXPECT_EQ(e->windowTitle(), "Velmox Editor - OTHER.ASM");
+  QString error;
+  ASSERT_TRUE(e->Save(&error)) << error.toStdString();
+  EXPECT_EQ(testsupport::readFile(other), QByteArray(" nop\n\xE9\n"));
   e->close();
 }
 
