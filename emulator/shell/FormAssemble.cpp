@@ -29,6 +29,9 @@ TfrmAssemble::TfrmAssemble(const QString& fileName, std::string source, TSourceA
   btnEdit->setObjectName("btnEdit");
   btnCancel = new QPushButton("Cancel", this);
   btnCancel->setObjectName("btnCancel");
+  // Enter closes (or cancels); the editor only on purpose.
+  btnEdit->setAutoDefault(false);
+  btnCancel->setDefault(true);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   buttons->addWidget(btnEdit);
