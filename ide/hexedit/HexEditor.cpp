@@ -390,6 +390,13 @@ int THexEditor::ContentWidth() const {
   return qCeil(CharLeft() + FBytesPerLine * CharWidth()) + kMargin;
 }
 
+QRectF THexEditor::CellRect(qint64 pos, bool charColumn) const {
+  const int column = int(pos % FBytesPerLine);
+  const qreal x = charColumn ? CharLeft() + column * CharWidth() : HexCellX(column);
+  const qreal y = HeaderHeight() + (pos / FBytesPerLine - TopRow()) * RowHeight();
+  return QRectF(x - horizontalScrollBar()->value(), y, (charColumn ? 1 : 2) * CharWidth(), RowHeight());
+}
+
 qint64 THexEditor::RowCount() const {
   return FData.Size() / FBytesPerLine + 1;
 }

@@ -119,6 +119,8 @@ class THexEditor : public QAbstractScrollArea {
   bool FocusFrame = true;
   THexColors Colors;
 
+  // Where a byte's cell is drawn in the viewport, in the hex or the character column.
+  QRectF CellRect(qint64 pos, bool charColumn) const;
   // Rows of data (with the row after the last byte, where typing appends).
   qint64 RowCount() const;
   qint64 TopRow() const;
