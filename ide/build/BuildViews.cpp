@@ -44,13 +44,15 @@ std::vector<TOutputPage> LastOutputPages(const TCompilerOutput& output) {
 
 QString ListingPathOf(const TOutputFile& record) {
   if (record.ShortName.isEmpty()) return QString();
-  return QFileInfo(record.Source).absolutePath() + u'/' + ChangeFileExt(record.ShortName, QStringLiteral(".lst"));
+  return QFileInfo(record.Source).absolutePath() + u'/' +
+         ChangeFileExt(record.ShortName, QStringLiteral(".lst"));
 }
 
 QString BinaryPathOf(const TOutputFile& record) {
   if (!record.Destination.isEmpty()) return record.Destination;
   if (record.ShortName.isEmpty()) return QString();
-  return QFileInfo(record.Source).absolutePath() + u'/' + ChangeFileExt(record.ShortName, QStringLiteral(".obj"));
+  return QFileInfo(record.Source).absolutePath() + u'/' +
+         ChangeFileExt(record.ShortName, QStringLiteral(".obj"));
 }
 
 }  // namespace korvane

@@ -39,7 +39,8 @@ void TfrmViewListFile::Reload() {
   setWindowTitle(QStringLiteral("List output for file: ") + FPath);
   QFile file(FPath);
   QString text;
-  if (QFileInfo(FPath).isFile() && QFileInfo(FPath).size() <= kMaxListingSize && file.open(QIODevice::ReadOnly))
+  if (QFileInfo(FPath).isFile() && QFileInfo(FPath).size() <= kMaxListingSize &&
+      file.open(QIODevice::ReadOnly))
     text = DecodeText8(file.readAll());
   else
     text = QStringLiteral("Could not read listfile (file: ") + FPath + QStringLiteral(")...");

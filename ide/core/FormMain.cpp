@@ -25,8 +25,8 @@
 #include <QUrl>
 
 #include "ide/base/ActionTable.h"
-#include "ide/base/KVNMDIForm.h"
 #include "ide/base/KVNDialogs.h"
+#include "ide/base/KVNMDIForm.h"
 #include "ide/base/TellTail.h"
 #include "ide/build/BuildCommands.h"
 #include "ide/core/ChildWindows.h"
@@ -224,7 +224,8 @@ void TfrmMain::RegisterCommands() {
 }
 
 TBuildViewContext TfrmMain::BuildViewContext() {
-  return {FCore.CompilerOutput, *this, *this, [this](const QString& path) { OpenHexFile(HexEditContext(), path); }};
+  return {FCore.CompilerOutput, *this, *this,
+          [this](const QString& path) { OpenHexFile(HexEditContext(), path); }};
 }
 
 THexEditContext TfrmMain::HexEditContext() {

@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "ide/base/ChildFrame.h"
-#include "ide/build/CompileDriver.h"
 #include "ide/build/BuildViewCommands.h"
+#include "ide/build/CompileDriver.h"
 #include "ide/editor/EditorHost.h"
 #include "ide/hexedit/FormHexEdit.h"
 #include "ide/projects/ProjectWorkspace.h"

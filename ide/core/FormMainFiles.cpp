@@ -370,7 +370,15 @@ void TfrmMain::RefreshLastOutput() {
 // --- child windows of every kind ---
 
 void TfrmMain::AddChildWindow(QWidget* child) {
-  AddChild(child);
+  QMdiSubWindow* sub = AddChild(child);
+  // A window the area's placement pushed partly out of sight starts cascaded instead.
+  const QRect area = mdiArea->viewport()->rect();
+  if (!area.contains(sub->geometry())) {
+    const int step = 24 * ((mdiArea->subWindowList().size() - 1) % 8);
+    sub->setGeometry(
+        QRect(QPoint(step, step),
+              sub->size().boundedTo(area.size() - QSize(step, step)).expandedTo(QSize(160, 80))));
+  }
   child->setFocus();
 }
 

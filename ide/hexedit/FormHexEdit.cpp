@@ -136,7 +136,8 @@ void TfrmHexEdit::CreateActions() {
        Qt::CTRL | Qt::Key_S},
       {&TfrmHexEdit::actnSaveAs, "actnHexSaveAs", "Save as...", "Save file as",
        "Saves the current file to disk with another name...", Qt::CTRL | Qt::SHIFT | Qt::Key_S},
-      {&TfrmHexEdit::actnUndo, "actnHexUndo", "Undo", "Undo", "Undo last change made...", Qt::CTRL | Qt::Key_Z},
+      {&TfrmHexEdit::actnUndo, "actnHexUndo", "Undo", "Undo", "Undo last change made...",
+       Qt::CTRL | Qt::Key_Z},
       {&TfrmHexEdit::actnCut, "actnHexCut", "Cut", "Cut", "Move selected bytes to clipboard...",
        Qt::CTRL | Qt::Key_X},
       {&TfrmHexEdit::actnCopy, "actnHexCopy", "Copy", "Copy", "Copy selected bytes to clipboard...",
@@ -145,8 +146,8 @@ void TfrmHexEdit::CreateActions() {
        Qt::CTRL | Qt::Key_V},
       {&TfrmHexEdit::actnPasteText, "actnHexPasteText", "Paste as text", "Paste as text",
        "Paste  data from clipboard as text...", Qt::CTRL | Qt::SHIFT | Qt::Key_V},
-      {&TfrmHexEdit::actnGoTo, "actnHexGoTo", "Go to...", "Go to position", "Go to a specific byte in the file...",
-       Qt::CTRL | Qt::Key_G},
+      {&TfrmHexEdit::actnGoTo, "actnHexGoTo", "Go to...", "Go to position",
+       "Go to a specific byte in the file...", Qt::CTRL | Qt::Key_G},
       {&TfrmHexEdit::actnJumpAmount, "actnHexJumpAmount", "Ammount: 256", "Jump ammount",
        "How far should the hex editor jump when jumped?", QKeySequence()},
       {&TfrmHexEdit::actnJumpForward, "actnHexJumpForward", "Jump forward", "Jump forward",
@@ -246,37 +247,43 @@ void TfrmHexEdit::CreateMenus() {
   mnEdit->addActions({actnCut, actnCopy, actnPaste, actnPasteText});
 
   mnView = mnHexEditor->addMenu(QStringLiteral("&View"));
-  RadioMenu(mnView, QStringLiteral("Line size"),
-            {{QStringLiteral("16 Bytes per line"), 16},
-             {QStringLiteral("32 Bytes per line"), 32},
-             {QStringLiteral("64 Bytes per line"), 64}},
-            [h] { return h->BytesPerLine(); }, [h](int v) { h->SetBytesPerLine(v); });
-  RadioMenu(mnView, QStringLiteral("Column width"),
-            {{QStringLiteral("1 Byte per column"), 1},
-             {QStringLiteral("2 Bytes per column"), 2},
-             {QStringLiteral("4 Bytes per column"), 4}},
-            [h] { return h->BytesPerColumn(); }, [h](int v) { h->SetBytesPerColumn(v); });
-  QMenu* caret = RadioMenu(mnView, QStringLiteral("Caret style"),
-                           {{QStringLiteral("Full block"), hcFullBlock},
-                            {QStringLiteral("Left line"), hcLeftLine},
-                            {QStringLiteral("Bottom line"), hcBottomLine}},
-                           [h] { return h->CaretStyle(); }, [h](int v) { h->SetCaretStyle(v); });
+  RadioMenu(
+      mnView, QStringLiteral("Line size"),
+      {{QStringLiteral("16 Bytes per line"), 16},
+       {QStringLiteral("32 Bytes per line"), 32},
+       {QStringLiteral("64 Bytes per line"), 64}},
+      [h] { return h->BytesPerLine(); }, [h](int v) { h->SetBytesPerLine(v); });
+  RadioMenu(
+      mnView, QStringLiteral("Column width"),
+      {{QStringLiteral("1 Byte per column"), 1},
+       {QStringLiteral("2 Bytes per column"), 2},
+       {QStringLiteral("4 Bytes per column"), 4}},
+      [h] { return h->BytesPerColumn(); }, [h](int v) { h->SetBytesPerColumn(v); });
+  QMenu* caret = RadioMenu(
+      mnView, QStringLiteral("Caret style"),
+      {{QStringLiteral("Full block"), hcFullBlock},
+       {QStringLiteral("Left line"), hcLeftLine},
+       {QStringLiteral("Bottom line"), hcBottomLine}},
+      [h] { return h->CaretStyle(); }, [h](int v) { h->SetCaretStyle(v); });
   caret->addSeparator();
-  ToggleEntry(caret, QStringLiteral("Auto"), [h] { return h->AutoCaret(); }, [h](bool on) { h->SetAutoCaret(on); });
-  RadioMenu(mnView, QStringLiteral("Offset display"),
-            {{QStringLiteral("Hex"), hoHex},
-             {QStringLiteral("Dec"), hoDec},
-             {QStringLiteral("Octal"), hoOctal},
-             {QStringLiteral("None"), hoNone}},
-            [h] { return h->OffsetDisplay(); }, [h](int v) { h->SetOffsetDisplay(v); });
+  ToggleEntry(
+      caret, QStringLiteral("Auto"), [h] { return h->AutoCaret(); }, [h](bool on) { h->SetAutoCaret(on); });
+  RadioMenu(
+      mnView, QStringLiteral("Offset display"),
+      {{QStringLiteral("Hex"), hoHex},
+       {QStringLiteral("Dec"), hoDec},
+       {QStringLiteral("Octal"), hoOctal},
+       {QStringLiteral("None"), hoNone}},
+      [h] { return h->OffsetDisplay(); }, [h](int v) { h->SetOffsetDisplay(v); });
   mnView->addSeparator();
-  RadioMenu(mnView, QStringLiteral("Translation"),
-            {{QStringLiteral("Ansi"), htAnsi},
-             {QStringLiteral("ASCII 7 Bit"), htAscii7Bit},
-             {QStringLiteral("DOS 8 Bit"), htDos8Bit},
-             {QStringLiteral("Mac"), htMac},
-             {QStringLiteral("IBM EBCDIC CP 38"), htEbcdic}},
-            [h] { return h->Translation(); }, [h](int v) { h->SetTranslation(v); });
+  RadioMenu(
+      mnView, QStringLiteral("Translation"),
+      {{QStringLiteral("Ansi"), htAnsi},
+       {QStringLiteral("ASCII 7 Bit"), htAscii7Bit},
+       {QStringLiteral("DOS 8 Bit"), htDos8Bit},
+       {QStringLiteral("Mac"), htMac},
+       {QStringLiteral("IBM EBCDIC CP 38"), htEbcdic}},
+      [h] { return h->Translation(); }, [h](int v) { h->SetTranslation(v); });
   mnView->addSeparator();
   QAction* font = mnView->addAction(QStringLiteral("Set Font..."));
   font->setObjectName(QStringLiteral("mntmHexSetFont"));
@@ -286,18 +293,24 @@ void TfrmHexEdit::CreateMenus() {
     if (ok) HexEditor->SetEditorFont(chosen);
   });
   mnView->addSeparator();
-  ToggleEntry(mnView, QStringLiteral("Grid"), [h] { return h->GridLines(); }, [h](bool on) { h->SetGridLines(on); });
-  ToggleEntry(mnView, QStringLiteral("Show markers"), [h] { return h->ShowMarkers(); },
-              [h](bool on) { h->SetShowMarkers(on); });
-  ToggleEntry(mnView, QStringLiteral("Swap Nibbles"), [h] { return h->SwapNibbles(); },
-              [h](bool on) { h->SetSwapNibbles(on); });
-  ToggleEntry(mnView, QStringLiteral("Mask Whitespaces"), [h] { return h->MaskWhiteSpace(); },
-              [h](bool on) { h->SetMaskWhiteSpace(on); });
-  ToggleEntry(mnView, QStringLiteral("Fixed File size"), [h] { return h->LockedSize(); },
-              [h](bool on) { h->SetLockedSize(on); });
+  ToggleEntry(
+      mnView, QStringLiteral("Grid"), [h] { return h->GridLines(); }, [h](bool on) { h->SetGridLines(on); });
+  ToggleEntry(
+      mnView, QStringLiteral("Show markers"), [h] { return h->ShowMarkers(); },
+      [h](bool on) { h->SetShowMarkers(on); });
+  ToggleEntry(
+      mnView, QStringLiteral("Swap Nibbles"), [h] { return h->SwapNibbles(); },
+      [h](bool on) { h->SetSwapNibbles(on); });
+  ToggleEntry(
+      mnView, QStringLiteral("Mask Whitespaces"), [h] { return h->MaskWhiteSpace(); },
+      [h](bool on) { h->SetMaskWhiteSpace(on); });
+  ToggleEntry(
+      mnView, QStringLiteral("Fixed File size"), [h] { return h->LockedSize(); },
+      [h](bool on) { h->SetLockedSize(on); });
   // Read-only can only be switched on.
-  ToggleEntry(mnView, QStringLiteral("ReadOnly"), [h] { return h->ReadOnlyFile(); },
-              [h](bool) { h->SetReadOnlyFile(); });
+  ToggleEntry(
+      mnView, QStringLiteral("ReadOnly"), [h] { return h->ReadOnlyFile(); },
+      [h](bool) { h->SetReadOnlyFile(); });
 
   mnSearch = mnHexEditor->addMenu(QStringLiteral("Search"));
   mnSearch->addActions({actnFind, actnFindNext});
@@ -416,9 +429,8 @@ bool TfrmHexEdit::LoadFile(const QString& path) {
 }
 
 void TfrmHexEdit::Reload() {
-  if (HexEditor->Modified() &&
-      AskConfirmation(QStringLiteral("Changes not saved, reopen?"), QMessageBox::Yes | QMessageBox::No, this) !=
-          QMessageBox::Yes)
+  if (HexEditor->Modified() && AskConfirmation(QStringLiteral("Changes not saved, reopen?"),
+                                               QMessageBox::Yes | QMessageBox::No, this) != QMessageBox::Yes)
     return;
   LoadFile(FFileName);
 }
@@ -551,8 +563,8 @@ void TfrmHexEdit::Find() {
   if (search.Bytes.isEmpty()) return;
   state.SearchBytes = search.Bytes;
   state.IgnoreCase = search.IgnoreCase;
-  const qint64 at = HexEditor->Find(state.SearchBytes, HexEditor->CursorPos(), HexEditor->DataSize(),
-                                    state.IgnoreCase);
+  const qint64 at =
+      HexEditor->Find(state.SearchBytes, HexEditor->CursorPos(), HexEditor->DataSize(), state.IgnoreCase);
   if (at >= 0)
     SelectMatch(at);
   else

@@ -35,8 +35,9 @@ THexEditor::THexEditor(QWidget* parent) : QAbstractScrollArea(parent) {
   f.setStyleHint(QFont::Monospace);
   SetEditorFont(f);
   const QPalette pal = palette();
-  Colors = {pal.color(QPalette::Base), QColor(128, 0, 0), Qt::white, QColor(255, 255, 196), Qt::black,
-            Qt::black,                 QColor(128, 0, 0), Qt::blue,  QColor(0, 0, 128)};
+  Colors = {pal.color(QPalette::Base), QColor(128, 0, 0), Qt::white,
+            QColor(255, 255, 196),     Qt::black,         Qt::black,
+            QColor(128, 0, 0),         Qt::blue,          QColor(0, 0, 128)};
   CreateEmptyFile(QString());
 }
 
@@ -437,7 +438,8 @@ void THexEditor::EnsureCursorVisible() {
 
 THexEditor::THit THexEditor::HitTest(const QPoint& point) const {
   const qreal x = point.x() + horizontalScrollBar()->value();
-  const qint64 row = std::clamp<qint64>(TopRow() + (point.y() - HeaderHeight()) / RowHeight(), 0, RowCount() - 1);
+  const qint64 row =
+      std::clamp<qint64>(TopRow() + (point.y() - HeaderHeight()) / RowHeight(), 0, RowCount() - 1);
   const qreal cw = CharWidth();
   THit hit{0, x >= CharLeft() - cw / 2, 0};
   int column = 0;
@@ -627,7 +629,8 @@ void THexEditor::paintEvent(QPaintEvent*) {
   if (FGrid) {
     p.setPen(QColor(220, 220, 220));
     const int right = ContentWidth();
-    for (int r = 0; r <= rows; ++r) p.drawLine(0, HeaderHeight() + r * rh - 1, right, HeaderHeight() + r * rh - 1);
+    for (int r = 0; r <= rows; ++r)
+      p.drawLine(0, HeaderHeight() + r * rh - 1, right, HeaderHeight() + r * rh - 1);
     for (int c = FBytesPerColumn; c < FBytesPerLine; c += FBytesPerColumn) {
       const qreal x = HexCellX(c) - CharWidth() / 2;
       p.drawLine(QPointF(x, 0), QPointF(x, viewport()->height()));
@@ -689,7 +692,7 @@ void THexEditor::PaintRow(QPainter& p, qint64 row, int y, const uint8_t* bytes, 
   // takes a handful of text draws instead of one per byte.
   const bool fixedPitch = QFontInfo(font()).fixedPitch();
   enum { kOdd, kEven, kPlain, kCursor, kChanged, kSelected, kKinds };
-  const QColor inks[kKinds] = {Colors.OddColumn, Colors.EvenColumn, plainText,
+  const QColor inks[kKinds] = {Colors.OddColumn,  Colors.EvenColumn,  plainText,
                                Colors.CursorText, Colors.ChangedText, selText};
   const int hexChars = (FBytesPerLine * 2 + FBytesPerLine / FBytesPerColumn);
   QString hexLines[kKinds], charLines[kKinds];
@@ -743,7 +746,8 @@ void THexEditor::PaintRow(QPainter& p, qint64 row, int y, const uint8_t* bytes, 
     for (int i = 0; i < hexChars; ++i)
       if (hexLines[k][i] != u' ') p.drawText(QPointF(HexLeft() + i * cw, baseline), QString(hexLines[k][i]));
     for (int i = 0; i < FBytesPerLine; ++i)
-      if (charLines[k][i] != u' ') p.drawText(QPointF(CharLeft() + i * cw, baseline), QString(charLines[k][i]));
+      if (charLines[k][i] != u' ')
+        p.drawText(QPointF(CharLeft() + i * cw, baseline), QString(charLines[k][i]));
   }
   if (FCursor / FBytesPerLine == row) {
     const int column = int(FCursor % FBytesPerLine);

@@ -62,7 +62,7 @@ int OffsetDigits(qint64 size, int display);
 QString OffsetText(qint64 offset, int display, int digits);
 
 // Status line panels.
-QString PositionPanelText(qint64 position);          // "Pos : 26 (0x001A)"
+QString PositionPanelText(qint64 position);           // "Pos : 26 (0x001A)"
 QString SelectionPanelText(qint64 low, qint64 high);  // "Sel : 2 - 5"; empty when low < 0
 QString SizePanelText(qint64 size);                   // "Size : 100"
 

@@ -36,7 +36,12 @@ TEST(BuildViews, OutputPagesListingAndBinaryOfEachRecord) {
   TOutputFile& made = output.Files[0];
   made = {"/src/game.asm", "game.asm", "/out/game.rom", "banner\r\ntasm: Number of errors = 0\r\n", 0, 1, {}};
   TOutputFile& failed = output.Files[1];
-  failed = {"/src/util.asm", "util.asm", "/ro/util.bin", "tasm: Number of errors = 0\r\n", 1, 0,
+  failed = {"/src/util.asm",
+            "util.asm",
+            "/ro/util.bin",
+            "tasm: Number of errors = 0\r\n",
+            1,
+            0,
             "Could not write destination file! (/ro/util.bin)"};
   TOutputFile& unreached = output.Files[2];
   unreached = {"/src/late.asm", "", "", "Not compiled (compilation cancelled?)\r\n", 1, -1, {}};

@@ -21,8 +21,8 @@
 #include <QToolButton>
 
 #include "CoreFixture.h"
-#include "MainWindowFixture.h"
 #include "FileDialogAnswerer.h"
+#include "MainWindowFixture.h"
 #include "MessageBoxAnswerer.h"
 #include "TestSupport.h"
 #include "WaitFor.h"

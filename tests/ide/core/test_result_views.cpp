@@ -17,9 +17,9 @@
 #include "ide/build/FormLastOutput.h"
 #include "ide/build/FormViewListFile.h"
 #include "ide/build/LineTipListBox.h"
+#include "ide/editor/EditControl.h"
 #include "ide/hexedit/FormHexEdit.h"
 #include "ide/hexedit/HexEditor.h"
-#include "ide/editor/EditControl.h"
 #include "tests/ide/editor/QStringPrint.h"
 
 using testsupport::readFile;

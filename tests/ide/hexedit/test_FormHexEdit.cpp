@@ -15,7 +15,6 @@
 #include <optional>
 
 #include "TestSupport.h"
-#include "tests/ide/editor/QStringPrint.h"
 #include "ide/base/ChildFrame.h"
 #include "ide/hexedit/FormHexEdit.h"
 #include "ide/hexedit/HexEditCommands.h"
@@ -23,6 +22,7 @@
 #include "ide/hexedit/HexFormat.h"
 #include "tests/ide/core/FileDialogAnswerer.h"
 #include "tests/ide/core/MessageBoxAnswerer.h"
+#include "tests/ide/editor/QStringPrint.h"
 
 using namespace korvane;
 using testsupport::readFile;
@@ -126,7 +126,9 @@ TEST_F(HexEditWindowTest, TypingUndoRedoAndSaveGiveTheExactBytes) {
   Type(w, "q");
   Key(w, Qt::Key_End, Qt::ControlModifier);
   Type(w, "e");  // an insert at the end grows the data
-  EXPECT_EQ(Data(w), QByteArray("ABzq\x03" "e", 6));
+  EXPECT_EQ(Data(w), QByteArray("ABzq\x03"
+                                "e",
+                                6));
   EXPECT_EQ(Panels(w)[4], "INS");
   EXPECT_TRUE(w->actnSave->isEnabled());
 
@@ -449,5 +451,6 @@ TEST_F(HexEditWindowTest, ClosingChangedDataAsksFirst) {
   }
   MessageBoxAnswerer boxes({QMessageBox::Yes});
   EXPECT_TRUE(sub->close());
-  EXPECT_EQ(readFile(path), QByteArray("\xFF" "bc"));
+  EXPECT_EQ(readFile(path), QByteArray("\xFF"
+                                       "bc"));
 }

@@ -99,7 +99,9 @@ TEST(HexData, SaveWritesTheExactBytesKeepsABackupAndClearsChangedMarks) {
   EXPECT_EQ(QByteArray(reinterpret_cast<char*>(changed), 8), QByteArray("\1\1\0\1\1\1\0\0", 8));
 
   ASSERT_TRUE(data.SaveFile(path, nullptr, dir.filePath("game.bak")));
-  EXPECT_EQ(readFile(path), QByteArray("\x00\xFF" "AxyzDEF", 9));
+  EXPECT_EQ(readFile(path), QByteArray("\x00\xFF"
+                                       "AxyzDEF",
+                                       9));
   EXPECT_EQ(readFile(dir.filePath("game.bak")), QByteArray("ABCDEF"));
   EXPECT_FALSE(data.Modified());
   data.Read(0, 8, bytes, changed);

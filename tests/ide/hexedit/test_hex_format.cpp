@@ -32,7 +32,7 @@ TEST(HexFormat, ClipboardTextsBothWays) {
   EXPECT_EQ(BytesToHexText(QByteArray("\x0A\xFF", 2)), "0AFF");
   EXPECT_EQ(HexTextToBytes("7f-80"), QByteArray("\x7F\x80"));
   EXPECT_EQ(HexTextToBytes("0aFf 1"), QByteArray("\x0A\xFF"));  // the unpaired digit is dropped
-  EXPECT_TRUE(HexTextToBytes("no digits").isEmpty());  // a lone "d"
+  EXPECT_TRUE(HexTextToBytes("no digits").isEmpty());           // a lone "d"
 }
 
 TEST(HexFormat, GoToPromptAnswers) {
@@ -49,8 +49,8 @@ TEST(HexFormat, TranslationsShowAndTypeTheirCharacters) {
     uint8_t Byte;
     char16_t Char;
   } cases[] = {
-      {htAnsi, 0x41, u'A'},   {htAnsi, 0x80, u'\u20AC'},   {htDos8Bit, 0x81, u'\u00FC'},
-      {htMac, 0x80, u'\u00C4'}, {htEbcdic, 0xC1, u'A'},    {htEbcdic, 0x81, u'a'},
+      {htAnsi, 0x41, u'A'},      {htAnsi, 0x80, u'\u20AC'}, {htDos8Bit, 0x81, u'\u00FC'},
+      {htMac, 0x80, u'\u00C4'},  {htEbcdic, 0xC1, u'A'},    {htEbcdic, 0x81, u'a'},
       {htAscii7Bit, 0x41, u'A'},
   };
   for (const auto& c : cases) {
