@@ -25,30 +25,29 @@ QList<TWindow*> OpenWindows(const IChildFrame& frame) {
   return windows;
 }
 
+// The one window of its kind: brought to the front, or made and added.
+template <class TWindow>
+TWindow* ShowSingleWindow(IChildFrame& frame, const std::function<TWindow*()>& make) {
+  const QList<TWindow*> open = OpenWindows<TWindow>(frame);
+  if (!open.isEmpty()) {
+    frame.ShowChildWindow(open.first());
+    return open.first();
+  }
+  TWindow* window = make();
+  frame.AddChildWindow(window);
+  return window;
+}
+
 }  // namespace
 
 TfrmErrorList* ShowErrorList(const TBuildViewContext& context) {
-  const QList<TfrmErrorList*> open = OpenWindows<TfrmErrorList>(context.Frame);
-  TfrmErrorList* window = open.isEmpty() ? nullptr : open.first();
-  if (window) {
-    context.Frame.ShowChildWindow(window);
-  } else {
-    window = new TfrmErrorList(context);
-    context.Frame.AddChildWindow(window);
-  }
+  auto* window = ShowSingleWindow<TfrmErrorList>(context.Frame, [&] { return new TfrmErrorList(context); });
   window->Fill();
   return window;
 }
 
 TfrmOutput* ShowLastOutput(const TBuildViewContext& context) {
-  const QList<TfrmOutput*> open = OpenWindows<TfrmOutput>(context.Frame);
-  TfrmOutput* window = open.isEmpty() ? nullptr : open.first();
-  if (window) {
-    context.Frame.ShowChildWindow(window);
-  } else {
-    window = new TfrmOutput();
-    context.Frame.AddChildWindow(window);
-  }
+  auto* window = ShowSingleWindow<TfrmOutput>(context.Frame, [] { return new TfrmOutput(); });
   window->Fill(context.Output);
   return window;
 }

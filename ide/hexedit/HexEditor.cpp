@@ -95,12 +95,16 @@ qint64 THexEditor::SelCount() const {
 bool THexEditor::Seek(qint64 pos, bool relative) {
   const qint64 target = relative ? FCursor + pos : pos;
   if (target < 0 || target > FData.Size()) return false;
+  PlaceCursor(target, false);
+  return true;
+}
+
+void THexEditor::PlaceCursor(qint64 pos, bool contentChanged) {
+  FCursor = std::clamp<qint64>(pos, 0, FData.Size());
   FAnchor = -1;
   FNibble = 0;
-  FCursor = target;
   EnsureCursorVisible();
-  Changed();
-  return true;
+  Changed(contentChanged);
 }
 
 void THexEditor::Select(qint64 low, qint64 high) {
@@ -147,11 +151,7 @@ void THexEditor::DeleteSelection() {
   if (!CanResize() || SelCount() == 0) return;
   const qint64 low = SelStart();
   Edit(low, SelCount(), QByteArray());
-  FCursor = low;
-  FAnchor = -1;
-  FNibble = 0;
-  EnsureCursorVisible();
-  Changed(true);
+  PlaceCursor(low, true);
 }
 
 void THexEditor::InsertBytes(const QByteArray& bytes) {
@@ -166,31 +166,17 @@ void THexEditor::InsertBytes(const QByteArray& bytes) {
   } else {
     Edit(at, SelCount(), bytes);
   }
-  FCursor = end;
-  FAnchor = -1;
-  FNibble = 0;
-  EnsureCursorVisible();
-  Changed(true);
+  PlaceCursor(end, true);
 }
 
 void THexEditor::Undo() {
   const qint64 pos = FData.Undo();
-  if (pos < 0) return;
-  FCursor = std::min(pos, FData.Size());
-  FAnchor = -1;
-  FNibble = 0;
-  EnsureCursorVisible();
-  Changed(true);
+  if (pos >= 0) PlaceCursor(pos, true);
 }
 
 void THexEditor::Redo() {
   const qint64 pos = FData.Redo();
-  if (pos < 0) return;
-  FCursor = std::min(pos, FData.Size());
-  FAnchor = -1;
-  FNibble = 0;
-  EnsureCursorVisible();
-  Changed(true);
+  if (pos >= 0) PlaceCursor(pos, true);
 }
 
 qint64 THexEditor::Find(const QByteArray& bytes, qint64 from, qint64 to, bool ignoreCase) const {
@@ -255,10 +241,7 @@ void THexEditor::EraseKey(bool backwards) {
   const qint64 at = backwards ? FCursor - 1 : FCursor;
   if (at < 0 || at >= FData.Size()) return;
   Edit(at, 1, QByteArray());
-  FCursor = at;
-  FNibble = 0;
-  EnsureCursorVisible();
-  Changed(true);
+  PlaceCursor(at, true);
 }
 
 // --- modes ---

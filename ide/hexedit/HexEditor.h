@@ -150,6 +150,8 @@ class THexEditor : public QAbstractScrollArea {
   void UpdateScrollBars();
   void EnsureCursorVisible();
   void MoveCursor(qint64 pos, bool extend);
+  // The cursor at pos (clipped), no selection, the next digit the byte's first.
+  void PlaceCursor(qint64 pos, bool contentChanged);
   bool KeyMovement(QKeyEvent* event);
   void TypeOverSelection();
   bool TypeHexDigit(int digit);
