@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ide/build/BuildViews.h"
+#include "ide/build/LineTipListBox.h"
 
 using namespace korvane;
 
@@ -61,4 +62,16 @@ TEST(BuildViews, OutputPagesListingAndBinaryOfEachRecord) {
   made.Destination.clear();  // in no project: the object file stays beside the source
   EXPECT_EQ(BinaryPathOf(made), "/src/game.obj");
   EXPECT_EQ(BinaryPathOf(unreached), "");
+}
+
+TEST(BuildViews, OnlyLinesWiderThanTheirListShowATooltip) {
+  TLineTipListBox list;
+  list.resize(200, 100);
+  list.addItems({"short", QString(200, u'x')});
+  list.show();
+  const QRect shortLine = list.visualItemRect(list.item(0));
+  const QRect longLine = list.visualItemRect(list.item(1));
+  EXPECT_EQ(list.LineTipAt(shortLine.center()), "");
+  EXPECT_EQ(list.LineTipAt(longLine.center()), QString(200, u'x'));
+  EXPECT_EQ(list.LineTipAt(QPoint(5, 95)), "");  // below the lines
 }

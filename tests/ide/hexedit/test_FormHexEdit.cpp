@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <deque>
 #include <optional>
 
@@ -453,4 +454,60 @@ TEST_F(HexEditWindowTest, ClosingChangedDataAsksFirst) {
   EXPECT_TRUE(sub->close());
   EXPECT_EQ(readFile(path), QByteArray("\xFF"
                                        "bc"));
+}
+
+TEST_F(HexEditWindowTest, CommandsCarryTheirCaptionsHintsKeysAndPlaces) {
+  TfrmHexEdit* w = NewHexEditor(Context());
+  const struct {
+    QAction* Action;
+    const char* Caption;
+    const char* Tip;
+    const char* Hint;
+    const char* Key;
+  } cases[] = {
+      {w->actnOpen, "Open...", "Open file", "Opens an existing file to edit with the hex editor...",
+       "Ctrl+O"},
+      {w->actnSave, "Save", "Save file", "Save the current file to disk...", "Ctrl+S"},
+      {w->actnSaveAs, "Save as...", "Save file as", "Saves the current file to disk with another name...",
+       "Ctrl+Shift+S"},
+      {w->actnUndo, "Undo", "Undo", "Undo last change made...", "Ctrl+Z"},
+      {w->actnCut, "Cut", "Cut", "Move selected bytes to clipboard...", "Ctrl+X"},
+      {w->actnCopy, "Copy", "Copy", "Copy selected bytes to clipboard...", "Ctrl+C"},
+      {w->actnPaste, "Paste", "Paste", "Paste data from clipboard as binary...", "Ctrl+V"},
+      {w->actnPasteText, "Paste as text", "Paste as text", "Paste  data from clipboard as text...",
+       "Ctrl+Shift+V"},
+      {w->actnGoTo, "Go to...", "Go to position", "Go to a specific byte in the file...", "Ctrl+G"},
+      {w->actnJumpAmount, "Ammount: 256", "Jump ammount", "How far should the hex editor jump when jumped?",
+       ""},
+      {w->actnJumpForward, "Jump forward", "Jump forward",
+       "Jumps forward in the file with the given ammount...", "Ctrl+J"},
+      {w->actnJumpBackwards, "Jump backwards", "Jump backwards", "", "Ctrl+Shift+J"},
+      {w->actnFind, "Find...", "Find", "Find specific text or bytes in the file...", "Ctrl+F"},
+      {w->actnFindNext, "Find next", "Find next", "Find next occurence...", "F3"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.Action->text(), c.Caption);
+    EXPECT_EQ(c.Action->toolTip(), c.Tip) << c.Caption;  // no tip of its own shows the caption
+    EXPECT_EQ(c.Action->statusTip(), c.Hint) << c.Caption;
+    EXPECT_EQ(c.Action->shortcut().toString(), c.Key) << c.Caption;
+  }
+  auto texts = [](QWidget* menu) {
+    QStringList list;
+    for (QAction* a : menu->actions()) list << (a->isSeparator() ? "-" : a->text());
+    return list;
+  };
+  EXPECT_EQ(texts(w->mnHexEditor), QStringList({"File", "Edit", "&View", "Search"}));
+  EXPECT_EQ(w->mnHexEditor->title(), "Hex Editor");
+  EXPECT_EQ(texts(w->mnFile), QStringList({"New", "Open...", "-", "Save", "Save as..."}));
+  EXPECT_EQ(texts(w->mnEdit), QStringList({"Undo", "-", "Cut", "Copy", "Paste", "Paste as text"}));
+  EXPECT_EQ(texts(w->mnView),
+            QStringList({"Line size", "Column width", "Caret style", "Offset display", "-", "Translation",
+                         "-", "Set Font...", "-", "Grid", "Show markers", "Swap Nibbles", "Mask Whitespaces",
+                         "Fixed File size", "ReadOnly"}));
+  EXPECT_EQ(texts(w->mnSearch), QStringList({"Find...", "Find next", "-", "Jump", "Go to..."}));
+  EXPECT_EQ(texts(w->tlbrHex),
+            QStringList({"Open...", "Save", "Undo", "Copy", "Cut", "Paste", "Paste as text", "Go to...",
+                         "Jump backwards", "Jump forward", "Find...", "Find next"}));
+  const int widths[] = {120, 150, 30, 30, 38};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(w->StatusPanels[size_t(i)]->width(), widths[i]);
 }
