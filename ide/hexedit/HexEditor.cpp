@@ -45,25 +45,20 @@ THexEditor::THexEditor(QWidget* parent) : QAbstractScrollArea(parent) {
 
 void THexEditor::CreateEmptyFile(const QString& name) {
   FData.Clear();
-  FFileName = name;
-  FCursor = 0;
-  FAnchor = -1;
-  FNibble = 0;
-  FReadOnlyFile = false;
-  verticalScrollBar()->setValue(0);
-  Changed(true);
+  NewContent(name);
 }
 
 bool THexEditor::LoadFromFile(const QString& path, QString* error) {
   if (!FData.LoadFile(path, error)) return false;
-  FFileName = path;
-  FCursor = 0;
-  FAnchor = -1;
-  FNibble = 0;
+  NewContent(path);
+  return true;
+}
+
+void THexEditor::NewContent(const QString& name) {
+  FFileName = name;
   FReadOnlyFile = false;
   verticalScrollBar()->setValue(0);
-  Changed(true);
-  return true;
+  PlaceCursor(0, true);
 }
 
 bool THexEditor::SaveToFile(const QString& path, QString* error) {

@@ -147,6 +147,8 @@ class THexEditor : public QAbstractScrollArea {
     int Nibble;
   };
   void Changed(bool contentChanged = false);
+  // A file or empty data came in: named so, writable, the cursor at its start.
+  void NewContent(const QString& name);
   void UpdateScrollBars();
   void EnsureCursorVisible();
   void MoveCursor(qint64 pos, bool extend);
