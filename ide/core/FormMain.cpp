@@ -26,6 +26,7 @@
 
 #include "ide/base/ActionTable.h"
 #include "ide/base/KVNDialogs.h"
+#include "ide/base/KVNMDIForm.h"
 #include "ide/base/TellTail.h"
 #include "ide/build/BuildCommands.h"
 #include "ide/core/ChildWindows.h"
@@ -44,6 +45,7 @@
 #include "ide/core/SideBarMenu.h"
 #include "ide/editor/EditorCommands.h"
 #include "ide/editor/FormEditChild.h"
+#include "ide/hexedit/HexEditCommands.h"
 #include "ide/projects/ProjectCommands.h"
 
 namespace korvane {
@@ -217,6 +219,17 @@ void TfrmMain::RegisterCommands() {
                            },
                            [this](const QString& path) { return OpenFile(path) != nullptr; }, FDialogFolder});
   RegisterBuildCommands(*FActions, {FCore.BuildContext(), *this, *this, this});
+  RegisterBuildViewCommands(*FActions, BuildViewContext());
+  RegisterHexEditCommands(*FActions, HexEditContext());
+}
+
+TBuildViewContext TfrmMain::BuildViewContext() {
+  return {FCore.CompilerOutput, *this, *this,
+          [this](const QString& path) { OpenHexFile(HexEditContext(), path); }};
+}
+
+THexEditContext TfrmMain::HexEditContext() {
+  return {FCore.HexFind, *this};
 }
 
 void TfrmMain::CreateMenus() {
@@ -423,7 +436,12 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* e) {
       auto* key = static_cast<QKeyEvent*>(e);
       int code = key->key() == Qt::Key_Enter ? int(Qt::Key_Return) : key->key();
       const int combined = int(key->modifiers() & ~Qt::KeypadModifier) | code;
-      if (QAction* a = FActions->WindowKeyAction(combined); a && a->isEnabled()) {
+      // A child window's own command of that key goes first (the hex editor's Ctrl+O).
+      QMdiSubWindow* sub = mdiArea->currentSubWindow();
+      auto* child = sub ? qobject_cast<TKVNMDIForm*>(sub->widget()) : nullptr;
+      QAction* a = child && child->isAncestorOf(w) ? child->KeyAction(combined) : nullptr;
+      if (!a) a = FActions->WindowKeyAction(combined);
+      if (a && a->isEnabled()) {
         e->accept();
         if (e->type() == QEvent::KeyPress) a->trigger();
         return true;
@@ -479,6 +497,17 @@ void TfrmMain::UpdateStatusBar() {
     StatusPanels[4]->setText(state);
   }
   if (ChildWindows) ChildWindows->IdleUpdate();
+  SyncMergedMenu();
+}
+
+void TfrmMain::SyncMergedMenu() {
+  QMdiSubWindow* sub = mdiArea->currentSubWindow();
+  auto* child = sub ? qobject_cast<TKVNMDIForm*>(sub->widget()) : nullptr;
+  QMenu* menu = child ? child->MergedMenu() : nullptr;
+  if (menu == FMergedMenu) return;
+  if (FMergedMenu) menuBar()->removeAction(FMergedMenu->menuAction());
+  FMergedMenu = menu;
+  if (menu) menuBar()->insertMenu(mnWindow->menuAction(), menu);
 }
 
 void TfrmMain::ShowPanelStatus(const QString& text) {
@@ -719,7 +748,7 @@ void TfrmMain::closeEvent(QCloseEvent* e) {
     return;
   }
   // A playing media player starts its fade-out here.
-  if (!CloseAllOpenFiles()) {
+  if (!CloseAllOpenFiles() || !CloseOtherChildren()) {
     e->ignore();
     return;
   }

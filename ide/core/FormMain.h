@@ -10,8 +10,11 @@
 #include <functional>
 #include <memory>
 
+#include "ide/base/ChildFrame.h"
+#include "ide/build/BuildViewCommands.h"
 #include "ide/build/CompileDriver.h"
 #include "ide/editor/EditorHost.h"
+#include "ide/hexedit/FormHexEdit.h"
 #include "ide/projects/ProjectWorkspace.h"
 
 class QAction;
@@ -35,7 +38,11 @@ class TFileDrops;
 class TKVNCore;
 class TMainActions;
 
-class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHost, public IEditorHost {
+class TfrmMain : public QMainWindow,
+                 public IProjectWorkspace,
+                 public ICompileHost,
+                 public IEditorHost,
+                 public IChildFrame {
   Q_OBJECT
  public:
   // core: the whole-run objects, owned by the program entry. tellTail: the single-instance
@@ -217,6 +224,15 @@ class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHo
   void RefreshLastOutput() override;
   void ShowCompileResult(TCompileResult result) override;
 
+  // IChildFrame
+  void AddChildWindow(QWidget* child) override;
+  void ShowChildWindow(QWidget* child) override;
+  QList<QWidget*> ChildWidgets() const override;
+
+  // What the views of the last compile and the hex editor windows work with.
+  TBuildViewContext BuildViewContext();
+  THexEditContext HexEditContext();
+
  protected:
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -240,6 +256,10 @@ class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHo
   // A docking message in the last panel; the caret position in the first.
   void ShowPanelStatus(const QString& text);
   void ShowPositionText(const QString& text);
+  // The active child's own menu (see TKVNMDIForm::MergedMenu) stands in the menu bar.
+  void SyncMergedMenu();
+  // Closes the windows that are no editors, each asking about unsaved work; false when one stays.
+  bool CloseOtherChildren();
   QMdiSubWindow* AddChild(QWidget* child);
 
   TKVNCore& FCore;
@@ -255,6 +275,7 @@ class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHo
   QList<QPair<TfrmEditChild*, int>> FPendingStates;
   TPlaylistState FPlaylist;
   QPointer<TfrmHelp> FHelp;
+  QPointer<QMenu> FMergedMenu;
   QStringList FLockLeds[3];
   QFont FStatusFont;
   QString FStatusState;  // the editor state last written to the last panel

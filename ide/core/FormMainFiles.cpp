@@ -354,12 +354,55 @@ void TfrmMain::FileCompiled(const QString& source, const QString& listingPath, b
     }
 }
 
-// The list-file viewers, the error list and the output window join the frame with the
-// windows that show the compiler output; until then there is nothing to refresh.
-void TfrmMain::ReloadListFileViewers(const QString&) {}
-void TfrmMain::ShowListFile(const QString&) {}
-void TfrmMain::RefreshErrorList() {}
-void TfrmMain::RefreshLastOutput() {}
+void TfrmMain::ReloadListFileViewers(const QString& listingPath) {
+  korvane::ReloadListFileViewers(BuildViewContext(), listingPath);
+}
+void TfrmMain::ShowListFile(const QString& listingPath) {
+  korvane::ShowListFile(BuildViewContext(), listingPath);
+}
+void TfrmMain::RefreshErrorList() {
+  korvane::RefreshErrorList(BuildViewContext());
+}
+void TfrmMain::RefreshLastOutput() {
+  korvane::RefreshLastOutput(BuildViewContext());
+}
+
+// --- child windows of every kind ---
+
+void TfrmMain::AddChildWindow(QWidget* child) {
+  QMdiSubWindow* sub = AddChild(child);
+  // A window the area's placement pushed partly out of sight starts cascaded instead.
+  const QRect area = mdiArea->viewport()->rect();
+  if (!area.contains(sub->geometry())) {
+    const int step = 24 * ((mdiArea->subWindowList().size() - 1) % 8);
+    sub->setGeometry(
+        QRect(QPoint(step, step),
+              sub->size().boundedTo(area.size() - QSize(step, step)).expandedTo(QSize(160, 80))));
+  }
+  child->setFocus();
+}
+
+void TfrmMain::ShowChildWindow(QWidget* child) {
+  QMdiSubWindow* sub = SubWindowOf(child);
+  if (!sub) return;
+  if (sub->isMinimized()) sub->showNormal();
+  mdiArea->setActiveSubWindow(sub);
+  sub->raise();
+  child->setFocus();
+}
+
+QList<QWidget*> TfrmMain::ChildWidgets() const {
+  QList<QWidget*> list;
+  for (QMdiSubWindow* sub : mdiArea->subWindowList(QMdiArea::CreationOrder))
+    if (sub->widget()) list.append(sub->widget());
+  return list;
+}
+
+bool TfrmMain::CloseOtherChildren() {
+  for (QMdiSubWindow* sub : mdiArea->subWindowList())
+    if (!qobject_cast<TfrmEditChild*>(sub->widget()) && !sub->close()) return false;
+  return true;
+}
 
 // --- workspace of project files ---
 
