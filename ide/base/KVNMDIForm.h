@@ -4,6 +4,8 @@
 // keys and the menu switch windows the same way.
 #include <QWidget>
 
+class QMenu;
+
 namespace korvane {
 
 class TKVNMDIForm : public QWidget {
@@ -14,6 +16,8 @@ class TKVNMDIForm : public QWidget {
   // The name the frame's tab strip and window switching use for this window; viewers
   // name their document here (see ChildTitleOf in ChildWindows.h).
   virtual QString ChildTitle() const { return windowTitle(); }
+  // The window's own menu, which the frame shows in its menu bar while the window is active.
+  virtual QMenu* MergedMenu() const { return nullptr; }
 
  protected:
   // Hands the key to the frame's window-switch command; true when a frame took it.

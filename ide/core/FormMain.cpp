@@ -26,6 +26,7 @@
 
 #include "ide/base/ActionTable.h"
 #include "ide/base/KVNDialogs.h"
+#include "ide/base/KVNMDIForm.h"
 #include "ide/base/TellTail.h"
 #include "ide/build/BuildCommands.h"
 #include "ide/core/ChildWindows.h"
@@ -90,6 +91,7 @@ TfrmMain::TfrmMain(TKVNCore& core, TTellTail* tellTail, QWidget* parent)
   CreateTimers();
   qApp->installEventFilter(this);
   connect(mdiArea, &QMdiArea::subWindowActivated, this, &TfrmMain::ScheduleUpdate);
+  connect(mdiArea, &QMdiArea::subWindowActivated, this, &TfrmMain::MergeChildMenu);
 
   // Creation steps. The dock panels, the print header and footer and the drop target
   // are set up by the window's own later parts.
@@ -217,6 +219,7 @@ void TfrmMain::RegisterCommands() {
                            },
                            [this](const QString& path) { return OpenFile(path) != nullptr; }, FDialogFolder});
   RegisterBuildCommands(*FActions, {FCore.BuildContext(), *this, *this, this});
+  RegisterMSXGraphicsCommands(*FActions, {FCore.Settings, *this});
 }
 
 void TfrmMain::CreateMenus() {
@@ -601,6 +604,22 @@ void TfrmMain::ResetCaptionColors() {
 }
 
 // --- windows ---
+
+void TfrmMain::ShowToolWindow(TKVNMDIForm* window) {
+  AddChild(window);
+}
+
+void TfrmMain::MergeChildMenu(QMdiSubWindow* sub) {
+  // The frame loses its active child for a moment while it is itself deactivated; the
+  // current child keeps its menu then.
+  if (!sub) sub = mdiArea->currentSubWindow();
+  const auto* form = sub ? qobject_cast<const TKVNMDIForm*>(sub->widget()) : nullptr;
+  QMenu* menu = form ? form->MergedMenu() : nullptr;
+  if (menu == FMergedMenu) return;
+  if (FMergedMenu) menuBar()->removeAction(FMergedMenu->menuAction());
+  FMergedMenu = menu;
+  if (menu) menuBar()->insertMenu(mnWindow->menuAction(), menu);
+}
 
 void TfrmMain::TileWindows(Qt::Orientation orientation) {
   QList<QMdiSubWindow*> subs;

@@ -12,6 +12,7 @@
 
 #include "ide/build/CompileDriver.h"
 #include "ide/editor/EditorHost.h"
+#include "ide/msxgfx/MSXGraphicsCommands.h"
 #include "ide/projects/ProjectWorkspace.h"
 
 class QAction;
@@ -35,7 +36,11 @@ class TFileDrops;
 class TKVNCore;
 class TMainActions;
 
-class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHost, public IEditorHost {
+class TfrmMain : public QMainWindow,
+                 public IProjectWorkspace,
+                 public ICompileHost,
+                 public IEditorHost,
+                 public IMSXGraphicsHost {
   Q_OBJECT
  public:
   // core: the whole-run objects, owned by the program entry. tellTail: the single-instance
@@ -217,6 +222,9 @@ class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHo
   void RefreshLastOutput() override;
   void ShowCompileResult(TCompileResult result) override;
 
+  // IMSXGraphicsHost
+  void ShowToolWindow(TKVNMDIForm* window) override;
+
  protected:
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -241,6 +249,8 @@ class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHo
   void ShowPanelStatus(const QString& text);
   void ShowPositionText(const QString& text);
   QMdiSubWindow* AddChild(QWidget* child);
+  // Shows the active child's own menu in the menu bar (before "Window") in place of the last.
+  void MergeChildMenu(QMdiSubWindow* sub);
 
   TKVNCore& FCore;
   TTellTail* FTellTail = nullptr;
@@ -255,6 +265,7 @@ class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHo
   QList<QPair<TfrmEditChild*, int>> FPendingStates;
   TPlaylistState FPlaylist;
   QPointer<TfrmHelp> FHelp;
+  QPointer<QMenu> FMergedMenu;
   QStringList FLockLeds[3];
   QFont FStatusFont;
   QString FStatusState;  // the editor state last written to the last panel
