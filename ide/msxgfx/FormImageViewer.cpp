@@ -304,6 +304,7 @@ bool TfrmImageViewer::eventFilter(QObject* watched, QEvent* event) {
       PictureMousePress(e->button(), e->modifiers());
       return true;
     }
+    if (event->type() == QEvent::Wheel) return WheelTurned(static_cast<QWheelEvent*>(event));
   } else if (watched == scrlbxImage->viewport()) {
     if (event->type() == QEvent::MouseMove) {
       // Outside the picture there is nothing to read out.
