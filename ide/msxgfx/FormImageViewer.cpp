@@ -13,7 +13,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-#include <cstring>
 
 #include "ide/base/ActionTable.h"
 #include "ide/base/KVNDialogs.h"
@@ -27,30 +26,15 @@ namespace {
 constexpr auto kCtrl = Qt::CTRL;
 
 const std::vector<TActionDef>& ImageViewerActionTable() {
-  static const std::vector<TActionDef> table = {
+  static const std::vector<TActionDef> table = WithSharedGraphicsCommands({
       {"acnLoadImage", "Load image...", Qt::Key_Enter, "Load image|Opens an image..."},
       {"acnExportImage", "Export image...", kCtrl | Qt::Key_S, "Export image|Save the image on screen..."},
       {"acnZoomIn", "Zoom in on image", kCtrl | Qt::Key_I, "Zoom in|Zooms in at the image on screen..."},
-      {"acnZoomOut", "Zoom out on image", kCtrl | Qt::Key_U, "Zoom out|Zooms out on the image on screen..."},
-      {"acnDefaultSize", "Zoom to default size", kCtrl | Qt::Key_D,
-       "Zoom to default size|Returns to the default image size (Zoom x1)..."},
-      {"acnCopyPalette",
-       "Copy palette to clipboard",
-       {},
-       "Copy to clipboard|Copy the selected palette to the clipboard, to use in your sources..."},
       {"acnImportPalette", "Import palette", kCtrl | Qt::Key_P,
        "Imports a palette from a PL5, PL7 or GE5 file..."},
       {"acnCustomPalette", "&Custom palette (editor)", kCtrl | Qt::Key_9, ""},
       {"acnCloseViewer", "&Close", {}, "Close this window"},
-      {"mntmPalette1", "Palette 1", kCtrl | Qt::Key_1, ""},
-      {"mntmPalette2", "Palette 2", kCtrl | Qt::Key_2, ""},
-      {"mntmPalette3", "Palette 3", kCtrl | Qt::Key_3, ""},
-      {"mntmPalette4", "Palette 4", kCtrl | Qt::Key_4, ""},
-      {"mntmPalette5", "Palette 5", kCtrl | Qt::Key_5, ""},
-      {"mntmPalette6", "Palette 6", kCtrl | Qt::Key_6, ""},
-      {"mntmPalette7", "Palette 7", kCtrl | Qt::Key_7, ""},
-      {"mntmPalette8", "Palette 8", kCtrl | Qt::Key_8, ""},
-  };
+  });
   return table;
 }
 
@@ -114,10 +98,7 @@ QString TfrmImageViewer::ChildTitle() const {
 }
 
 void TfrmImageViewer::CreateActions() {
-  FActions = std::make_unique<TMainActions>(this, ImageViewerActionTable());
-  // The keys work while the window (or a control in it) has the focus, not in other windows.
-  for (const TActionDef& def : ImageViewerActionTable())
-    Action(QString::fromLatin1(def.Name))->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  FActions = CreateWindowActions(this, ImageViewerActionTable());
   Action("acnCustomPalette")->setCheckable(true);
   for (int n = 1; n <= 8; ++n) {
     auto* step = new QAction(QStringLiteral("Zoom x%1").arg(n), this);
@@ -129,19 +110,12 @@ void TfrmImageViewer::CreateActions() {
 }
 
 void TfrmImageViewer::CreateMenus() {
-  auto add = [this](QMenu* menu, std::initializer_list<const char*> names) {
-    for (const char* n : names) {
-      if (!std::strcmp(n, "-"))
-        menu->addSeparator();
-      else
-        menu->addAction(Action(QString::fromLatin1(n)));
-    }
-    connect(menu, &QMenu::aboutToShow, this, &TfrmImageViewer::UpdateActions);
-  };
+  TMainActions& a = *FActions;
   mnImageViewer = new QMenu(QStringLiteral("Image viewer"), this);
   mnImageViewer->setObjectName(QStringLiteral("mnImageViewer"));
-  add(mnImageViewer, {"acnLoadImage", "acnExportImage", "acnImportPalette", "-", "acnZoomIn", "acnZoomOut",
-                      "acnDefaultSize", "-", "acnCopyPalette", "acnCustomPalette", "-", "acnCloseViewer"});
+  AddMenuCommands(mnImageViewer, a,
+                  {"acnLoadImage", "acnExportImage", "acnImportPalette", "-", "acnZoomIn", "acnZoomOut",
+                   "acnDefaultSize", "-", "acnCopyPalette", "acnCustomPalette", "-", "acnCloseViewer"});
   pmnZoomIn = new QMenu(this);
   pmnZoomIn->setObjectName(QStringLiteral("pmnZoomIn"));
   pmnZoomOut = new QMenu(this);
@@ -150,43 +124,29 @@ void TfrmImageViewer::CreateMenus() {
     pmnZoomIn->addAction(FZoomSteps[size_t(n)]);
     pmnZoomOut->addAction(FZoomSteps[size_t(7 - n)]);
   }
-  add(pmnZoomIn, {});
-  add(pmnZoomOut, {});
   pmnPalette = new QMenu(this);
   pmnPalette->setObjectName(QStringLiteral("pmnPalette"));
-  add(pmnPalette,
+  AddMenuCommands(
+      pmnPalette, a,
       {"mntmPalette1", "mntmPalette2", "mntmPalette3", "mntmPalette4", "mntmPalette5", "mntmPalette6",
        "mntmPalette7", "mntmPalette8", "-", "acnCustomPalette", "acnImportPalette"});
+  for (QMenu* menu : {mnImageViewer, pmnZoomIn, pmnZoomOut, pmnPalette}) UpdateWhenOpened(menu, a);
 }
 
 void TfrmImageViewer::RegisterRules() {
   TMainActions& a = *FActions;
-  auto on = [this, &a](const char* name, std::function<void()> handler) {
-    a.OnTrigger(QString::fromLatin1(name), [this, handler] {
-      handler();
-      UpdateActions();
-    });
-  };
-  on("acnLoadImage", [this] { LoadImageDialog(); });
-  on("acnExportImage", [this] { ExportBitmap(this, imgImage->Bitmap()); });
-  on("acnZoomIn", [this] { SetZoom(FZoom + 1); });
-  on("acnZoomOut", [this] { SetZoom(FZoom - 1); });
-  on("acnDefaultSize", [this] { SetZoom(1); });
-  on("acnCopyPalette", [this] { CopyPalette(); });
-  on("acnImportPalette", [this] { ImportPaletteDialog(); });
-  on("acnCustomPalette", [this] { OpenPaletteEditor(); });
-  on("acnCloseViewer", [this] { CloseToolWindow(this); });
-  RegisterPaletteChoices(a, FTool, [this](int index) {
-    FPicture->Palette = FTool.PaletteSet[size_t(index)];
-    Draw();
-    FTool.SelectedPalette = index;
-  });
+  OnWindowCommand(a, "acnLoadImage", [this] { LoadImageDialog(); });
+  OnWindowCommand(a, "acnExportImage", [this] { ExportBitmap(this, imgImage->Bitmap()); });
+  OnWindowCommand(a, "acnCopyPalette", [this] { CopyPaletteToClipboard(FPicture->Palette, this); });
+  OnWindowCommand(a, "acnImportPalette", [this] { ImportPaletteDialog(); });
+  OnWindowCommand(a, "acnCustomPalette", [this] { OpenPaletteEditor(); });
+  OnWindowCommand(a, "acnCloseViewer", [this] { CloseToolWindow(this); });
+  RegisterZoomCommands(a, {[this] { return FZoom; }, [this](int z) { SetZoom(z); },
+                           [this] { return FPictureShown; }, kViewerMinZoom, kViewerMaxZoom});
+  RegisterPaletteChoices(a, FTool, FPicture->Palette, [this] { Draw(); });
   a.AddUpdateRule([this, &a] {
     const bool shown = FPictureShown;
     a.Enable("acnExportImage", shown);
-    a.Enable("acnZoomIn", shown && FZoom < kViewerMaxZoom);
-    a.Enable("acnZoomOut", shown && FZoom > kViewerMinZoom);
-    a.Enable("acnDefaultSize", shown && FZoom != 1);
     a.Enable("acnCopyPalette", shown);
     a.Enable("acnImportPalette", shown);
     a.Enable("acnCustomPalette", shown);
@@ -238,15 +198,7 @@ void TfrmImageViewer::ImportPaletteDialog() {
 }
 
 void TfrmImageViewer::OpenPalette(const QString& path) {
-  try {
-    if (!FTool.ImportPalette(path, FPicture->Palette)) {
-      ShowError(QStringLiteral("Not a palette the image viewer reads (") + path + u')', this);
-      return;
-    }
-  } catch (const EKVNException& e) {
-    ShowError(e.Message(), this);
-    return;
-  }
+  if (!ImportPaletteFile(FTool, path, FPicture->Palette, this)) return;
   Draw();
   UpdateActions();
 }
@@ -268,10 +220,6 @@ void TfrmImageViewer::OpenPaletteEditor() {
   if (!FPictureShown) return;
   TfrmPalEdit editor(*this, FCustomPalette, this);
   editor.exec();
-}
-
-void TfrmImageViewer::CopyPalette() {
-  CopyPaletteToClipboard(FPicture->Palette, this);
 }
 
 // ---- zoom -----------------------------------------------------------------------------------

@@ -71,7 +71,6 @@ class TfrmImageViewer : public TKVNMDIForm, public IPaletteEditorOwner {
   void LoadImageDialog();
   void ImportPaletteDialog();
   void Draw();
-  void CopyPalette();
   void OpenPaletteEditor();
   void ChooseZoomStep(int step);
   void PictureMouseMove(QPoint point, Qt::KeyboardModifiers modifiers);

@@ -14,7 +14,6 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <cstring>
 
 #include "ide/base/ActionTable.h"
 #include "ide/base/KVNDialogs.h"
@@ -32,17 +31,10 @@ constexpr int kMinZoom = 1;
 constexpr int kMaxZoom = 32;
 
 const std::vector<TActionDef>& SpriteEditorActionTable() {
-  static const std::vector<TActionDef> table = {
+  static const std::vector<TActionDef> table = WithSharedGraphicsCommands({
       {"acnImportImage", "Import image", Qt::Key_Enter, "Load an image|Opens an image..."},
       {"acnExport", "Export to image..", kCtrl | Qt::Key_S, "Export|Export image on screen..."},
       {"acnZoomIn", "Zoom in on sprite", kCtrl | Qt::Key_I, "Zoom in|Zooms in at the image on screen..."},
-      {"acnZoomOut", "Zoom out on image", kCtrl | Qt::Key_U, "Zoom out|Zooms out on the image on screen..."},
-      {"acnDefaultSize", "Zoom to default size", kCtrl | Qt::Key_D,
-       "Zoom to default size|Returns to the default image size (Zoom x1)..."},
-      {"acnCopyPalette",
-       "Copy palette to clipboard",
-       {},
-       "Copy to clipboard|Copy the selected palette to the clipboard, to use in your sources..."},
       {"acnImportPalette", "Import palette...", kCtrl | Qt::Key_P,
        "Imports a palette from a PL5, PL7 or GE5 file..."},
       {"acnClear", "Clear sprite", {}, "Clear sprite|Clear the sprite!"},
@@ -53,15 +45,7 @@ const std::vector<TActionDef>& SpriteEditorActionTable() {
       {"acnSpriteInfo", "Sprite information", Qt::ALT | Qt::Key_I,
        "Sprite information|Gives sprite information..."},
       {"acnCloseSprite", "Close", {}, ""},
-      {"mntmPalette1", "Palette 1", kCtrl | Qt::Key_1, ""},
-      {"mntmPalette2", "Palette 2", kCtrl | Qt::Key_2, ""},
-      {"mntmPalette3", "Palette 3", kCtrl | Qt::Key_3, ""},
-      {"mntmPalette4", "Palette 4", kCtrl | Qt::Key_4, ""},
-      {"mntmPalette5", "Palette 5", kCtrl | Qt::Key_5, ""},
-      {"mntmPalette6", "Palette 6", kCtrl | Qt::Key_6, ""},
-      {"mntmPalette7", "Palette 7", kCtrl | Qt::Key_7, ""},
-      {"mntmPalette8", "Palette 8", kCtrl | Qt::Key_8, ""},
-  };
+  });
   return table;
 }
 
@@ -140,44 +124,35 @@ QAction* TfrmSpriteEdit::Action(const QString& name) const {
 }
 
 void TfrmSpriteEdit::CreateActions() {
-  FActions = std::make_unique<TMainActions>(this, SpriteEditorActionTable());
-  // The keys work while the window (or a control in it) has the focus, not in other windows.
-  for (const TActionDef& def : SpriteEditorActionTable())
-    Action(QString::fromLatin1(def.Name))->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  FActions = CreateWindowActions(this, SpriteEditorActionTable());
 }
 
 void TfrmSpriteEdit::CreateMenus() {
-  auto add = [this](QMenu* menu, std::initializer_list<const char*> names) {
-    for (const char* n : names) {
-      if (!std::strcmp(n, "-"))
-        menu->addSeparator();
-      else
-        menu->addAction(Action(QString::fromLatin1(n)));
-    }
-  };
+  TMainActions& a = *FActions;
   auto entry = [this](const char* target, const char* caption, QKeySequence key, const char* hint) {
     AddMenuEntry(mnSpriteEditor, Action(QString::fromLatin1(target)), QString::fromUtf8(caption), key,
                  QString::fromUtf8(hint), this);
   };
   mnSpriteEditor = new QMenu(QStringLiteral("Sprite editor"), this);
   mnSpriteEditor->setObjectName(QStringLiteral("mnSpriteEditor"));
-  connect(mnSpriteEditor, &QMenu::aboutToShow, this, &TfrmSpriteEdit::UpdateActions);
-  add(mnSpriteEditor, {"acnSpriteInfo", "acnClear", "-"});
+  AddMenuCommands(mnSpriteEditor, a, {"acnSpriteInfo", "acnClear", "-"});
   entry("acnCopySprite", "Copy sprite to clipboard (to use in your source)", kCtrl | Qt::Key_C,
         "Copy sprite to clipboard|Copies the sprite (with color info) to the clipboard...");
   entry("acnCopyPalette", "Copy palette to clipboard (to use in your source)", Qt::ALT | Qt::Key_C,
         "Copy to clipboard|Copy the selected palette to the clipboard, to use in your sources...");
-  add(mnSpriteEditor, {"-", "acnZoomIn", "acnZoomOut", "acnDefaultSize", "-", "acnImportImage"});
+  AddMenuCommands(mnSpriteEditor, a,
+                  {"-", "acnZoomIn", "acnZoomOut", "acnDefaultSize", "-", "acnImportImage"});
   entry("acnExport", "Export to bitmap", kCtrl | Qt::Key_S, "Export image|Export image on screen...");
   entry("acnImportPalette", "Import palette...", kCtrl | Qt::Key_P,
         "Import palette|Imports a palette from a PL5, PL7 or GE5 file...");
-  add(mnSpriteEditor, {"-", "acnCloseSprite"});
+  AddMenuCommands(mnSpriteEditor, a, {"-", "acnCloseSprite"});
 
   pmnPalette = new QMenu(this);
   pmnPalette->setObjectName(QStringLiteral("pmnPalette"));
-  connect(pmnPalette, &QMenu::aboutToShow, this, &TfrmSpriteEdit::UpdateActions);
-  add(pmnPalette, {"mntmPalette1", "mntmPalette2", "mntmPalette3", "mntmPalette4", "mntmPalette5",
+  AddMenuCommands(pmnPalette, a,
+                  {"mntmPalette1", "mntmPalette2", "mntmPalette3", "mntmPalette4", "mntmPalette5",
                    "mntmPalette6", "mntmPalette7", "mntmPalette8", "-", "acnImportPalette"});
+  for (QMenu* menu : {mnSpriteEditor, pmnPalette}) UpdateWhenOpened(menu, a);
 }
 
 QWidget* TfrmSpriteEdit::CreateColorButtons() {
@@ -215,37 +190,23 @@ QWidget* TfrmSpriteEdit::CreateColorButtons() {
 
 void TfrmSpriteEdit::RegisterRules() {
   TMainActions& a = *FActions;
-  auto on = [this, &a](const char* name, std::function<void()> handler) {
-    a.OnTrigger(QString::fromLatin1(name), [this, handler] {
-      handler();
-      UpdateActions();
-    });
-  };
-  on("acnImportImage", [this] { ImportImageDialog(); });
-  on("acnExport", [this] { ExportBitmap(this, imgSprite->Bitmap()); });
-  on("acnZoomIn", [this] { SetZoom(FZoom + 1); });
-  on("acnZoomOut", [this] { SetZoom(FZoom - 1); });
-  on("acnDefaultSize", [this] { SetZoom(1); });
-  on("acnCopyPalette", [this] { CopyPaletteToClipboard(FSprite->Palette, this); });
-  on("acnImportPalette", [this] { ImportPaletteDialog(); });
-  on("acnClear", [this] {
+  OnWindowCommand(a, "acnImportImage", [this] { ImportImageDialog(); });
+  OnWindowCommand(a, "acnExport", [this] { ExportBitmap(this, imgSprite->Bitmap()); });
+  OnWindowCommand(a, "acnCopyPalette", [this] { CopyPaletteToClipboard(FSprite->Palette, this); });
+  OnWindowCommand(a, "acnImportPalette", [this] { ImportPaletteDialog(); });
+  OnWindowCommand(a, "acnClear", [this] {
     FillSprite(*FSprite, uint8_t(FCurrentColor));
     Redraw();
   });
-  on("acnCopySprite", [this] { CopySprite(); });
-  on("acnSpriteInfo", [this] { ShowSpriteInformation(); });
-  on("acnCloseSprite", [this] { CloseToolWindow(this); });
-  RegisterPaletteChoices(a, FTool, [this](int index) {
-    FSprite->Palette = FTool.PaletteSet[size_t(index)];
-    Redraw();
-    FTool.SelectedPalette = index;
-  });
+  OnWindowCommand(a, "acnCopySprite", [this] { CopySprite(); });
+  OnWindowCommand(a, "acnSpriteInfo", [this] { ShowSpriteInformation(); });
+  OnWindowCommand(a, "acnCloseSprite", [this] { CloseToolWindow(this); });
+  RegisterZoomCommands(a, {[this] { return FZoom; }, [this](int z) { SetZoom(z); },
+                           [this] { return FSpriteShown; }, kMinZoom, kMaxZoom});
+  RegisterPaletteChoices(a, FTool, FSprite->Palette, [this] { Redraw(); });
   a.AddUpdateRule([this, &a] {
     const bool shown = FSpriteShown;
     a.Enable("acnExport", shown);
-    a.Enable("acnZoomIn", shown && FZoom < kMaxZoom);
-    a.Enable("acnZoomOut", shown && FZoom > kMinZoom);
-    a.Enable("acnDefaultSize", shown && FZoom != 1);
     a.Enable("acnCopyPalette", shown);
     a.Enable("acnImportPalette", shown || FTool.PaletteSetLoaded());
   });
@@ -390,16 +351,7 @@ void TfrmSpriteEdit::ImportPaletteDialog() {
 }
 
 void TfrmSpriteEdit::OpenPalette(const QString& path) {
-  try {
-    if (!FTool.ImportPalette(path, FSprite->Palette)) {
-      ShowError(QStringLiteral("Not a palette the sprite editor reads (") + path + u')', this);
-      return;
-    }
-  } catch (const EKVNException& e) {
-    ShowError(e.Message(), this);
-    return;
-  }
-  Redraw();
+  if (ImportPaletteFile(FTool, path, FSprite->Palette, this)) Redraw();
 }
 
 // ---- information and clipboard --------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <cstring>
 
 #include "ide/base/ActionTable.h"
 #include "ide/base/KVNDialogs.h"
@@ -270,15 +271,79 @@ QAction* AddMenuEntry(QMenu* menu, QAction* target, const QString& caption, cons
   return entry;
 }
 
-void RegisterPaletteChoices(TMainActions& actions, const TMSXGraphicsTool& tool,
-                            const std::function<void(int index)>& choose) {
+std::vector<TActionDef> WithSharedGraphicsCommands(std::initializer_list<TActionDef> own) {
+  constexpr auto kCtrl = Qt::CTRL;
+  std::vector<TActionDef> table(own);
+  const std::vector<TActionDef> shared = {
+      {"acnZoomOut", "Zoom out on image", kCtrl | Qt::Key_U, "Zoom out|Zooms out on the image on screen..."},
+      {"acnDefaultSize", "Zoom to default size", kCtrl | Qt::Key_D,
+       "Zoom to default size|Returns to the default image size (Zoom x1)..."},
+      {"acnCopyPalette",
+       "Copy palette to clipboard",
+       {},
+       "Copy to clipboard|Copy the selected palette to the clipboard, to use in your sources..."},
+      {"mntmPalette1", "Palette 1", kCtrl | Qt::Key_1, ""},
+      {"mntmPalette2", "Palette 2", kCtrl | Qt::Key_2, ""},
+      {"mntmPalette3", "Palette 3", kCtrl | Qt::Key_3, ""},
+      {"mntmPalette4", "Palette 4", kCtrl | Qt::Key_4, ""},
+      {"mntmPalette5", "Palette 5", kCtrl | Qt::Key_5, ""},
+      {"mntmPalette6", "Palette 6", kCtrl | Qt::Key_6, ""},
+      {"mntmPalette7", "Palette 7", kCtrl | Qt::Key_7, ""},
+      {"mntmPalette8", "Palette 8", kCtrl | Qt::Key_8, ""},
+  };
+  table.insert(table.end(), shared.begin(), shared.end());
+  return table;
+}
+
+std::unique_ptr<TMainActions> CreateWindowActions(QWidget* window, const std::vector<TActionDef>& table) {
+  auto actions = std::make_unique<TMainActions>(window, table);
+  for (const TActionDef& def : table)
+    actions->Action(QString::fromLatin1(def.Name))->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  return actions;
+}
+
+void OnWindowCommand(TMainActions& actions, const char* name, std::function<void()> handler) {
+  actions.OnTrigger(QString::fromLatin1(name), [&actions, handler = std::move(handler)] {
+    handler();
+    actions.Update();
+  });
+}
+
+void AddMenuCommands(QMenu* menu, TMainActions& actions, std::initializer_list<const char*> names) {
+  for (const char* n : names) {
+    if (!std::strcmp(n, "-"))
+      menu->addSeparator();
+    else
+      menu->addAction(actions.Action(QString::fromLatin1(n)));
+  }
+}
+
+void UpdateWhenOpened(QMenu* menu, TMainActions& actions) {
+  QObject::connect(menu, &QMenu::aboutToShow, menu, [&actions] { actions.Update(); });
+}
+
+bool ImportPaletteFile(TMSXGraphicsTool& tool, const QString& path, TMSXPalette& target, QWidget* owner) {
+  try {
+    if (tool.ImportPalette(path, target)) return true;
+    ShowError(QStringLiteral("Not a palette file (") + path + u')', owner);
+  } catch (const EKVNException& e) {
+    ShowError(e.Message(), owner);
+  }
+  return false;
+}
+
+void RegisterPaletteChoices(TMainActions& actions, TMSXGraphicsTool& tool, TMSXPalette& shown,
+                            const std::function<void()>& redraw) {
   for (int i = 0; i < 8; ++i) {
     const QString name = QStringLiteral("mntmPalette%1").arg(i + 1);
     actions.Action(name)->setCheckable(true);
-    actions.OnTrigger(name, [&actions, &tool, choose, name, i] {
+    actions.OnTrigger(name, [&actions, &tool, &shown, redraw, i] {
+      if (tool.SelectedPalette != i) {
+        shown = tool.PaletteSet[size_t(i)];
+        redraw();
+        tool.SelectedPalette = i;
+      }
       // The toolkit toggled the check; the selection decides it.
-      actions.Action(name)->setChecked(tool.SelectedPalette == i);
-      if (tool.SelectedPalette != i) choose(i);
       actions.Update();
     });
   }
@@ -288,6 +353,19 @@ void RegisterPaletteChoices(TMainActions& actions, const TMSXGraphicsTool& tool,
       actions.Enable(name, tool.PaletteSetLoaded());
       actions.Check(name, tool.SelectedPalette == i);
     }
+  });
+}
+
+void RegisterZoomCommands(TMainActions& actions, const TZoomControl& zoom) {
+  OnWindowCommand(actions, "acnZoomIn", [zoom] { zoom.SetZoom(zoom.Zoom() + 1); });
+  OnWindowCommand(actions, "acnZoomOut", [zoom] { zoom.SetZoom(zoom.Zoom() - 1); });
+  OnWindowCommand(actions, "acnDefaultSize", [zoom] { zoom.SetZoom(1); });
+  actions.AddUpdateRule([&actions, zoom] {
+    const bool shown = zoom.Shown();
+    const int z = zoom.Zoom();
+    actions.Enable(QStringLiteral("acnZoomIn"), shown && z < zoom.Maximum);
+    actions.Enable(QStringLiteral("acnZoomOut"), shown && z > zoom.Minimum);
+    actions.Enable(QStringLiteral("acnDefaultSize"), shown && z != 1);
   });
 }
 

@@ -9,6 +9,9 @@
 #include <QRect>
 #include <array>
 #include <functional>
+#include <initializer_list>
+#include <memory>
+#include <vector>
 
 #include "ide/msxgfx/MSXGraphics.h"
 
@@ -20,6 +23,7 @@ class QToolBar;
 namespace korvane {
 
 class TMainActions;
+struct TActionDef;
 
 // Shows a bitmap stretched to the area's size, with an optional frame drawn by inverting what
 // lies under it.
@@ -122,11 +126,41 @@ void CloseToolWindow(QWidget* form);
 QAction* AddMenuEntry(QMenu* menu, QAction* target, const QString& caption, const QKeySequence& key,
                       const QString& hint, QWidget* keyScope);
 
+// A window's own commands followed by those both graphics windows have alike: "Zoom out on
+// image", "Zoom to default size", "Copy palette to clipboard" and "Palette 1" to "Palette 8".
+std::vector<TActionDef> WithSharedGraphicsCommands(std::initializer_list<TActionDef> own);
+
+// The commands of a tool window from its table: their keys work while the window (or a
+// control in it) has the focus, not in the frame's other windows.
+std::unique_ptr<TMainActions> CreateWindowActions(QWidget* window, const std::vector<TActionDef>& table);
+// A command's handler, followed by an update pass of the window's commands.
+void OnWindowCommand(TMainActions& actions, const char* name, std::function<void()> handler);
+// Adds the named commands to a menu ("-" a separator).
+void AddMenuCommands(QMenu* menu, TMainActions& actions, std::initializer_list<const char*> names);
+// The window's commands are brought up to date whenever the menu opens.
+void UpdateWhenOpened(QMenu* menu, TMainActions& actions);
+
+// Imports a palette file (.PL5, .PL7 or .GE5) into `target` as "Import palette" does; errors
+// and other files are told in "Error" boxes. True when the window should redraw.
+bool ImportPaletteFile(TMSXGraphicsTool& tool, const QString& path, TMSXPalette& target, QWidget* owner);
+
 // "Palette 1" to "Palette 8" (actions mntmPalette1 to mntmPalette8): enabled while the palette
-// set is loaded, the selected one checked; choosing an unchecked one runs `choose` with its
-// index 0 to 7.
-void RegisterPaletteChoices(TMainActions& actions, const TMSXGraphicsTool& tool,
-                            const std::function<void(int index)>& choose);
+// set is loaded, the selected one checked. Choosing an unchecked one makes `shown` that palette
+// of the set, redraws and selects it.
+void RegisterPaletteChoices(TMainActions& actions, TMSXGraphicsTool& tool, TMSXPalette& shown,
+                            const std::function<void()>& redraw);
+
+// "Zoom in" (acnZoomIn), "Zoom out" (acnZoomOut) and "Zoom to default size" (acnDefaultSize):
+// one step up or down between `minimum` and `maximum`, or 1; enabled while a picture is shown
+// and the step is possible.
+struct TZoomControl {
+  std::function<int()> Zoom;
+  std::function<void(int)> SetZoom;
+  std::function<bool()> Shown;
+  int Minimum = 1;
+  int Maximum = 1;
+};
+void RegisterZoomCommands(TMainActions& actions, const TZoomControl& zoom);
 
 // Tells the shared loaders' messages in "Information" boxes owned by a window.
 class TWindowNotifier : public TMSXToolNotifier {

@@ -236,6 +236,10 @@ TEST_F(ImageViewerTest, PaletteChoicesImportAndCopy) {
   Viewer->OpenPalette(Path("missing.pl5"));
   EXPECT_EQ(boxes.Texts, QStringList{"Could not load palette file, Palette will not be affected..."});
   EXPECT_EQ(Viewer->Picture().Palette, FlatPalette(0));
+  // Another kind of file is refused with its name.
+  Viewer->OpenPalette(Write("notes.txt", "text"));
+  EXPECT_EQ(boxes.Texts.last(), "Not a palette file (" + Path("notes.txt") + ")");
+  EXPECT_EQ(Viewer->Picture().Palette, FlatPalette(0));
 }
 
 TEST_F(ImageViewerTest, CustomPaletteEditorAppliesAndCancelKeepsWhatWasApplied) {
