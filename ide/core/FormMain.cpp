@@ -92,6 +92,7 @@ TfrmMain::TfrmMain(TKVNCore& core, TTellTail* tellTail, QWidget* parent)
   CreateTimers();
   qApp->installEventFilter(this);
   connect(mdiArea, &QMdiArea::subWindowActivated, this, &TfrmMain::ScheduleUpdate);
+  connect(mdiArea, &QMdiArea::subWindowActivated, this, [this] { SyncMergedMenu(); });
 
   // Creation steps. The dock panels, the print header and footer and the drop target
   // are set up by the window's own later parts.
@@ -221,6 +222,7 @@ void TfrmMain::RegisterCommands() {
   RegisterBuildCommands(*FActions, {FCore.BuildContext(), *this, *this, this});
   RegisterBuildViewCommands(*FActions, BuildViewContext());
   RegisterHexEditCommands(*FActions, HexEditContext());
+  RegisterMSXGraphicsCommands(*FActions, {FCore.Settings, *this});
 }
 
 TBuildViewContext TfrmMain::BuildViewContext() {
@@ -630,6 +632,10 @@ void TfrmMain::ResetCaptionColors() {
 }
 
 // --- windows ---
+
+void TfrmMain::ShowToolWindow(TKVNMDIForm* window) {
+  AddChild(window);
+}
 
 void TfrmMain::TileWindows(Qt::Orientation orientation) {
   QList<QMdiSubWindow*> subs;

@@ -15,6 +15,7 @@
 #include "ide/build/CompileDriver.h"
 #include "ide/editor/EditorHost.h"
 #include "ide/hexedit/FormHexEdit.h"
+#include "ide/msxgfx/MSXGraphicsCommands.h"
 #include "ide/projects/ProjectWorkspace.h"
 
 class QAction;
@@ -42,7 +43,8 @@ class TfrmMain : public QMainWindow,
                  public IProjectWorkspace,
                  public ICompileHost,
                  public IEditorHost,
-                 public IChildFrame {
+                 public IChildFrame,
+                 public IMSXGraphicsHost {
   Q_OBJECT
  public:
   // core: the whole-run objects, owned by the program entry. tellTail: the single-instance
@@ -232,6 +234,8 @@ class TfrmMain : public QMainWindow,
   // What the views of the last compile and the hex editor windows work with.
   TBuildViewContext BuildViewContext();
   THexEditContext HexEditContext();
+  // IMSXGraphicsHost
+  void ShowToolWindow(TKVNMDIForm* window) override;
 
  protected:
   bool event(QEvent* event) override;
