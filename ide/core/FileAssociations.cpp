@@ -4,10 +4,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include "ide/base/KVNServices.h"
+#include "ide/base/KVNTextFile.h"
 
 namespace korvane {
 
@@ -17,12 +17,10 @@ bool WriteText(const QString& path, const QString& text, QString* error) {
     if (error) *error = QStringLiteral("Cannot create the folder of ") + path;
     return false;
   }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-    if (error) *error = QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString();
-    return false;
-  }
-  return true;
+  QString reason;
+  if (SaveFileBytes(path, text.toUtf8(), &reason)) return true;
+  if (error) *error = QStringLiteral("Cannot write ") + reason;
+  return false;
 }
 
 // Runs a cache tool when it is installed; a missing or failing tool only costs the cache.

@@ -105,6 +105,7 @@ TfrmMain::TfrmMain(TKVNCore& core, TTellTail* tellTail, QWidget* parent)
 
   // Child windows, tab strip, dock panels (left and right closed) and the drop target.
   ChildWindows = InstallChildWindows(this, mdiArea, FCore.Settings);
+  FActions->MarkHandled(QStringLiteral("acnWindowArrangeToFit"));
   DockPanels = TDockPanels::OfWindow(this);
   FileDrops = new TFileDrops(this);
   // Docking messages belong in the status bar's last panel, not in a passing message.
@@ -119,7 +120,19 @@ TfrmMain::TfrmMain(TKVNCore& core, TTellTail* tellTail, QWidget* parent)
 }
 
 TfrmMain::~TfrmMain() {
+  // Taken apart in order while all of it is whole: nothing of this window may run for a
+  // half-destroyed frame (an update pass on the area's last activation signal, a filter asking
+  // a dying area for its viewport), so the signals and filters go first, then the children.
   qApp->removeEventFilter(this);
+  disconnect(mdiArea, nullptr, this, nullptr);
+  for (QTimer* timer : {tmrStartup, tmrProcess, tmrPoll, tmrUpdate}) timer->stop();
+  delete FileDrops;
+  FileDrops = nullptr;
+  delete ChildWindows;
+  ChildWindows = nullptr;
+  delete DockPanels;
+  DockPanels = nullptr;
+  qDeleteAll(mdiArea->subWindowList());
   if (FHelp) delete FHelp.data();
 }
 
@@ -167,6 +180,10 @@ void TfrmMain::CreateActions() {
   addAction(hidden);
   connect(hidden, &QAction::triggered, Action("acnAddCurrentToProject"), &QAction::trigger);
   FActions->Add(hidden);
+  // Handled without a handler of the table: the hidden entry passes its key on, the status
+  // command only drives the update pass.
+  FActions->MarkHandled(QStringLiteral("N1"));
+  FActions->MarkHandled(QStringLiteral("acnStatusUpdate"));
   FActions->IndexWindowKeys();
   SetMainActionIcons(*FActions, style());
 }
@@ -285,11 +302,11 @@ void TfrmMain::CreateMenus() {
                "acnHelpAbout"});
   connect(mnHelp, &QMenu::aboutToShow, this, &TfrmMain::PrepareHelpOn);
 
-  // The left end of the caption bar, coloured by the result of the last compile.
-  lblCaptionColor = new QLabel(this);
+  // The left end of the caption bar, coloured by the result of the last compile: drawn over
+  // the menu bar, outside its layout (so the menus never move) and letting clicks through.
+  lblCaptionColor = new QLabel(menuBar());
   lblCaptionColor->setObjectName(QStringLiteral("lblCaptionColor"));
-  lblCaptionColor->setFixedWidth(48);
-  menuBar()->setCornerWidget(lblCaptionColor, Qt::TopLeftCorner);
+  lblCaptionColor->setAttribute(Qt::WA_TransparentForMouseEvents);
   lblCaptionColor->hide();
 }
 
@@ -353,6 +370,7 @@ void TfrmMain::CreateToolBars() {
     QAction* a = Action(name);
     a->setChecked(true);
     connect(a, &QAction::triggered, tb, &QToolBar::setVisible);
+    FActions->MarkHandled(QString::fromUtf8(name));
     connect(tb, &QToolBar::visibilityChanged, a, &QAction::setChecked);
   }
 }
@@ -533,11 +551,10 @@ void TfrmMain::FirstActivation() {
 
   if (s.FirstRun) {
     RegisterFileAssociations();
-    ShowInformation(QStringLiteral(
-        "Hi! And welcome to Brackwater' Korvane - v1.5\r\rFor starters, we'll warp you to the settings "
-        "screen, "
-        "where you can set your preferences...\r\rHave fun using Korvane!\r\rThe Brackwater crew"));
-    OpenSettingsDialog();
+    // The greeting promises the settings screen only where there is one to open.
+    const bool settings = FActions->Available(QStringLiteral("mnSettings"));
+    ShowInformation(FirstRunGreeting(settings));
+    if (settings) OpenSettingsDialog();
   }
   if (s.ShowTipsOnStartup) ShowTipsDialog();
   if (ProcessArguments.size() > 1) tmrProcess->start();
@@ -586,11 +603,16 @@ void TfrmMain::ShowCompileResult(TCompileResult result) {
   ShowSimpleStatus(style.Text, true, style.FontColor, 10);
   CaptionColor = style.CaptionColor;
   const QColor c = FromWinColor(style.CaptionColor);
+  // See-through, so the menu titles under it stay readable.
   lblCaptionColor->setStyleSheet(
-      QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, "
+      QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 rgba(%1, %2, %3, 150), "
                      "stop:1 transparent);")
-          .arg(c.name()));
+          .arg(c.red())
+          .arg(c.green())
+          .arg(c.blue()));
   lblCaptionColor->setToolTip(style.Text);
+  lblCaptionColor->setGeometry(0, 0, 120, menuBar()->height());
+  lblCaptionColor->raise();
   lblCaptionColor->show();
 }
 

@@ -9,6 +9,8 @@ class TSideBarMenu : public QMenu {
  public:
   TSideBarMenu(const QString& title, QWidget* parent = nullptr);
   static constexpr int kBarWidth = 30;
+  // The length the bar's caption needs along the menu's height.
+  static int CaptionExtent();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

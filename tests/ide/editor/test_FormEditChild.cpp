@@ -368,7 +368,8 @@ TEST_F(EditChildTest, TemplatesMenuInsertsIntoTheGivenEditor) {
   FillTemplatesMenu(&menu, FCore.Templates, [this] { return FEditor.get(); });
   ASSERT_EQ(menu.actions().size(), 3);
   EXPECT_EQ(menu.actions()[0], edit);
-  EXPECT_EQ(menu.actions()[1]->text(), "(ldir)\t\tBlock copy");
+  // One tab each: the menu's own column keeps the descriptions in line.
+  EXPECT_EQ(menu.actions()[1]->text(), "(ldir)\tBlock copy");
   EXPECT_EQ(menu.actions()[2]->text(), "(djnzlp)\tLoop");
   SetText("\t");
   CaretToEnd();
