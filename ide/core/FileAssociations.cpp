@@ -88,7 +88,7 @@ QString DesktopEntryText(const QString& executable) {
              "GenericName=Z80 assembler IDE\n"
              "Comment=Open with Korvane\n"
              "Exec=%1 %f\n"
-             "Icon=applications-development\n"
+             "Icon=korvane\n"
              "Terminal=false\n"
              "NoDisplay=false\n"
              "Categories=Development;IDE;\n"
@@ -110,6 +110,11 @@ bool RegisterFileAssociations(TEventLog* log, const QString& executable, QString
     if (log) log->WriteLog(QStringLiteral("File types not registered..."));
     return false;
   }
+  // The entry's icon; a program built without it keeps the desktop's generic one.
+  QFile icon(KorvaneIconResource());
+  if (icon.open(QIODevice::ReadOnly))
+    WriteText(data + QStringLiteral("/icons/hicolor/scalable/apps/korvane.svg"),
+              QString::fromUtf8(icon.readAll()), nullptr);
   RunTool(QStringLiteral("update-mime-database"), mime, log);
   RunTool(QStringLiteral("update-desktop-database"), applications, log);
   if (log) log->WriteLog(QStringLiteral("File types registered..."));

@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -165,8 +166,9 @@ void TfrmMain::CreateActions() {
   for (const char* name : {"acntlbrStandard", "acntlbrEdit", "acntlbrWindow", "acnShowProjectManager",
                            "actnShowSpaces", "actnShowTabs", "actnShowEOL"})
     Action(name)->setCheckable(true);
-  // Ctrl+F1 is shown by three entries; the hidden entry of the Project menu receives it.
-  Action("acnAddCurrentToProject")->setShortcutContext(Qt::WidgetShortcut);
+  // Ctrl+F1 is shown by three entries and runs "Add active window to project". The hidden
+  // entry of the Project menu that received it once cannot here (a hidden action is a
+  // disabled one), so the command takes the key itself and "Index..." only shows it.
   Action("mntmIndex")->setShortcutContext(Qt::WidgetShortcut);
   // Child windows take Ctrl+Tab and Ctrl+Shift+Tab themselves and run these two commands;
   // the menu only shows the keys.
@@ -176,11 +178,9 @@ void TfrmMain::CreateActions() {
   hidden->setObjectName(QStringLiteral("N1"));
   hidden->setSeparator(true);
   hidden->setVisible(false);
-  hidden->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
   addAction(hidden);
-  connect(hidden, &QAction::triggered, Action("acnAddCurrentToProject"), &QAction::trigger);
   FActions->Add(hidden);
-  // Handled without a handler of the table: the hidden entry passes its key on, the status
+  // Handled without a handler of the table: the hidden entry does nothing, the status
   // command only drives the update pass.
   FActions->MarkHandled(QStringLiteral("N1"));
   FActions->MarkHandled(QStringLiteral("acnStatusUpdate"));
@@ -455,6 +455,18 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* e) {
     case QEvent::FocusIn:
       ScheduleUpdate();
       break;
+    case QEvent::Hide:
+      // A closed menu leaves no hint standing in the status bar: neither its entry's nor the
+      // one its title shows again once the menu is gone (after Escape) while the mouse is
+      // elsewhere.
+      if (qobject_cast<QMenu*>(watched))
+        QTimer::singleShot(0, this, [this] {
+          if (FHintText.isEmpty() || statusBar()->currentMessage() != FHintText || menuBar()->underMouse())
+            return;
+          FHintText.clear();
+          statusBar()->clearMessage();
+        });
+      break;
     default:
       break;
   }
@@ -517,6 +529,8 @@ void TfrmMain::ShowPositionText(const QString& text) {
 
 bool TfrmMain::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate && !FFirstActivationDone) FirstActivation();
+  // The hint the status bar shows now, so that it can go with the menu it came from.
+  if (e->type() == QEvent::StatusTip) FHintText = static_cast<QStatusTipEvent*>(e)->tip();
   return QMainWindow::event(e);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace korvane {
@@ -29,6 +30,14 @@ TSideBarMenu::TSideBarMenu(const QString& title, QWidget* parent) : QMenu(title,
 
 int TSideBarMenu::CaptionExtent() {
   return QFontMetrics(CaptionFont()).horizontalAdvance(kCaption) + 2 * kCaptionMargin;
+}
+
+void TSideBarMenu::mouseMoveEvent(QMouseEvent* event) {
+  QMenu::mouseMoveEvent(event);
+  QAction* a = actionAt(event->position().toPoint());
+  // To the window that owns the menu: a hint sent to the popup itself would stop there.
+  if (a && !a->isEnabled() && !a->isSeparator() && !a->statusTip().isEmpty())
+    a->showStatusText(parentWidget() ? parentWidget() : this);
 }
 
 void TSideBarMenu::paintEvent(QPaintEvent* event) {

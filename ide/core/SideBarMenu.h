@@ -14,6 +14,8 @@ class TSideBarMenu : public QMenu {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // The menu shows no hint for a disabled entry by itself; ours say why they are disabled.
+  void mouseMoveEvent(QMouseEvent* event) override;
 };
 
 }  // namespace korvane

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QIcon>
 #include <QPointer>
 #include <QUrl>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "ide/base/KVNException.h"
 #include "ide/base/TellTail.h"
 #include "ide/build/CommandLineBuild.h"
+#include "ide/core/FileAssociations.h"
 #include "ide/core/FormMain.h"
 #include "ide/core/FormSplash.h"
 #include "ide/core/KVNCommandLine.h"
@@ -123,6 +125,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Korvane"));
   QApplication::setOrganizationName(QStringLiteral("Brackwater"));
+  QApplication::setWindowIcon(QIcon(KorvaneIconResource()));
   // Everything that lives for the whole run, owned here and handed down.
   TKVNCore core;
   core.EventLog.SetEcho(verbose);

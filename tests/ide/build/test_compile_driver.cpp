@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
@@ -446,6 +447,14 @@ TEST_F(CompileDriverTest, BundledAssemblerEndToEnd) {
   EXPECT_EQ(driver.Run({src}), TCompileResult::Successful) << Record(0).Output.toStdString();
   EXPECT_EQ(readFile(FRoot + "/out/real.bin"), QByteArray("\x3E\x01\xC9", 3));
 
+  // A new document (the default header, with its #include "macro's.asm") saved anywhere builds:
+  // the macro library ships as Projects/Macro's.asm beside the program.
+  QDir().mkpath(FProgramFolder + "Projects");
+  ASSERT_TRUE(QFile::copy(testsupport::sourceDir() + "/data/korvane/Projects/Macro's.asm",
+                          FProgramFolder + "Projects/Macro's.asm"));
+  const QString first = Source("first.asm", BuiltinDefaultHeaderLines().join("\r\n").remove('|').toUtf8());
+  EXPECT_EQ(driver.Run({first}), TCompileResult::Successful) << Record(0).Output.toStdString();
+
   const QString bad = Source("bad.asm", "\t.org $9000\n\tnosuchop a\n\t.end\n");
   EXPECT_EQ(driver.Run({bad}), TCompileResult::Errors);
   EXPECT_GE(Record(0).ErrorCount, 1);
@@ -499,11 +508,16 @@ TEST_F(CompileDriverTest, WindowWaitsForOkWhenSeveralFilesHaveErrors) {
                   .arg(f->lstvwFiles->topLevelItem(i)->text(0))
                   .arg(f->RowImage(i))
                   .arg(f->lstvwFiles->topLevelItem(i)->text(1));
-    // Stays open: press "&OK" a little later.
+    // Stays open, with "&OK" focused: Return closes it a little later.
     QTimer::singleShot(700, f, [f] {
       EXPECT_EQ(f->btnCancel->text(), "&OK");
       EXPECT_TRUE(f->isVisible());
-      f->btnCancel->click();
+      EXPECT_EQ(f->focusWidget(), f->btnCancel);
+      QTest::keyClick(f, Qt::Key_Return);
+      if (f->isVisible()) {
+        ADD_FAILURE() << "Return did not close the window";
+        f->btnCancel->click();
+      }
     });
   };
   EXPECT_FALSE(RunCompile(Context(), {a, b}, &host));
