@@ -1,8 +1,12 @@
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
+#include <QProcess>
 #include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include "CoreFixture.h"
 #include "TestSupport.h"
@@ -130,4 +134,31 @@ TEST(ProgramIcons, EveryProgramsIconDraws) {
     }
   }
   EXPECT_FALSE(QIcon(KorvaneIconResource()).pixmap(32, 32).isNull());
+}
+
+TEST(ProgramIcons, DesktopEntriesInstallWithTheirIcons) {
+  QTemporaryDir data, bin;
+  // A folder name the Exec key must quote.
+  const QString folder = bin.path() + "/my $tools";
+  QDir().mkpath(folder);
+  for (const char* program : {"korvane", "velmox", "launcher"})
+    ASSERT_TRUE(QFile::link(testsupport::binPath(program), folder + "/" + program));
+  QProcess script;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_DATA_HOME", data.path());
+  script.setProcessEnvironment(env);
+  script.start("bash", {testsupport::sourceDir() + "/scripts/install-desktop.sh", folder});
+  ASSERT_TRUE(script.waitForFinished(30000));
+  ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+  const bool validator = !QStandardPaths::findExecutable("desktop-file-validate").isEmpty();
+  for (const char* program : {"korvane", "velmox", "launcher"}) {
+    const QString entry = data.path() + "/applications/" + program + ".desktop";
+    const QString text = QString::fromUtf8(readFile(entry));
+    EXPECT_TRUE(text.contains(QString("\nExec=\"%1/my \\\\$tools/%2\"").arg(bin.path(), program)))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QString("\nIcon=%1\n").arg(program))) << text.toStdString();
+    EXPECT_EQ(readFile(data.path() + "/icons/hicolor/scalable/apps/" + program + ".svg"),
+              readFile(testsupport::sourceDir() + "/data/icons/" + program + ".svg"));
+    if (validator) EXPECT_EQ(QProcess::execute("desktop-file-validate", {entry}), 0) << program;
+  }
 }
