@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -455,17 +456,16 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* e) {
     case QEvent::FocusIn:
       ScheduleUpdate();
       break;
-    case QEvent::Hide:
-      // A closed menu leaves no hint standing in the status bar: neither its entry's nor the
-      // one its title shows again once the menu is gone (after Escape) while the mouse is
-      // elsewhere.
-      if (qobject_cast<QMenu*>(watched))
-        QTimer::singleShot(0, this, [this] {
-          if (FHintText.isEmpty() || statusBar()->currentMessage() != FHintText || menuBar()->underMouse())
-            return;
-          FHintText.clear();
-          statusBar()->clearMessage();
-        });
+    case QEvent::StatusTip:
+      // A menu closed with Escape hands the keyboard back to the menu bar, which then shows its
+      // title's hint and keeps it, wherever the mouse goes. A title's hint belongs to a menu
+      // that is open or a title under the mouse; otherwise the panels come back.
+      if (watched == menuBar() && !QApplication::activePopupWidget() &&
+          !menuBar()->rect().contains(menuBar()->mapFromGlobal(QCursor::pos())) &&
+          !static_cast<QStatusTipEvent*>(e)->tip().isEmpty()) {
+        statusBar()->clearMessage();
+        return true;
+      }
       break;
     default:
       break;
@@ -529,8 +529,6 @@ void TfrmMain::ShowPositionText(const QString& text) {
 
 bool TfrmMain::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate && !FFirstActivationDone) FirstActivation();
-  // The hint the status bar shows now, so that it can go with the menu it came from.
-  if (e->type() == QEvent::StatusTip) FHintText = static_cast<QStatusTipEvent*>(e)->tip();
   return QMainWindow::event(e);
 }
 

@@ -259,7 +259,6 @@ class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHo
   QStringList FLockLeds[3];
   QFont FStatusFont;
   QString FStatusState;  // the editor state last written to the last panel
-  QString FHintText;     // the last hint shown in the status bar
 };
 
 }  // namespace korvane

@@ -257,7 +257,6 @@ TEST_F(CompileDriverTest, DestinationFailuresAreReported) {
        "Could not create output directory: " + FRoot + "/plainfile/sub..."},
       {"nop\n", FRoot + "/adir.bin",
        "Could not write destination file! (" + FRoot + "/adir.bin) - Is a directory"},
-      {"nop\n", "/dev/full", "Could not write destination file! (/dev/full) - No space left on device"},
       // The copy would destroy a source: the entry's own, or another of the project.
       {"nop\n", FSrcDir + "/A.ASM",
        "Destination file is a source file of the project, it is not overwritten! (" + FSrcDir + "/A.ASM)"},
@@ -265,7 +264,12 @@ TEST_F(CompileDriverTest, DestinationFailuresAreReported) {
        "Destination file is a source file of the project, it is not overwritten! (" + FSrcDir +
            "/other.asm)"},
   };
-  for (const auto& c : cases) {
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  // A full disk, where the system has the device that plays one.
+  if (QFileInfo("/dev/full").isWritable() && !QFileInfo("/dev/full").isFile())
+    all.push_back(
+        {"nop\n", "/dev/full", "Could not write destination file! (/dev/full) - No space left on device"});
+  for (const auto& c : all) {
     const QString src = Source("a.asm", c.Source);
     const QString other = Source("other.asm", "other source");
     FProject = TProject{};

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -946,13 +947,15 @@ TEST_F(MainCommandsTest, CommandsWhoseWindowsAreNotBuiltAreDisabledWithAHint) {
   QMouseEvent move(QEvent::MouseMove, at, menu->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(menu, &move);
   EXPECT_EQ(FFrame->statusBar()->currentMessage(), "Find is not available yet");
-  // No hint stays once the menu is closed: not the entry's, nor the one the menu's title shows
-  // when the menu closes into the menu bar.
-  menu->hide();
+  // While the menu is open its title's hint shows; once it is closed (Escape hands the keyboard
+  // back to the menu bar, which shows the title's hint again) no hint stays.
   QStatusTipEvent title(menu->menuAction()->statusTip());
-  QApplication::sendEvent(FFrame.get(), &title);
+  QApplication::sendEvent(FFrame->menuBar(), &title);
   EXPECT_EQ(FFrame->statusBar()->currentMessage(), "Search related commands...");
+  menu->hide();
+  QCursor::setPos(FFrame->mdiArea->mapToGlobal(FFrame->mdiArea->rect().center()));  // elsewhere
   QCoreApplication::processEvents();
+  QApplication::sendEvent(FFrame->menuBar(), &title);
   EXPECT_EQ(FFrame->statusBar()->currentMessage(), "");
   EXPECT_TRUE(FFrame->StatusPanels[4]->isVisible());
 }
