@@ -129,6 +129,7 @@ TCompileResult TCompileDriver::Run(const QStringList& files) {
   // The run changes the current folder for each file: resolve a relative location first, and
   // never let a bare name be looked up in PATH.
   FTasm = QFileInfo(FContext.Services.Settings.TASMLocation).absoluteFilePath();
+  FIncludePath = AssemblerIncludePath(FContext.Services);
   FView.ShowStatus("Initializing...");
   ResetCompilerOutput(model, files, FContext.Project);
   // Each run has a folder of its own for the script, the log and the marker: two builds at
@@ -162,7 +163,6 @@ bool TCompileDriver::CompileFile(int index, const QString& path) {
   TCompilerOutput& model = FContext.Output;
   const TKVNSettings& settings = FContext.Services.Settings;
   TEventLog& log = FContext.Services.EventLog;
-  const QString tasm = FTasm;
 
   FView.ShowStatus("Preparing to compile...");
   log.WriteLog("About to compile file '" + path + "'...");
@@ -259,8 +259,7 @@ QString TCompileDriver::StartAssembler(const QString& folder, const QString& sho
     if (file.exists() && !file.remove()) return "Can't remove " + old + ": " + file.errorString();
   }
   QString error;
-  const QString includePath = AssemblerIncludePath(FContext.Services);
-  if (!SaveFileBytes(script, CompileScriptText(FScratch, folder, FTasm, args, includePath).toUtf8(), &error))
+  if (!SaveFileBytes(script, CompileScriptText(FScratch, folder, FTasm, args, FIncludePath).toUtf8(), &error))
     return "Can't write " + error;
   if (UsesMarkerLaunch(FTasm))
     return LaunchMarker(FContext.Services.Settings.TASMLocation, script, folder, marker);
@@ -296,8 +295,7 @@ QString TCompileDriver::LaunchDirect(const QString& tasm, const QStringList& arg
   // locale to run at all.
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("TASMTABS", FolderWithoutSlash(tasm));
-  const QString includePath = AssemblerIncludePath(FContext.Services);
-  if (!includePath.isEmpty()) env.insert("TASMINCLUDE", includePath);
+  if (!FIncludePath.isEmpty()) env.insert("TASMINCLUDE", FIncludePath);
   process->setProcessEnvironment(env);
   process->setStandardInputFile(QProcess::nullDevice());
   process->setStandardOutputFile(log, QIODevice::Truncate);

@@ -139,6 +139,7 @@ class TCompileDriver {
   bool FCancelled = false;
   int FMarkerTimeoutMs = 20001;
   QString FTasm;          // absolute path of "TASM Location"
+  QString FIncludePath;   // TASMINCLUDE for the assembler
   QString FScratch;       // the run's own folder for the script, the log and the marker
   QString FScratchError;  // why that folder could not be made
 };

@@ -355,6 +355,7 @@ TEST_F(CompileDriverTest, EachRunHasAScratchFolderOfItsOwn) {
 
   // A program folder the user cannot write: the user's cache folder takes the runs.
   const QString cache = FRoot + "/cache";
+  const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
   qputenv("XDG_CACHE_HOME", cache.toUtf8());
   FServices.ProgramFolder = FRoot + "/read-only/";
   EXPECT_EQ(driver.Run({a}), TCompileResult::Successful);
@@ -366,7 +367,7 @@ TEST_F(CompileDriverTest, EachRunHasAScratchFolderOfItsOwn) {
   qputenv("XDG_CACHE_HOME", (FRoot + "/file").toUtf8());
   QFile::remove(a + ".out");
   EXPECT_EQ(driver.Run({a}), TCompileResult::Errors);
-  qunsetenv("XDG_CACHE_HOME");
+  qputenv("XDG_CACHE_HOME", oldCache);
   EXPECT_FALSE(QFile::exists(a + ".out"));
   EXPECT_TRUE(Record(0).Output.startsWith("[Assembler not started for file '" + a +
                                           "': Can't make a compile folder in "))
