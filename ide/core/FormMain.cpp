@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -17,6 +18,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -108,6 +110,7 @@ TfrmMain::TfrmMain(TKVNCore& core, TTellTail* tellTail, QWidget* parent)
 
   // Child windows, tab strip, dock panels (left and right closed) and the drop target.
   ChildWindows = InstallChildWindows(this, mdiArea, FCore.Settings);
+  FActions->MarkHandled(QStringLiteral("acnWindowArrangeToFit"));
   DockPanels = TDockPanels::OfWindow(this);
   FileDrops = new TFileDrops(this);
   // Docking messages belong in the status bar's last panel, not in a passing message.
@@ -122,7 +125,19 @@ TfrmMain::TfrmMain(TKVNCore& core, TTellTail* tellTail, QWidget* parent)
 }
 
 TfrmMain::~TfrmMain() {
+  // Taken apart in order while all of it is whole: nothing of this window may run for a
+  // half-destroyed frame (an update pass on the area's last activation signal, a filter asking
+  // a dying area for its viewport), so the signals and filters go first, then the children.
   qApp->removeEventFilter(this);
+  disconnect(mdiArea, nullptr, this, nullptr);
+  for (QTimer* timer : {tmrStartup, tmrProcess, tmrPoll, tmrUpdate}) timer->stop();
+  delete FileDrops;
+  FileDrops = nullptr;
+  delete ChildWindows;
+  ChildWindows = nullptr;
+  delete DockPanels;
+  DockPanels = nullptr;
+  qDeleteAll(mdiArea->subWindowList());
   if (FHelp) delete FHelp.data();
 }
 
@@ -155,8 +170,9 @@ void TfrmMain::CreateActions() {
   for (const char* name : {"acntlbrStandard", "acntlbrEdit", "acntlbrWindow", "acnShowProjectManager",
                            "actnShowSpaces", "actnShowTabs", "actnShowEOL"})
     Action(name)->setCheckable(true);
-  // Ctrl+F1 is shown by three entries; the hidden entry of the Project menu receives it.
-  Action("acnAddCurrentToProject")->setShortcutContext(Qt::WidgetShortcut);
+  // Ctrl+F1 is shown by three entries and runs "Add active window to project". The hidden
+  // entry of the Project menu that received it once cannot here (a hidden action is a
+  // disabled one), so the command takes the key itself and "Index..." only shows it.
   Action("mntmIndex")->setShortcutContext(Qt::WidgetShortcut);
   // Child windows take Ctrl+Tab and Ctrl+Shift+Tab themselves and run these two commands;
   // the menu only shows the keys.
@@ -166,10 +182,12 @@ void TfrmMain::CreateActions() {
   hidden->setObjectName(QStringLiteral("N1"));
   hidden->setSeparator(true);
   hidden->setVisible(false);
-  hidden->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
   addAction(hidden);
-  connect(hidden, &QAction::triggered, Action("acnAddCurrentToProject"), &QAction::trigger);
   FActions->Add(hidden);
+  // Handled without a handler of the table: the hidden entry does nothing, the status
+  // command only drives the update pass.
+  FActions->MarkHandled(QStringLiteral("N1"));
+  FActions->MarkHandled(QStringLiteral("acnStatusUpdate"));
   FActions->IndexWindowKeys();
   SetMainActionIcons(*FActions, style());
 }
@@ -300,11 +318,11 @@ void TfrmMain::CreateMenus() {
                "acnHelpAbout"});
   connect(mnHelp, &QMenu::aboutToShow, this, &TfrmMain::PrepareHelpOn);
 
-  // The left end of the caption bar, coloured by the result of the last compile.
-  lblCaptionColor = new QLabel(this);
+  // The left end of the caption bar, coloured by the result of the last compile: drawn over
+  // the menu bar, outside its layout (so the menus never move) and letting clicks through.
+  lblCaptionColor = new QLabel(menuBar());
   lblCaptionColor->setObjectName(QStringLiteral("lblCaptionColor"));
-  lblCaptionColor->setFixedWidth(48);
-  menuBar()->setCornerWidget(lblCaptionColor, Qt::TopLeftCorner);
+  lblCaptionColor->setAttribute(Qt::WA_TransparentForMouseEvents);
   lblCaptionColor->hide();
 }
 
@@ -368,6 +386,7 @@ void TfrmMain::CreateToolBars() {
     QAction* a = Action(name);
     a->setChecked(true);
     connect(a, &QAction::triggered, tb, &QToolBar::setVisible);
+    FActions->MarkHandled(QString::fromUtf8(name));
     connect(tb, &QToolBar::visibilityChanged, a, &QAction::setChecked);
   }
 }
@@ -456,6 +475,17 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* e) {
     case QEvent::MouseButtonRelease:
     case QEvent::FocusIn:
       ScheduleUpdate();
+      break;
+    case QEvent::StatusTip:
+      // A menu closed with Escape hands the keyboard back to the menu bar, which then shows its
+      // title's hint and keeps it, wherever the mouse goes. A title's hint belongs to a menu
+      // that is open or a title under the mouse; otherwise the panels come back.
+      if (watched == menuBar() && !QApplication::activePopupWidget() &&
+          !menuBar()->rect().contains(menuBar()->mapFromGlobal(QCursor::pos())) &&
+          !static_cast<QStatusTipEvent*>(e)->tip().isEmpty()) {
+        statusBar()->clearMessage();
+        return true;
+      }
       break;
     default:
       break;
@@ -564,11 +594,10 @@ void TfrmMain::FirstActivation() {
 
   if (s.FirstRun) {
     RegisterFileAssociations();
-    ShowInformation(QStringLiteral(
-        "Hi! And welcome to Brackwater' Korvane - v1.5\r\rFor starters, we'll warp you to the settings "
-        "screen, "
-        "where you can set your preferences...\r\rHave fun using Korvane!\r\rThe Brackwater crew"));
-    OpenSettingsDialog();
+    // The greeting promises the settings screen only where there is one to open.
+    const bool settings = FActions->Available(QStringLiteral("mnSettings"));
+    ShowInformation(FirstRunGreeting(settings));
+    if (settings) OpenSettingsDialog();
   }
   if (s.ShowTipsOnStartup) ShowTipsDialog();
   if (ProcessArguments.size() > 1) tmrProcess->start();
@@ -617,11 +646,16 @@ void TfrmMain::ShowCompileResult(TCompileResult result) {
   ShowSimpleStatus(style.Text, true, style.FontColor, 10);
   CaptionColor = style.CaptionColor;
   const QColor c = FromWinColor(style.CaptionColor);
+  // See-through, so the menu titles under it stay readable.
   lblCaptionColor->setStyleSheet(
-      QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, "
+      QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 rgba(%1, %2, %3, 150), "
                      "stop:1 transparent);")
-          .arg(c.name()));
+          .arg(c.red())
+          .arg(c.green())
+          .arg(c.blue()));
   lblCaptionColor->setToolTip(style.Text);
+  lblCaptionColor->setGeometry(0, 0, 120, menuBar()->height());
+  lblCaptionColor->raise();
   lblCaptionColor->show();
 }
 

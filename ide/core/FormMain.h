@@ -184,7 +184,8 @@ class TfrmMain : public QMainWindow,
   void ShowHelpOn();
   void ShowAbout();
 
-  // Where the settings dialog opens; it is not part of the IDE yet, so nothing opens.
+  // Where the settings dialog opens; it is not part of the IDE yet, so nothing opens (and its
+  // command, "Preferences / Settings...", stays disabled as not available yet).
   void OpenSettingsDialog();
   // Registers the ".asm" and ".cap" file types with the desktop (first run, settings).
   void RegisterFileAssociations();

@@ -2,10 +2,11 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QIcon>
 #include <QPointer>
-#include <QThread>
 #include <QUrl>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -13,6 +14,7 @@
 #include "ide/base/KVNException.h"
 #include "ide/base/TellTail.h"
 #include "ide/build/CommandLineBuild.h"
+#include "ide/core/FileAssociations.h"
 #include "ide/core/FormMain.h"
 #include "ide/core/FormSplash.h"
 #include "ide/core/KVNCommandLine.h"
@@ -28,14 +30,32 @@ void PrintHelp() {
       "       korvane -SPAWN MAIL|HTTPBKW|HTTPKVN\n"
       "       korvane --build FILE.cap|FILE.asm\n"
       "       korvane --version | --help\n\n"
-      "Files named on the command line open in the running Korvane when there is one.\n");
+      "Files named on the command line open in the running Korvane when there is one.\n"
+      "--verbose (or KORVANE_VERBOSE=1) prints the event log to standard error.\n");
 }
 
-// The splash stays up for three seconds, without the event loop, as it always has.
-// Tests set KORVANE_NO_SPLASH_WAIT so that they do not wait for it.
-void SplashWait() {
+// Takes --verbose out of the arguments (it is no file name); true when it or KORVANE_VERBOSE
+// asks for the event log on standard error.
+bool TakeVerbose(int& argc, char** argv) {
+  bool verbose = false;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--verbose"))
+      verbose = true;
+    else
+      argv[kept++] = argv[i];
+  }
+  argc = kept;
+  argv[argc] = nullptr;
+  const char* env = std::getenv("KORVANE_VERBOSE");
+  return verbose || (env && *env && std::strcmp(env, "0") != 0);
+}
+
+// The splash stays up for three seconds before the main window is made, the user's input
+// waiting meanwhile. Tests set KORVANE_NO_SPLASH_WAIT so that they do not wait for it.
+void SplashWait(TfrmSplash& splash) {
   if (qEnvironmentVariableIsSet("KORVANE_NO_SPLASH_WAIT")) return;
-  QThread::msleep(3000);
+  splash.Wait(3000);
 }
 
 int RunIDE(QApplication& app, TKVNCore& core) {
@@ -59,7 +79,7 @@ int RunIDE(QApplication& app, TKVNCore& core) {
   // The start-up timer frees the splash; the guard sees that.
   QPointer<TfrmSplash> splash = new TfrmSplash;
   splash->ShowCentred();
-  SplashWait();
+  SplashWait(*splash);
 
   // Number and date formats are the IDE's own (see KVNFormat.h): nothing to set here.
 
@@ -81,6 +101,7 @@ int RunIDE(QApplication& app, TKVNCore& core) {
 
 int main(int argc, char** argv) {
   using namespace korvane;
+  const bool verbose = TakeVerbose(argc, argv);
   if (argc > 1 && (!std::strcmp(argv[1], "--version"))) {
     std::printf("Korvane - v1.5\n");
     return 0;
@@ -94,6 +115,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Korvane"));
     TKVNCore core;
+    core.EventLog.SetEcho(verbose);
     core.Startup();
     const int rc = RunCommandLineBuild(core.BuildContext(), QCoreApplication::arguments());
     core.Shutdown();
@@ -103,8 +125,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Korvane"));
   QApplication::setOrganizationName(QStringLiteral("Brackwater"));
+  QApplication::setWindowIcon(QIcon(KorvaneIconResource()));
   // Everything that lives for the whole run, owned here and handed down.
   TKVNCore core;
+  core.EventLog.SetEcho(verbose);
   core.Startup();
   int rc = 0;
   try {

@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <QToolTip>
 
+#include "ide/base/KVNFolders.h"
 #include "ide/editor/CodeCompletion.h"
 #include "ide/editor/CodeTipBox.h"
 #include "ide/editor/EditControl.h"
@@ -280,8 +281,9 @@ void TfrmEditChild::UpdateHover(const QPoint& p, bool ctrl) {
   // can name a file.
   if (FHoverText.size() > 2 && FHoverText.startsWith(QLatin1Char('"')) &&
       FHoverText.endsWith(QLatin1Char('"'))) {
-    FHoverFile =
-        HoverFileOf(FHoverText, FDocument->Folder(), FContext.Services.Settings.DefaultProjectLocation);
+    FHoverFile = HoverFileOf(
+        FHoverText, FDocument->Folder(),
+        IncludeFolders(FContext.Services.Settings.DefaultProjectLocation, FContext.Services.ProgramFolder));
     FHoverFileExists = QFileInfo(FHoverFile).isFile();
     if (FHoverFileExists) view->setCursor(ctrl ? Qt::PointingHandCursor : Qt::IBeamCursor);
   } else {

@@ -2,10 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 #include "ide/base/KVNServices.h"
+#include "ide/base/KVNTextFile.h"
 #include "ide/projects/ProjectWorkspace.h"
 #include "ide/projects/TextLines.h"
 
@@ -209,8 +209,7 @@ bool WriteProjectFile(TKVNServices& services, TProject& project, const QString& 
   const QStringList lines =
       ProjectFileLines(project, path, workspace, services.Settings.DefaultProjectLocation);
   QByteArray bytes = (lines.join("\r\n") + "\r\n").toUtf8();
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) return false;
+  if (!SaveFileBytes(path, bytes)) return false;
   project.NeverSaved = false;
   project.Modified = false;
   services.Notifier.Notify(kvnProjectSaved, {path});
@@ -239,18 +238,27 @@ QString ProjectSaveFailedMessage(const QString& fileName) {
 
 namespace {
 
+// An error in one line of the file (0-based index); Missing: the file ends before it.
+class EProjectLine : public TProjectException {
+ public:
+  EProjectLine(const QString& message, int index, bool missing = false)
+      : TProjectException(message), Index(index), Missing(missing) {}
+  int Index;
+  bool Missing;
+};
+
 class TProjectLines {
  public:
   explicit TProjectLines(QStringList lines) : FLines(std::move(lines)) {}
   int Count() const { return int(FLines.size()); }
   const QString& Line(int i) const {
-    if (i < 0 || i >= Count()) throw TProjectException(QString("List index out of bounds (%1)").arg(i));
+    if (i < 0 || i >= Count()) throw EProjectLine(QString("List index out of bounds (%1)").arg(i), i, true);
     return FLines[i];
   }
   int Number(int i) const {
     int value = 0;
     if (!ParseDecimal(Line(i), &value))
-      throw TProjectException("'" + Line(i) + "' is not a valid integer value");
+      throw EProjectLine("'" + Line(i) + "' is not a valid integer value", i);
     return value;
   }
   // Left, top, width, height, read in line order (so an error names the first bad line).
@@ -264,6 +272,9 @@ class TProjectLines {
 };
 
 QStringList LoadProjectLines(const QString& path) {
+  // A pipe or a device would block the read (or never end); a folder is no file either.
+  if (QFileInfo::exists(path) && !QFileInfo(path).isFile())
+    throw TProjectException("Cannot open file \"" + path + "\". It is not a regular file.");
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     throw TProjectException("Cannot open file \"" + path + "\". " + file.errorString());
@@ -295,7 +306,7 @@ void ParseProjectLines(const TProjectLines& lines, const QString& path, TProject
       QString source = fromForm(lines.Line(i));
       QString destination = fromForm(lines.Line(i + 1));
       bool build = lines.Line(i + 2) == "1";
-      if (sources.contains(source.toCaseFolded())) throw TProjectException(DuplicateMessage(source));
+      if (sources.contains(source.toCaseFolded())) throw EProjectLine(DuplicateMessage(source), i);
       sources.insert(source.toCaseFolded());
       project.Files.push_back({source, destination, build});
       project.Modified = true;
@@ -367,6 +378,11 @@ bool ReadProjectFile(TKVNServices& services, TProject& project, const QString& p
     project.NeverSaved = false;
     project.Modified = false;
     return true;
+  } catch (const EProjectLine& e) {
+    // The message as it always read, then where in which file.
+    const QString line = QString::number(e.Index + 1);
+    reason = e.Message() + "\r(" + path +
+             (e.Missing ? ": the file ends before line " + line + ")" : ", line " + line + ")");
   } catch (const EKVNException& e) {
     reason = e.Message();
   } catch (const std::exception& e) {

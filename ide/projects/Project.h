@@ -85,8 +85,9 @@ bool WriteProjectFile(TKVNServices& services, TProject& project, const QString& 
 
 // Reads a project file into the (already emptied) project and the workspace (nullptr: the
 // window lines are read and ignored). On failure returns false with errorMessage set to
-// "Can't open project file! Aborting...\r" + the reason; what was read so far stays, and the
-// project keeps its previous file name and flags.
+// "Can't open project file! Aborting...\r" + the reason (followed, for a fault in a line, by
+// "\r(" + path + ", line N)"); what was read so far stays, and the project keeps its previous
+// file name and flags. A path that is no regular file (a pipe, a device) is refused unread.
 bool ReadProjectFile(TKVNServices& services, TProject& project, const QString& path,
                      IProjectWorkspace* workspace, QString* errorMessage);
 
