@@ -105,6 +105,7 @@ void RegisterHelpCommands(TMainActions& actions, TfrmMain& frame) {
   actions.OnTrigger("MACROSASM1", [&frame] { frame.OpenMacrosFile(); });
   actions.OnTrigger("Korvaneupdates1", [&frame] { frame.OpenKorvaneUpdates(); });
   actions.OnTrigger("mnSettings", [&frame] { frame.OpenSettingsDialog(); });
+  actions.OnTrigger("mntmEditTemplates", [&frame] { frame.OpenTemplatesEditor(); });
   actions.AddUpdateRule([&actions] { actions.Enable("mntmEditTemplates", true); });
 }
 

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "CoreFixture.h"
+#include "DialogCloser.h"
 #include "MessageBoxAnswerer.h"
 #include "TestSupport.h"
 #include "WaitFor.h"
@@ -63,10 +64,13 @@ TEST_F(MainWindowTest, InputIsAcceptedOnlyAfterTheSecondStartupTick) {
   EXPECT_EQ(frm.tmrStartup->interval(), 500);
 }
 
-TEST_F(MainWindowTest, FirstRunGreetsTheUserOnce) {
+TEST_F(MainWindowTest, FirstRunGreetsTheUserOnceAndOpensTheSettingsBeforeTheTips) {
   FCore.Settings.FirstRun = true;
+  FCore.Settings.ShowTipsOnStartup = true;
   MessageBoxAnswerer answerer;
+  DialogCloser dialogs;
   auto frm = Activated();
+  EXPECT_EQ(dialogs.Titles, QStringList({"Preferences / Settings", "Tips & Tricks"}));
   ASSERT_EQ(answerer.Texts.size(), 1);
   EXPECT_EQ(answerer.Captions[0], "Information");
   EXPECT_EQ(
