@@ -53,7 +53,7 @@ TfrmSettings::TfrmSettings(TKVNServices& services, TTemplates& templates, ISetti
   trvwSettings = new QTreeWidget(this);
   trvwSettings->setObjectName(QStringLiteral("trvwSettings"));
   trvwSettings->setHeaderHidden(true);
-  trvwSettings->setFixedWidth(150);
+  trvwSettings->setFixedWidth(175);
   body->addWidget(trvwSettings);
   pgcntrlSettings = new QStackedWidget(this);
   pgcntrlSettings->setObjectName(QStringLiteral("pgcntrlSettings"));
@@ -104,8 +104,10 @@ void TfrmSettings::CreateTree(TMode mode) {
           [this](QTreeWidgetItem* current) { ShowNodePage(current); });
   if (mode == TemplatesOnly) {
     // Only the templates: the tree stays folded, greyed and out of reach.
-    trvwSettings->collapseAll();
+    // (Without scrolling to the current node, which would unfold its parents.)
+    trvwSettings->setAutoScroll(false);
     trvwSettings->setCurrentItem(FNodes[pgTemplates]);
+    trvwSettings->collapseAll();
     trvwSettings->setEnabled(false);
   } else {
     trvwSettings->expandAll();

@@ -91,7 +91,8 @@ void TfrmSettings::CreateChildWindowsPage() {
   BindCheck(chkbxShowEOL, &TKVNSettings::ShowEOL);
   prvwControlChars = new TSourcePreview(page);
   prvwControlChars->setObjectName(QStringLiteral("prvwControlChars"));
-  page->layout()->addWidget(prvwControlChars);
+  prvwControlChars->setMinimumHeight(110);
+  static_cast<QVBoxLayout*>(page->layout())->addWidget(prvwControlChars, 1);
 }
 
 void TfrmSettings::CreateSpritesPage() {
