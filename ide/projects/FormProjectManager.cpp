@@ -177,8 +177,13 @@ void TfrmProjectManager::CreateControls() {
   connect(lstvwFiles, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
     if (index.isValid() && SingleSelectedRow() == index.row()) OpenRow(index.row());
   });
-  connect(lstvwFiles->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-          &TfrmProjectManager::UpdateActions);
+  connect(lstvwFiles->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    // Noted while the rows still match the project: a change of the project comes before
+    // the list hears of it.
+    const QList<int> rows = SelectedRows();
+    FSelectedRow = rows.isEmpty() ? -1 : rows.first();
+    UpdateActions();
+  });
 
   stsbrManager = new QStatusBar(this);
   stsbrManager->setObjectName(QStringLiteral("stsbrManager"));
@@ -215,8 +220,7 @@ void TfrmProjectManager::SelectRow(int row) {
 }
 
 void TfrmProjectManager::RefreshProjectList(int select) {
-  const QModelIndexList selected = lstvwFiles->selectionModel()->selectedRows();
-  const int before = selected.isEmpty() ? -1 : selected.first().row();
+  const int before = FSelectedRow;
   QScrollBar* scroll = lstvwFiles->verticalScrollBar();
   const int position = scroll->value();
   FModel->Refill();

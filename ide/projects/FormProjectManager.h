@@ -72,6 +72,7 @@ class TfrmProjectManager : public QWidget {
   TProject& FProject;
   IProjectManagerHost& FHost;
   TProjectFilesModel* FModel = nullptr;
+  int FSelectedRow = -1;
 };
 
 }  // namespace korvane
