@@ -20,7 +20,9 @@
 #include "TestSupport.h"
 #include "WaitFor.h"
 #include "ide/core/ColorGrid.h"
+#include "ide/core/FormMain.h"
 #include "ide/core/FormSettings.h"
+#include "ide/core/HelpViewer.h"
 #include "ide/core/SettingsHost.h"
 #include "ide/editor/FormAddTemplate.h"
 #include "ide/editor/SourcePreview.h"
@@ -449,4 +451,26 @@ TEST_F(SettingsDialogTest, TemplatesAreAddedEditedAndDeletedAndWrittenOnApply) {
   EXPECT_EQ(FCore.Templates.Count(), 0);
   d->btnOK->click();
   EXPECT_FALSE(QFileInfo::exists(file)) << "no templates left: the file goes";
+}
+
+TEST_F(SettingsDialogTest, HelpInTheMainWindowOpensTheSettingsPageAtTheTopic) {
+  const QString built = testsupport::binDir() + "/help";
+  QDir().mkpath(ProgramPath("help"));
+  for (const QString& f : {QString("korvane.qhc"), QString("korvane.qch")})
+    ASSERT_TRUE(QFile::copy(built + "/" + f, ProgramPath("help/" + f)));
+  FCore.Settings.FirstRun = false;
+  FCore.Settings.ShowTipsOnStartup = false;
+  TfrmMain frame(FCore);
+  frame.ProcessArguments = {"korvane"};
+  TfrmSettings d(FCore, FCore.Templates, frame, TfrmSettings::AllPages, &frame);
+  d.show();
+  for (const auto& [page, anchor] : {std::pair{TfrmSettings::pgOther, "settings.html#general"},
+                                     std::pair{TfrmSettings::pgDefaultHeader, "settings.html#defaultheader"},
+                                     std::pair{TfrmSettings::pgTemplates, "settings.html#codetemplates"}}) {
+    Select(d, page);
+    d.btnHelp->click();
+    ASSERT_TRUE(frame.HelpWindow());
+    EXPECT_TRUE(frame.HelpWindow()->CurrentPage().toString().endsWith(anchor))
+        << frame.HelpWindow()->CurrentPage().toString().toStdString();
+  }
 }
