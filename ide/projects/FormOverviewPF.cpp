@@ -118,8 +118,6 @@ QTreeWidget* TfrmOverviewPF::CreateList(const char* name, const QStringList& pat
   QHeaderView* header = list->header();
   header->setStretchLastSection(false);
   header->setSectionResizeMode(ocFilename, QHeaderView::Stretch);
-  header->resizeSection(ocSize, 75);
-  header->resizeSection(ocLastModified, 125);
   header->setSectionsClickable(true);
   for (const QString& path : paths) {
     const TOverviewRow row = OverviewRow(path);
@@ -127,6 +125,11 @@ QTreeWidget* TfrmOverviewPF::CreateList(const char* name, const QStringList& pat
     item->setTextAlignment(ocSize, Qt::AlignRight | Qt::AlignVCenter);
     item->setTextAlignment(ocLastModified, Qt::AlignRight | Qt::AlignVCenter);
   }
+  // At least the classic widths, wider where this font needs it.
+  const int dateWidth = list->fontMetrics().horizontalAdvance(QStringLiteral("[88-88-8888][88:88]")) + 16;
+  // (Room for the sort mark beside the caption.)
+  header->resizeSection(ocSize, std::max(75, header->sectionSizeHint(ocSize) + 16));
+  header->resizeSection(ocLastModified, std::max({125, header->sectionSizeHint(ocLastModified), dateWidth}));
   // An empty list cannot be used and looks it.
   if (paths.isEmpty()) {
     list->setEnabled(false);

@@ -13,7 +13,6 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
-#include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -131,21 +130,33 @@ void TfrmProjectManager::CreateControls() {
   gripLayout->addWidget(btnClose);
   layout->addWidget(pnlGrip);
 
+  // Large captioned buttons in two rows (the line breaks after "Remove"); rows of plain
+  // buttons, so that none is hidden behind an overflow arrow in the narrow window.
   auto bar = [this, layout](const char* name, std::initializer_list<QAction*> actions) {
-    auto* tb = new QToolBar(this);
-    tb->setObjectName(QString::fromUtf8(name));
-    tb->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    tb->setIconSize(QSize(24, 24));
+    auto* row = new QWidget(this);
+    row->setObjectName(QString::fromUtf8(name));
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(2, 2, 2, 2);
+    rowLayout->setSpacing(1);
     for (QAction* a : actions) {
-      if (a)
-        tb->addAction(a);
-      else
-        tb->addSeparator();
+      if (!a) {
+        auto* line = new QFrame(row);
+        line->setFrameShape(QFrame::VLine);
+        line->setFrameShadow(QFrame::Sunken);
+        rowLayout->addWidget(line);
+        continue;
+      }
+      auto* button = new QToolButton(row);
+      button->setDefaultAction(a);
+      button->setAutoRaise(true);
+      button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+      button->setIconSize(QSize(24, 24));
+      rowLayout->addWidget(button);
     }
-    layout->addWidget(tb);
-    return tb;
+    rowLayout->addStretch();
+    layout->addWidget(row);
+    return row;
   };
-  // Two rows: the toolbar breaks its line after "Remove".
   tlbrTop = bar("tlbrTop", {acnNew, nullptr, acnAddToProject, acnRemove});
   tlbrBottom = bar("tlbrBottom", {acnProperties, nullptr, acnBuildProject, acnCompile});
 

@@ -9,7 +9,6 @@ class QAction;
 class QLabel;
 class QMenu;
 class QStatusBar;
-class QToolBar;
 class QToolButton;
 class QTreeView;
 
@@ -28,8 +27,9 @@ class TfrmProjectManager : public QWidget {
   // The strip along the top by which the window is dragged into and out of a dock panel.
   QWidget* pnlGrip = nullptr;
   QToolButton* btnClose = nullptr;
-  QToolBar* tlbrTop = nullptr;
-  QToolBar* tlbrBottom = nullptr;
+  // The two rows of command buttons.
+  QWidget* tlbrTop = nullptr;
+  QWidget* tlbrBottom = nullptr;
   QTreeView* lstvwFiles = nullptr;
   QMenu* pmnFiles = nullptr;
   QStatusBar* stsbrManager = nullptr;
