@@ -102,13 +102,16 @@ QStringList RecoveryDescription(const TRecoveryState& s) {
 TKVNApplication::TKVNApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool TKVNApplication::notify(QObject* receiver, QEvent* event) {
-  // The error is reported where it surfaced; the event counts as not handled.
+  return Deliver([&] { return QApplication::notify(receiver, event); }, OnError);
+}
+
+bool TKVNApplication::Deliver(const std::function<bool()>& delivery, const TErrorHandler& onError) {
   try {
-    return QApplication::notify(receiver, event);
+    return delivery();
   } catch (const std::exception& e) {
-    if (OnError) OnError(ErrorReportOf(e));
+    if (onError) onError(ErrorReportOf(e));
   } catch (...) {
-    if (OnError) OnError(UnknownErrorReport());
+    if (onError) onError(UnknownErrorReport());
   }
   return false;
 }

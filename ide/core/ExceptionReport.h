@@ -73,9 +73,14 @@ enum class TRecoveryAction { SaveAndTerminate, TerminateWithoutSaving, SaveAndDi
 // escaping its handler to OnError instead of letting it end the program.
 class TKVNApplication : public QApplication {
  public:
+  using TErrorHandler = std::function<void(const TErrorReport&)>;
   TKVNApplication(int& argc, char** argv);
   bool notify(QObject* receiver, QEvent* event) override;
-  std::function<void(const TErrorReport&)> OnError;
+  TErrorHandler OnError;
+
+  // Runs one delivery; an error escaping it goes to onError and the event counts as not
+  // handled.
+  static bool Deliver(const std::function<bool()>& delivery, const TErrorHandler& onError);
 };
 
 }  // namespace korvane

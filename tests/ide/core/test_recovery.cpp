@@ -36,6 +36,18 @@ TEST(ErrorReport, NamesTheClassAndKeepsTheLogWording) {
             "Exception raised: An EKVNException exception was raised with messgae 'boom'...");
 }
 
+TEST(ErrorReport, AnErrorEscapingADeliveryReachesTheHandlerOnce) {
+  QList<TErrorReport> reports;
+  const auto handler = [&](const TErrorReport& r) { reports << r; };
+  EXPECT_TRUE(TKVNApplication::Deliver([] { return true; }, handler));
+  EXPECT_FALSE(TKVNApplication::Deliver([]() -> bool { throw EKVNException("Bad picture"); }, handler));
+  EXPECT_FALSE(TKVNApplication::Deliver([]() -> bool { throw 42; }, handler));
+  ASSERT_EQ(reports.size(), 2);
+  EXPECT_EQ(reports[0].ClassName, "EKVNException");
+  EXPECT_EQ(reports[0].Message, "Bad picture");
+  EXPECT_EQ(reports[1].Message, "Unknown error");
+}
+
 TEST(ErrorReport, DescriptionListsTheKnownWindowKindsAndTheScreen) {
   TRecoveryState s;
   s.Error = {"EImageException", "Bad picture"};

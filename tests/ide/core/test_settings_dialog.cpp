@@ -24,7 +24,9 @@
 #include "ide/core/FormSettings.h"
 #include "ide/core/HelpViewer.h"
 #include "ide/core/SettingsHost.h"
+#include "ide/editor/EditControl.h"
 #include "ide/editor/FormAddTemplate.h"
+#include "ide/editor/FormEditChild.h"
 #include "ide/editor/SourcePreview.h"
 #include "ide/editor/Templates.h"
 #include "ide/editor/TemplatesPage.h"
@@ -240,6 +242,16 @@ TEST_F(SettingsDialogTest, TasmLocationTakesOnlyTasmsNames) {
   EXPECT_EQ(d->edtTASMLocation->text(), dir + "/tasm32.exe");
   EXPECT_EQ(d->WorkSettings().TASMLocation, dir + "/tasm32.exe");
   EXPECT_TRUE(d->btnApply->isEnabled());
+
+  // The project folder comes from a folder browser that starts at the current one.
+  {
+    FileDialogAnswerer folders({dir});
+    d->btnBrowseProjectDir->click();
+    EXPECT_EQ(folders.Titles, QStringList({"Please select default directory for projects..."}));
+    EXPECT_EQ(folders.Folders, QStringList({FProgram.path()}));
+  }
+  EXPECT_EQ(d->edtProjectDir->text(), dir);
+  EXPECT_EQ(d->WorkSettings().DefaultProjectLocation, dir);
 }
 
 TEST_F(SettingsDialogTest, UntickingTheListingGreysItsFourBoxesButKeepsThem) {
@@ -451,6 +463,27 @@ TEST_F(SettingsDialogTest, TemplatesAreAddedEditedAndDeletedAndWrittenOnApply) {
   EXPECT_EQ(FCore.Templates.Count(), 0);
   d->btnOK->click();
   EXPECT_FALSE(QFileInfo::exists(file)) << "no templates left: the file goes";
+}
+
+TEST_F(SettingsDialogTest, ApplyingInTheMainWindowRefontsAndRecoloursTheOpenEditors) {
+  FCore.Settings.FirstRun = false;
+  FCore.Settings.ShowTipsOnStartup = false;
+  writeFile(ProgramPath("a.asm"), "; note\r\n");
+  TfrmMain frame(FCore);
+  frame.ProcessArguments = {"korvane"};
+  TfrmEditChild* editor = frame.OpenFile(ProgramPath("a.asm"));
+  ASSERT_TRUE(editor);
+  TfrmSettings d(FCore, FCore.Templates, frame, TfrmSettings::AllPages, &frame);
+  d.show();
+  d.edtFontSize->setText("18");
+  Q_EMIT d.edtFontSize->textEdited("18");
+  d.lstbxElements->setCurrentRow(ecComment);
+  ClickCell(d.clrgrdColors, TColorGrid::IndexOf(0x008000), Qt::LeftButton);
+  EXPECT_NE(editor->Lexer->font(tkComment).pointSize(), 18) << "nothing changes before Apply";
+  d.btnApply->click();
+  EXPECT_EQ(editor->Lexer->font(tkComment).pointSize(), 18);
+  EXPECT_EQ(editor->Lexer->color(tkComment), QColor(0, 128, 0));
+  editor->SetModified(false);
 }
 
 TEST_F(SettingsDialogTest, HelpInTheMainWindowOpensTheSettingsPageAtTheTopic) {
