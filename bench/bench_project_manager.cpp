@@ -73,16 +73,23 @@ void BM_OpenProjectManager(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenProjectManager)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The manager shown with the large project, one row selected and scrolled into view.
+struct TShownManager {
+  explicit TShownManager(int row) : Manager(LargeProject(), Host) {
+    Manager.setAttribute(Qt::WA_DeleteOnClose, false);
+    Manager.resize(400, 600);
+    Manager.show();
+    Manager.SelectRow(row);
+    Manager.lstvwFiles->scrollTo(Manager.lstvwFiles->model()->index(row, 0));
+    PaintNow(Manager);
+  }
+  TQuietHost Host;
+  TfrmProjectManager Manager;
+};
+
 void BM_MoveCommand(benchmark::State& state) {
-  TQuietHost host;
-  TfrmProjectManager pm(LargeProject(), host);
-  pm.setAttribute(Qt::WA_DeleteOnClose, false);
-  pm.resize(400, 600);
-  pm.show();
-  // Deep in the list, scrolled there.
-  pm.SelectRow(kFiles / 2);
-  pm.lstvwFiles->scrollTo(pm.lstvwFiles->model()->index(kFiles / 2, 0));
-  PaintNow(pm);
+  TShownManager shown(kFiles / 2);
+  TfrmProjectManager& pm = shown.Manager;
   bool up = true;
   for (auto _ : state) {
     (up ? pm.acnMoveUp : pm.acnMoveDown)->trigger();
@@ -94,13 +101,8 @@ void BM_MoveCommand(benchmark::State& state) {
 BENCHMARK(BM_MoveCommand)->Unit(benchmark::kMillisecond);
 
 void BM_MoveToTopAndBack(benchmark::State& state) {
-  TQuietHost host;
-  TfrmProjectManager pm(LargeProject(), host);
-  pm.setAttribute(Qt::WA_DeleteOnClose, false);
-  pm.resize(400, 600);
-  pm.show();
-  pm.SelectRow(kFiles - 1);
-  PaintNow(pm);
+  TShownManager shown(kFiles - 1);
+  TfrmProjectManager& pm = shown.Manager;
   bool top = true;
   for (auto _ : state) {
     (top ? pm.acnMoveTop : pm.acnMoveBottom)->trigger();

@@ -154,6 +154,16 @@ void TfrmSettings::showEvent(QShowEvent* event) {
 
 // --- working copy ---
 
+void TfrmSettings::AddChecks(QLayout* layout, std::initializer_list<TCheckDef> defs, TChange change) {
+  for (const TCheckDef& d : defs) {
+    auto* box = new QCheckBox(QString::fromUtf8(d.Caption), layout->parentWidget());
+    box->setObjectName(QString::fromUtf8(d.Name));
+    layout->addWidget(box);
+    this->*d.Box = box;
+    BindCheck(box, d.Field, change);
+  }
+}
+
 void TfrmSettings::BindCheck(QCheckBox* box, bool TKVNSettings::*field, TChange change) {
   connect(box, &QCheckBox::toggled, this, [this, field, change](bool on) {
     if (FFilling) return;

@@ -5,6 +5,7 @@
 // was (after asking, when something was changed).
 #include <QDialog>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "ide/base/KVNSettings.h"
@@ -13,6 +14,7 @@ class QCheckBox;
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
@@ -162,7 +164,14 @@ class TfrmSettings : public QDialog {
 
   // A control bound to a field of the working copy: its changes go there (and mark what
   // changed), and FillControls sets it from there.
-  void BindCheck(QCheckBox* box, bool TKVNSettings::*field, TChange change = chGeneral);
+  struct TCheckDef {
+    QCheckBox* TfrmSettings::*Box;
+    const char* Name;
+    const char* Caption;
+    bool TKVNSettings::*Field;
+  };
+  void AddChecks(QLayout* layout, std::initializer_list<TCheckDef> defs, TChange change = chGeneral);
+  void BindCheck(QCheckBox* box, bool TKVNSettings::*field, TChange change);
   void BindCombo(QComboBox* box, int TKVNSettings::*field);
   void BindRadios(QRadioButton* const (&buttons)[3], int TKVNSettings::*field);
   void FillControls();

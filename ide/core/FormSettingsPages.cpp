@@ -34,13 +34,6 @@ QVBoxLayout* Group(QWidget* page, const QString& title) {
   return new QVBoxLayout(box);
 }
 
-QCheckBox* Check(QLayout* layout, const char* name, const QString& caption) {
-  auto* box = new QCheckBox(caption, layout->parentWidget());
-  box->setObjectName(QString::fromUtf8(name));
-  layout->addWidget(box);
-  return box;
-}
-
 }  // namespace
 
 QWidget* TfrmSettings::NewPage(TPage page, const QString& title) {
@@ -77,18 +70,15 @@ void TfrmSettings::CreateChildWindowsPage() {
   BindRadios(rdbtnStyle, &TKVNSettings::TabButtonStyle);
 
   QVBoxLayout* chars = Group(page, QStringLiteral("[ Control characters ]"));
-  chkbxShowSpaces = Check(
-      chars, "chkbxShowSpaces",
-      QStringLiteral("Show all spaces in every file to identify where there are spaces in your source"));
-  chkbxShowTabs =
-      Check(chars, "chkbxShowTabs",
-            QStringLiteral("Show all tabs in every file to identify where there are tabs in your source"));
-  chkbxShowEOL =
-      Check(chars, "chkbxShowEOL",
-            QStringLiteral("Show all end of line characters in every file to identify where the lines end"));
-  BindCheck(chkbxShowSpaces, &TKVNSettings::ShowSpaces);
-  BindCheck(chkbxShowTabs, &TKVNSettings::ShowTabs);
-  BindCheck(chkbxShowEOL, &TKVNSettings::ShowEOL);
+  AddChecks(chars, {{&TfrmSettings::chkbxShowSpaces, "chkbxShowSpaces",
+                     "Show all spaces in every file to identify where there are spaces in your source",
+                     &TKVNSettings::ShowSpaces},
+                    {&TfrmSettings::chkbxShowTabs, "chkbxShowTabs",
+                     "Show all tabs in every file to identify where there are tabs in your source",
+                     &TKVNSettings::ShowTabs},
+                    {&TfrmSettings::chkbxShowEOL, "chkbxShowEOL",
+                     "Show all end of line characters in every file to identify where the lines end",
+                     &TKVNSettings::ShowEOL}});
   prvwControlChars = new TSourcePreview(page);
   prvwControlChars->setObjectName(QStringLiteral("prvwControlChars"));
   prvwControlChars->setMinimumHeight(110);
@@ -141,14 +131,14 @@ void TfrmSettings::CreateOtherPage() {
   connect(btnBrowseTASM, &QToolButton::clicked, this, &TfrmSettings::BrowseTASMLocation);
 
   QVBoxLayout* misc = Group(page, QStringLiteral("[ Miscellaneous ]"));
-  chkbxAutoSave =
-      Check(misc, "chkbxAutoSave", QStringLiteral("Automatically save modified files on compile / build"));
-  chkbxAutoHeader = Check(misc, "chkbxAutoHeader",
-                          QStringLiteral("Automatically insert default header at top of new files"));
-  chkbxShowTips = Check(misc, "chkbxShowTips", QStringLiteral("Show 'Did you know' dialog on startup"));
-  BindCheck(chkbxAutoSave, &TKVNSettings::AutoSaveFilesOnCompile);
-  BindCheck(chkbxAutoHeader, &TKVNSettings::AutoInsertDefaultHeader);
-  BindCheck(chkbxShowTips, &TKVNSettings::ShowTipsOnStartup);
+  AddChecks(
+      misc,
+      {{&TfrmSettings::chkbxAutoSave, "chkbxAutoSave", "Automatically save modified files on compile / build",
+        &TKVNSettings::AutoSaveFilesOnCompile},
+       {&TfrmSettings::chkbxAutoHeader, "chkbxAutoHeader",
+        "Automatically insert default header at top of new files", &TKVNSettings::AutoInsertDefaultHeader},
+       {&TfrmSettings::chkbxShowTips, "chkbxShowTips", "Show 'Did you know' dialog on startup",
+        &TKVNSettings::ShowTipsOnStartup}});
   auto* reopen = new QHBoxLayout;
   reopen->addWidget(new QLabel(QStringLiteral("Number of files to list at 'Reopen':"), misc->parentWidget()));
   spnReopen = new QSpinBox(misc->parentWidget());
@@ -174,47 +164,44 @@ void TfrmSettings::CreateOtherPage() {
 void TfrmSettings::CreateSyntaxPages() {
   QWidget* syntax = NewPage(pgSyntax, QStringLiteral("-= Source syntax =-"));
   QVBoxLayout* group = Group(syntax, QStringLiteral("[ Syntax ]"));
-  chkbxIgnoreCase = Check(group, "chkbxIgnoreCase", QStringLiteral("Ig&nore case in labels..."));
-  chkbxIndirection =
-      Check(group, "chkbxIndirection", QStringLiteral("C&heck for apparent illegal use of indirection..."));
-  chkbxUnusedArguments =
-      Check(group, "chkbxUnusedArguments", QStringLiteral("Chec&k for unused data in arguments..."));
-  chkbxDuplicateLabels =
-      Check(group, "chkbxDuplicateLabels", QStringLiteral("Check &for duplicate labels..."));
-  chkbxNonUnary = Check(group, "chkbxNonUnary",
-                        QStringLiteral("Check fo&r non-unary operators at start of expression..."));
-  BindCheck(chkbxIgnoreCase, &TKVNSettings::IgnoreCaseInLabels);
-  BindCheck(chkbxIndirection, &TKVNSettings::Inderection);
-  BindCheck(chkbxUnusedArguments, &TKVNSettings::UnusedArgumentData);
-  BindCheck(chkbxDuplicateLabels, &TKVNSettings::DuplicateLabels);
-  BindCheck(chkbxNonUnary, &TKVNSettings::NonUnaryOperators);
+  AddChecks(group,
+            {{&TfrmSettings::chkbxIgnoreCase, "chkbxIgnoreCase", "Ig&nore case in labels...",
+              &TKVNSettings::IgnoreCaseInLabels},
+             {&TfrmSettings::chkbxIndirection, "chkbxIndirection",
+              "C&heck for apparent illegal use of indirection...", &TKVNSettings::Inderection},
+             {&TfrmSettings::chkbxUnusedArguments, "chkbxUnusedArguments",
+              "Chec&k for unused data in arguments...", &TKVNSettings::UnusedArgumentData},
+             {&TfrmSettings::chkbxDuplicateLabels, "chkbxDuplicateLabels", "Check &for duplicate labels...",
+              &TKVNSettings::DuplicateLabels},
+             {&TfrmSettings::chkbxNonUnary, "chkbxNonUnary",
+              "Check fo&r non-unary operators at start of expression...", &TKVNSettings::NonUnaryOperators}});
   static_cast<QVBoxLayout*>(syntax->layout())->addStretch();
 
   QWidget* list = NewPage(pgListFile, QStringLiteral("-= List file (format) =-"));
   QVBoxLayout* listGroup = Group(list, QStringLiteral("[ List File ]"));
-  chkbxOutputList =
-      Check(listGroup, "chkbxOutputList", QStringLiteral("&Output listing file of object file..."));
-  chkbxLabelTable =
-      Check(listGroup, "chkbxLabelTable", QStringLiteral("&Include label table in listing file..."));
-  chkbxExpandMacros = Check(listGroup, "chkbxExpandMacros", QStringLiteral("&Expand source macro's..."));
-  chkbxPageBreak = Check(listGroup, "chkbxPageBreak",
-                         QStringLiteral("&Page break and format listing file for printing..."));
-  chkbxOpenAfter = Check(listGroup, "chkbxOpenAfter", QStringLiteral("&Open listing file after assembly..."));
+  AddChecks(listGroup, {{&TfrmSettings::chkbxOutputList, "chkbxOutputList",
+                         "&Output listing file of object file...", &TKVNSettings::OutputListFile},
+                        {&TfrmSettings::chkbxLabelTable, "chkbxLabelTable",
+                         "&Include label table in listing file...", &TKVNSettings::IncludeLabelTable},
+                        {&TfrmSettings::chkbxExpandMacros, "chkbxExpandMacros", "&Expand source macro's...",
+                         &TKVNSettings::ExpandSourceMacros},
+                        {&TfrmSettings::chkbxPageBreak, "chkbxPageBreak",
+                         "&Page break and format listing file for printing...", &TKVNSettings::PageBreak},
+                        {&TfrmSettings::chkbxOpenAfter, "chkbxOpenAfter",
+                         "&Open listing file after assembly...", &TKVNSettings::OpenAfterCompile}});
+  // The four that depend on the first sit indented below it.
   for (QCheckBox* box : {chkbxLabelTable, chkbxExpandMacros, chkbxPageBreak, chkbxOpenAfter})
     box->setContentsMargins(20, 0, 0, 0);
-  BindCheck(chkbxOutputList, &TKVNSettings::OutputListFile);
-  BindCheck(chkbxLabelTable, &TKVNSettings::IncludeLabelTable);
-  BindCheck(chkbxExpandMacros, &TKVNSettings::ExpandSourceMacros);
-  BindCheck(chkbxPageBreak, &TKVNSettings::PageBreak);
-  BindCheck(chkbxOpenAfter, &TKVNSettings::OpenAfterCompile);
   static_cast<QVBoxLayout*>(list->layout())->addStretch();
 }
 
 void TfrmSettings::CreateEditorPage() {
   QWidget* page = NewPage(pgEditorGeneral, QStringLiteral("-= Source file editor =-"));
   CreateFontGroup(page);
-  chkbxAutoIndent = Check(page->layout(), "chkbxAutoIndent", QStringLiteral("Use auto indent"));
-  BindCheck(chkbxAutoIndent, &TKVNSettings::AutoIndent, chEditor);
+  AddChecks(
+      page->layout(),
+      {{&TfrmSettings::chkbxAutoIndent, "chkbxAutoIndent", "Use auto indent", &TKVNSettings::AutoIndent}},
+      chEditor);
 
   auto* bottom = new QHBoxLayout;
   auto* colors = new QGroupBox(QStringLiteral("Default font color"), page);

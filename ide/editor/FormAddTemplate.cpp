@@ -1,7 +1,7 @@
 #include "ide/editor/FormAddTemplate.h"
 
+#include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,18 +26,7 @@ TfrmAddTemplate::TfrmAddTemplate(const QString& caption, QWidget* parent) : QDia
   form->addRow(nameLabel, edtName);
   form->addRow(descriptionLabel, edtDescription);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  btnOK = new QPushButton(QStringLiteral("&OK"), this);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnOK->setDefault(true);
-  btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  connect(btnOK, &QPushButton::clicked, this, &TfrmAddTemplate::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  buttons->addWidget(btnOK);
-  buttons->addWidget(btnCancel);
-  form->addRow(buttons);
+  form->addRow(OkCancelButtons(this, btnOK, btnCancel));
   resize(360, sizeHint().height());
 }
 

@@ -1,16 +1,17 @@
 #include "ide/projects/FormChangePFile.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
 
+#include "ide/base/KVNDialogs.h"
 #include "ide/projects/ProjectFilesModel.h"
 
 namespace korvane {
@@ -46,18 +47,7 @@ TfrmChangePFile::TfrmChangePFile(const QString& source, const QString& destinati
   chkbxBuild->setChecked(build);
   grid->addWidget(chkbxBuild, 4, 0, 1, 2);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  btnOK = new QPushButton(QStringLiteral("&OK"), this);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnOK->setDefault(true);
-  btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  buttons->addWidget(btnOK);
-  buttons->addWidget(btnCancel);
-  grid->addLayout(buttons, 5, 0, 1, 2);
+  grid->addWidget(OkCancelButtons(this, btnOK, btnCancel), 5, 0, 1, 2);
   resize(420, sizeHint().height());
   if (parent) move(parent->window()->geometry().center() - rect().center());
 }

@@ -10,8 +10,8 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
-#include "CoreFixture.h"
 #include "DialogCloser.h"
+#include "FrameFixture.h"
 #include "TestSupport.h"
 #include "WaitFor.h"
 #include "ide/core/DockPanels.h"
@@ -25,30 +25,12 @@ using namespace korvane;
 
 using testsupport::writeFile;
 
-class ProjectManagerWindowTest : public CoreFixture {
+class ProjectManagerWindowTest : public FrameFixture {
  protected:
-  void SetUp() override {
-    CoreFixture::SetUp();
-    ASSERT_TRUE(FWork.isValid());
-    FCore.Settings.FirstRun = false;
-    FCore.Settings.ShowTipsOnStartup = false;
-    FCore.Settings.DefaultProjectLocation = FWork.path();
-    FFrame = std::make_unique<TfrmMain>(FCore);
-    FFrame->ProcessArguments = {"korvane"};
-    ASSERT_TRUE(WaitFor([&] { return FFrame->isEnabled(); }));
-  }
-  void TearDown() override {
-    FFrame.reset();
-    FCore.Project = TProject();
-  }
-  QString Work(const QString& name) const { return FWork.path() + "/" + name; }
   bool Checked() {
     FFrame->UpdateActions();
     return FFrame->Action("acnShowProjectManager")->isChecked();
   }
-
-  QTemporaryDir FWork;
-  std::unique_ptr<TfrmMain> FFrame;
 };
 
 TEST_F(ProjectManagerWindowTest, F11ShowsTheManagerWhosePlaceTheProjectFileKeeps) {

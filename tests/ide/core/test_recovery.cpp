@@ -9,8 +9,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "CoreFixture.h"
 #include "DialogCloser.h"
+#include "FrameFixture.h"
 #include "MessageBoxAnswerer.h"
 #include "TestSupport.h"
 #include "WaitFor.h"
@@ -91,27 +91,14 @@ TEST(ErrorReport, DescriptionListsTheKnownWindowKindsAndTheScreen) {
                                                  "Version: 1.5"}));
 }
 
-class RecoveryTest : public CoreFixture {
+class RecoveryTest : public FrameFixture {
  protected:
   void SetUp() override {
-    CoreFixture::SetUp();
-    ASSERT_TRUE(FWork.isValid());
-    FCore.Settings.FirstRun = false;
-    FCore.Settings.ShowTipsOnStartup = false;
-    FCore.Settings.DefaultProjectLocation = FWork.path();
-    FFrame = std::make_unique<TfrmMain>(FCore);
-    FFrame->ProcessArguments = {"korvane"};
+    FrameFixture::SetUp();
     FFrame->TickCount = [this] { return FNow; };
     FFrame->OnTerminate = [this] { ++FTerminations; };
     FFrame->OnBruteForceExit = [this] { ++FBruteForce; };
-    ASSERT_TRUE(WaitFor([&] { return FFrame->isEnabled(); }));
   }
-  void TearDown() override {
-    for (TfrmEditChild* c : FFrame->EditChildren()) c->SetModified(false);
-    FFrame.reset();
-    FCore.Project = TProject();
-  }
-  QString Work(const QString& name) const { return FWork.path() + "/" + name; }
   // Closes the recovery dialog with the action chosen; keeps its description.
   DialogCloser ChooseInRecovery(TRecoveryAction action) {
     return DialogCloser([this, action](QDialog* dialog) {
@@ -129,8 +116,6 @@ class RecoveryTest : public CoreFixture {
     return c;
   }
 
-  QTemporaryDir FWork;
-  std::unique_ptr<TfrmMain> FFrame;
   qint64 FNow = 100000;
   int FTerminations = 0;
   int FBruteForce = 0;
