@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -25,6 +26,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QUrl>
+#include <cstdlib>
 
 #include "ide/base/ActionTable.h"
 #include "ide/base/KVNDialogs.h"
@@ -36,6 +38,7 @@
 #include "ide/core/FileAssociations.h"
 #include "ide/core/FileDrops.h"
 #include "ide/core/FormAbout.h"
+#include "ide/core/FormSettings.h"
 #include "ide/core/FormSplash.h"
 #include "ide/core/FormTips.h"
 #include "ide/core/HelpViewer.h"
@@ -48,6 +51,7 @@
 #include "ide/editor/EditorCommands.h"
 #include "ide/editor/FormEditChild.h"
 #include "ide/hexedit/HexEditCommands.h"
+#include "ide/projects/FormProjectManager.h"
 #include "ide/projects/ProjectCommands.h"
 
 namespace korvane {
@@ -79,6 +83,9 @@ TfrmMain::TfrmMain(TKVNCore& core, TTellTail* tellTail, QWidget* parent)
   setWindowTitle(QStringLiteral("Korvane"));
   ProcessArguments = QCoreApplication::arguments();
   OnOpenProject = [this](const QString& path) { OpenProjectFile(path); };
+  TickCount = [] { return QDateTime::currentMSecsSinceEpoch(); };
+  OnTerminate = [] { QCoreApplication::exit(0); };
+  OnBruteForceExit = [] { std::_Exit(1); };
   QToolTip::setFont(VerdanaFont(8));
 
   mdiArea = new QMdiArea(this);
@@ -218,6 +225,7 @@ void TfrmMain::CreateTimers() {
   tmrUpdate->setInterval(250);
   connect(tmrUpdate, &QTimer::timeout, this, &TfrmMain::UpdateActions);
   tmrUpdate->start();
+  CreateRecoveryTimers();
 }
 
 // Every folder of the IDE wires its own commands into the table; a folder that brings
@@ -225,18 +233,19 @@ void TfrmMain::CreateTimers() {
 void TfrmMain::RegisterCommands() {
   RegisterFrameCommands(*FActions, *this);
   RegisterEditorCommands(*FActions, *this);
-  RegisterProjectCommands(*FActions,
-                          {FCore.Project, this,
-                           [this] {
-                             TfrmEditChild* c = ActiveEditChild();
-                             return c ? c->Document().FileName() : QString();
-                           },
-                           [this] {
-                             QStringList files;
-                             for (TfrmEditChild* c : EditChildren()) files << c->Document().FileName();
-                             return files;
-                           },
-                           [this](const QString& path) { return OpenFile(path) != nullptr; }, FDialogFolder});
+  RegisterProjectCommands(
+      *FActions, {FCore.Project, this,
+                  [this] {
+                    TfrmEditChild* c = ActiveEditChild();
+                    return c ? c->Document().FileName() : QString();
+                  },
+                  [this] {
+                    QStringList files;
+                    for (TfrmEditChild* c : EditChildren()) files << c->Document().FileName();
+                    return files;
+                  },
+                  [this](const QString& path) { return OpenFile(path) != nullptr; }, FDialogFolder,
+                  [this] { ShowProjectManagerWindow(); }, [this] { return !ProjectManager.isNull(); }});
   RegisterBuildCommands(*FActions, {FCore.BuildContext(), *this, *this, this});
   RegisterBuildViewCommands(*FActions, BuildViewContext());
   RegisterHexEditCommands(*FActions, HexEditContext());
@@ -453,7 +462,8 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* e) {
   if ((e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) && isActiveWindow() &&
       !QApplication::activeModalWidget()) {
     auto* w = qobject_cast<QWidget*>(watched);
-    if (w && w->window() == this) {
+    // A docked project manager's own keys (Ctrl+N, Ctrl+Up, F9, ...) are its own.
+    if (w && w->window() == this && !(ProjectManager && ProjectManager->isAncestorOf(w))) {
       auto* key = static_cast<QKeyEvent*>(e);
       int code = key->key() == Qt::Key_Enter ? int(Qt::Key_Return) : key->key();
       const int combined = int(key->modifiers() & ~Qt::KeypadModifier) | code;
@@ -606,7 +616,10 @@ void TfrmMain::FirstActivation() {
 void TfrmMain::tmrStartupTimer() {
   if (++FStartupTicks < 2) return;
   tmrStartup->stop();
-  // (A docked-out project manager window is made to stay on top here.)
+  if (ProjectManager && ProjectManager->isWindow()) {
+    ProjectManager->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    ProjectManager->show();
+  }
   if (Splash) {
     Splash->close();
     delete Splash.data();
@@ -771,9 +784,47 @@ void TfrmMain::OpenKorvaneUpdates() {
   if (QFileInfo(news).isFile()) QDesktopServices::openUrl(QUrl::fromLocalFile(news));
 }
 
-void TfrmMain::OpenSettingsDialog() {}
+void TfrmMain::OpenSettingsDialog() {
+  TfrmSettings dialog(FCore, FCore.Templates, *this, TfrmSettings::AllPages, this);
+  dialog.exec();
+  ScheduleUpdate();
+}
+
+void TfrmMain::OpenTemplatesEditor() {
+  TfrmSettings dialog(FCore, FCore.Templates, *this, TfrmSettings::TemplatesOnly, this);
+  dialog.exec();
+  ScheduleUpdate();
+}
+
 void TfrmMain::RegisterFileAssociations() {
   korvane::RegisterFileAssociations(&FCore.EventLog);
+}
+
+// --- what the settings dialog applies ---
+
+void TfrmMain::ApplyEditorFont() {
+  for (TfrmEditChild* c : EditChildren()) c->ApplyFont();
+}
+
+void TfrmMain::ApplyEditorColors() {
+  for (TfrmEditChild* c : EditChildren()) c->ApplyColors();
+}
+
+void TfrmMain::ApplyTabStrip() {
+  ChildWindows->ApplyTabVisibility();
+  ChildWindows->ApplyTabStyle();
+}
+
+void TfrmMain::StoreWindowBounds(TKVNSettings& settings) {
+  StoreMainWindowBounds(settings, *this);
+}
+
+void TfrmMain::RegisterFileTypes() {
+  RegisterFileAssociations();
+}
+
+void TfrmMain::ShowHelpTopic(const QString& topic) {
+  if (TfrmHelp* h = HelpWindow()) h->ShowTopic(topic);
 }
 void TfrmMain::ShowTipsDialog() {
   TfrmTips tips(this);

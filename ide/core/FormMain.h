@@ -13,9 +13,12 @@
 #include "ide/base/ChildFrame.h"
 #include "ide/build/BuildViewCommands.h"
 #include "ide/build/CompileDriver.h"
+#include "ide/core/ExceptionReport.h"
+#include "ide/core/SettingsHost.h"
 #include "ide/editor/EditorHost.h"
 #include "ide/hexedit/FormHexEdit.h"
 #include "ide/msxgfx/MSXGraphicsCommands.h"
+#include "ide/projects/ProjectManagerHost.h"
 #include "ide/projects/ProjectWorkspace.h"
 
 class QAction;
@@ -31,6 +34,7 @@ namespace korvane {
 
 class TfrmEditChild;
 class TfrmHelp;
+class TfrmProjectManager;
 class TfrmSplash;
 class TTellTail;
 class TChildWindows;
@@ -44,7 +48,9 @@ class TfrmMain : public QMainWindow,
                  public ICompileHost,
                  public IEditorHost,
                  public IChildFrame,
-                 public IMSXGraphicsHost {
+                 public IMSXGraphicsHost,
+                 public IProjectManagerHost,
+                 public ISettingsHost {
   Q_OBJECT
  public:
   // core: the whole-run objects, owned by the program entry. tellTail: the single-instance
@@ -184,9 +190,10 @@ class TfrmMain : public QMainWindow,
   void ShowHelpOn();
   void ShowAbout();
 
-  // Where the settings dialog opens; it is not part of the IDE yet, so nothing opens (and its
-  // command, "Preferences / Settings...", stays disabled as not available yet).
+  // The modal settings dialog ("Preferences / Settings..." and the first run), or its code
+  // templates page alone ("&Edit code templates").
   void OpenSettingsDialog();
+  void OpenTemplatesEditor();
   // Registers the ".asm" and ".cap" file types with the desktop (first run, settings).
   void RegisterFileAssociations();
   // The modal tips dialog; its check box decides whether it shows at start-up.
@@ -197,6 +204,49 @@ class TfrmMain : public QMainWindow,
   // The View menu's "MACRO'S.ASM" and "Korvane updates".
   void OpenMacrosFile();
   void OpenKorvaneUpdates();
+
+  // --- project manager and the recent-files overview ---
+  QPointer<TfrmProjectManager> ProjectManager;
+  // Creates the project manager when it does not exist, shows and fills it.
+  TfrmProjectManager* ShowProjectManagerWindow();
+  // The overview of the recent lists ("More..."); opens what the user double-clicked.
+  void ShowRecentOverview();
+
+  // --- errors that escape an event handler ---
+  // Logs the error and shows it, or opens the recovery when the same error comes again
+  // within a second.
+  void HandleError(const TErrorReport& report);
+  TRecoveryState RecoveryState(const TErrorReport& report) const;
+  void RunRecoveryAction(TRecoveryAction action);
+  // Saves every modified editor and the project; an editor that does not save normally
+  // leaves a recovery copy beside its file. False when anything did not save normally.
+  bool RecoverySaveAll();
+  // Starts tmrForceClose1 and tmrForceClose2.
+  void StartForceClose();
+  QTimer* tmrForceClose1 = nullptr;
+  QTimer* tmrForceClose2 = nullptr;
+  // The clock of the repeat rule, the request to end the message loop and the immediate end
+  // of the process; tests replace them.
+  std::function<qint64()> TickCount;
+  std::function<void()> OnTerminate;
+  std::function<void()> OnBruteForceExit;
+
+  // IProjectManagerHost
+  void NewProjectDocument() override;
+  void CompileProjectFile(const QString& source) override;
+  void BuildProject() override;
+  bool ActivateEditor(const QString& path) override;
+  bool OpenSourceFile(const QString& path) override;
+  void CloseActiveChild() override;
+  QString& FileDialogFolder() override { return FDialogFolder; }
+
+  // ISettingsHost
+  void ApplyEditorFont() override;
+  void ApplyEditorColors() override;
+  void ApplyTabStrip() override;
+  void StoreWindowBounds(TKVNSettings& settings) override;
+  void RegisterFileTypes() override;
+  void ShowHelpTopic(const QString& topic) override;
 
   // IProjectWorkspace
   std::optional<TProjectManagerPlacement> ProjectManagerPlacement() const override;
@@ -256,6 +306,7 @@ class TfrmMain : public QMainWindow,
   void tmrProcessTimer();
   void tmrPollTimer();
   void CloseSteps();
+  void CreateRecoveryTimers();
   void ConnectEditor(TfrmEditChild* editor);
   bool CommandKey(QObject* watched, QEvent* event);
   // A docking message in the last panel; the caret position in the first.
@@ -283,6 +334,7 @@ class TfrmMain : public QMainWindow,
   QPointer<QMenu> FMergedMenu;
   QStringList FLockLeds[3];
   QFont FStatusFont;
+  TErrorRepeat FErrorRepeat;
   QString FStatusState;  // the editor state last written to the last panel
 };
 

@@ -290,8 +290,8 @@ void TfrmMain::BuildReopenMenu(QMenu* menu) {
         connect(a, &QAction::triggered, this, [this, path = item.Path] { ActivateOrOpenFile(path); });
         break;
       case TReopenItem::More:
-        // Opens the recent-files overview once that window is part of the IDE.
         a->setObjectName(QStringLiteral("mntmMore"));
+        connect(a, &QAction::triggered, this, &TfrmMain::ShowRecentOverview);
         break;
     }
     menu->addAction(a);
@@ -406,9 +406,6 @@ bool TfrmMain::CloseOtherChildren() {
 
 // --- workspace of project files ---
 
-std::optional<TProjectManagerPlacement> TfrmMain::ProjectManagerPlacement() const {
-  return std::nullopt;
-}
 TPlaylistState TfrmMain::PlaylistState() const {
   return FPlaylist;
 }
@@ -437,13 +434,8 @@ bool TfrmMain::CloseAllFiles() {
   return CloseAllOpenFiles();
 }
 
-void TfrmMain::ClearWorkspace() {
-  FPlaylist = TPlaylistState();
-}
-
-// The project manager and the media player join the frame in their own windows; until
-// then their lines are kept so that saving the project keeps the playlist.
-void TfrmMain::ShowProjectManager(const TProjectManagerPlacement&) {}
+// The media player joins the frame in its own window; until then its lines are kept so
+// that saving the project keeps the playlist.
 void TfrmMain::SetPlaylistIndex(int index) {
   FPlaylist.CurrentIndex = index;
 }

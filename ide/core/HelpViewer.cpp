@@ -175,4 +175,14 @@ void TfrmHelp::ShowKeyword(const QString& keyword) {
   activateWindow();
 }
 
+void TfrmHelp::ShowTopic(const QString& topic) {
+  if (FValid) {
+    const QList<QHelpLink> docs = Engine->documentsForIdentifier(topic);
+    if (!docs.isEmpty()) ShowPage(docs.first().url);
+  }
+  show();
+  raise();
+  activateWindow();
+}
+
 }  // namespace korvane

@@ -26,6 +26,8 @@ class TfrmHelp : public QMainWindow {
   // Looks the keyword up in the index as a partial keyword and opens the first match; the
   // index stays on the matches.
   void ShowKeyword(const QString& keyword);
+  // Opens the page of a topic identifier ("General", "Defaultheader", ...).
+  void ShowTopic(const QString& topic);
   // The page currently shown.
   QUrl CurrentPage() const;
 

@@ -104,6 +104,9 @@ void RegisterHelpCommands(TMainActions& actions, TfrmMain& frame) {
   actions.OnTrigger("acnHelpAbout", [&frame] { frame.ShowAbout(); });
   actions.OnTrigger("MACROSASM1", [&frame] { frame.OpenMacrosFile(); });
   actions.OnTrigger("Korvaneupdates1", [&frame] { frame.OpenKorvaneUpdates(); });
+  actions.OnTrigger("mnSettings", [&frame] { frame.OpenSettingsDialog(); });
+  actions.OnTrigger("mntmEditTemplates", [&frame] { frame.OpenTemplatesEditor(); });
+  actions.AddUpdateRule([&actions] { actions.Enable("mntmEditTemplates", true); });
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "ide/base/TellTail.h"
 #include "ide/build/CommandLineBuild.h"
 #include "ide/core/FileAssociations.h"
+#include "ide/core/ExceptionReport.h"
 #include "ide/core/FormMain.h"
 #include "ide/core/FormSplash.h"
 #include "ide/core/KVNCommandLine.h"
@@ -58,7 +59,13 @@ void SplashWait(TfrmSplash& splash) {
   splash.Wait(3000);
 }
 
-int RunIDE(QApplication& app, TKVNCore& core) {
+// An error while no main window is there to take it: logged and shown as it is.
+void ReportPlainly(TKVNCore& core, const TErrorReport& report) {
+  core.EventLog.WriteLog(ExceptionLogText(report));
+  ShowError(report.Message);
+}
+
+int RunIDE(TKVNApplication& app, TKVNCore& core) {
   const QStringList args = QCoreApplication::arguments();
 
   // -SPAWN opens one of the product's links and ends without starting the IDE.
@@ -85,11 +92,14 @@ int RunIDE(QApplication& app, TKVNCore& core) {
 
   auto frmMain = std::make_unique<TfrmMain>(core, &tellTail);
   frmMain->Splash = splash;
+  // From here on the main window reports errors that escape an event handler.
+  app.OnError = [main = frmMain.get()](const TErrorReport& report) { main->HandleError(report); };
   // The page-setup window and the plug-ins (with their menu) are created here, in
   // that order, once those parts exist.
 
   for (int i = 0; i < 6; ++i) QApplication::processEvents();
   const int rc = app.exec();
+  app.OnError = [&core](const TErrorReport& report) { ReportPlainly(core, report); };
   frmMain.reset();
   delete splash.data();
   return rc;
@@ -122,13 +132,15 @@ int main(int argc, char** argv) {
     return rc;
   }
 
-  QApplication app(argc, argv);
+  TKVNApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Korvane"));
   QApplication::setOrganizationName(QStringLiteral("Brackwater"));
   QApplication::setWindowIcon(QIcon(KorvaneIconResource()));
   // Everything that lives for the whole run, owned here and handed down.
   TKVNCore core;
   core.EventLog.SetEcho(verbose);
+  // Until the main window exists an error is logged and shown as it is.
+  app.OnError = [&core](const TErrorReport& report) { ReportPlainly(core, report); };
   core.Startup();
   int rc = 0;
   try {

@@ -328,24 +328,7 @@ void TfrmEditChild::ApplyFont() {
   const int line = CaretLine(), index = CaretColumn();
   int fromLine, fromIndex, toLine, toIndex;
   SynEdit->getSelection(&fromLine, &fromIndex, &toLine, &toIndex);
-  QFont font = SynEdit->font();
-  font.setFamily(s.FontName);
-  font.setPointSize(std::max(1, s.FontSize));
-  font.setStyleHint(QFont::Monospace);
-  const QString style = s.FontStyle.toUpper();
-  if (style == QLatin1String("REGULAR")) {
-    font.setBold(false);
-    font.setItalic(false);
-  } else if (style == QLatin1String("BOLD")) {
-    font.setBold(true);
-    font.setItalic(false);
-  } else if (style == QLatin1String("ITALIC")) {
-    font.setBold(false);
-    font.setItalic(true);
-  } else if (style == QLatin1String("BOLD ITALIC")) {
-    font.setBold(true);
-    font.setItalic(true);
-  }
+  const QFont font = EditorFont(s, SynEdit->font());
   SynEdit->setFont(font);
   Lexer->ApplyFont(font);
   QFont margin = font;

@@ -23,10 +23,6 @@ const QString kChildForms = QStringLiteral("[CHILD FORMS]");
 // would only waste memory.
 constexpr qint64 kMaxProjectFileSize = 64 * 1024 * 1024;
 
-bool SameSource(const QString& a, const QString& b) {
-  return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 QString DuplicateMessage(const QString& source) {
   return "The project already uses this file!\r(" + source + ")";
 }
@@ -54,9 +50,22 @@ QString DefaultDestination(const QString& source) {
 // --- the file list ---
 
 int TProject::FindProjectFile(const QString& source) const {
-  for (int i = 0; i < Count(); ++i)
-    if (SameSource(Files[i].Source, source)) return i;
-  return -1;
+  if (!FIndexValid || FIndex.size() != Count()) Reindex();
+  const auto it = FIndex.constFind(source.toCaseFolded());
+  if (it == FIndex.constEnd()) return -1;
+  return *it;
+}
+
+void TProject::Reindex() const {
+  FIndex.clear();
+  FIndex.reserve(Count());
+  // The first of equal sources is the one found, as a walk from the front finds it.
+  for (int i = Count() - 1; i >= 0; --i) FIndex.insert(Files[size_t(i)].Source.toCaseFolded(), i);
+  FIndexValid = true;
+}
+
+void TProject::Appended() {
+  if (FIndexValid) FIndex.insert(Files.back().Source.toCaseFolded(), Count() - 1);
 }
 
 void TProject::CheckDuplicate(const QString& source) const {
@@ -70,6 +79,7 @@ void TProject::Changed(int select) {
 void TProject::AddProjectFile(const QString& source) {
   CheckDuplicate(source);
   Files.push_back({source, DefaultDestination(source), true});
+  Appended();
   if (Count() == 1) {
     FileName = "Project " + QString::number(++FProjectCounter);
     NeverSaved = true;
@@ -81,6 +91,7 @@ void TProject::AddProjectFile(const QString& source) {
 void TProject::AddProjectFileWith(const QString& source, const QString& destination, bool build) {
   CheckDuplicate(source);
   Files.push_back({source, destination, build});
+  Appended();
   Modified = true;
   Changed();
 }
@@ -93,6 +104,7 @@ void TProject::ChangeProjectFile(const QString& source, const QString& newSource
     int other = FindProjectFile(newSource);
     if (other >= 0 && other != i) throw TProjectException(DuplicateMessage(newSource));
     Files[i] = {newSource, destination, build};
+    FIndexValid = false;
   }
   Modified = true;
   Changed();
@@ -101,6 +113,10 @@ void TProject::ChangeProjectFile(const QString& source, const QString& newSource
 void TProject::RemoveProjectFile(const QString& source) {
   int i = FindProjectFile(source);
   if (i < 0) return;
+  if (i == Count() - 1)
+    FIndex.remove(Files.back().Source.toCaseFolded());
+  else
+    FIndexValid = false;
   Files.erase(Files.begin() + i);
   Modified = !Files.empty();
   Changed();
@@ -113,6 +129,8 @@ void TProject::RemoveAllProjectFiles() {
 void TProject::SwapProjectFiles(int i, int j) {
   if (i < 0 || j < 0 || i >= Count() || j >= Count()) return;
   std::swap(Files[i], Files[j]);
+  FIndex.insert(Files[size_t(i)].Source.toCaseFolded(), i);
+  FIndex.insert(Files[size_t(j)].Source.toCaseFolded(), j);
   Modified = true;
   Changed(j);
 }

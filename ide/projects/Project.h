@@ -2,6 +2,7 @@
 // The one current project: an ordered list of source files, each with its binary and its
 // "compile when building" flag, plus the project file (.cap) that stores it together with
 // the workspace layout.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -62,7 +63,14 @@ class TProject {
  private:
   void CheckDuplicate(const QString& source) const;
   void Changed(int select = -1);
+  void Appended();
+  void Reindex() const;
   int FProjectCounter = 0;  // numbers "Project N" names within this run
+  // Positions by case-folded source, so that finding (and the duplicate check of every add)
+  // does not walk the list: a project of ten thousand files reads in linear time. Kept up to
+  // date by appends, swaps and removals at the end; rebuilt after any other change.
+  mutable QHash<QString, int> FIndex;
+  mutable bool FIndexValid = true;
 };
 
 // Path forms of project files: "." + the rest after the project file's folder, "," + the

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "CoreFixture.h"
+#include "DialogCloser.h"
 #include "MessageBoxAnswerer.h"
 #include "TestSupport.h"
 #include "WaitFor.h"
@@ -564,6 +565,7 @@ TEST_F(ChildWindowsTest, FileAssociationsAreWrittenIntoTheUsersDataFolder) {
   FCore.Settings.FirstRun = true;
   {
     MessageBoxAnswerer answerer;
+    DialogCloser settings;
     auto frm = Ready();
   }
   const QString desktop = data.path() + "/applications/korvane.desktop";

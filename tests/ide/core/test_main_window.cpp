@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "CoreFixture.h"
+#include "DialogCloser.h"
 #include "MessageBoxAnswerer.h"
 #include "TestSupport.h"
 #include "WaitFor.h"
@@ -65,17 +66,23 @@ TEST_F(MainWindowTest, InputIsAcceptedOnlyAfterTheSecondStartupTick) {
   EXPECT_EQ(frm.tmrStartup->interval(), 500);
 }
 
-TEST_F(MainWindowTest, FirstRunGreetsTheUserOnce) {
+TEST_F(MainWindowTest, FirstRunGreetsTheUserOnceAndOpensTheSettingsBeforeTheTips) {
   FCore.Settings.FirstRun = true;
+  FCore.Settings.ShowTipsOnStartup = true;
   MessageBoxAnswerer answerer;
+  DialogCloser dialogs;
   auto frm = Activated();
+  EXPECT_EQ(dialogs.Titles, QStringList({"Preferences / Settings", "Tips & Tricks"}));
   ASSERT_EQ(answerer.Texts.size(), 1);
   EXPECT_EQ(answerer.Captions[0], "Information");
-  // It promises the settings screen only once there is one to open.
-  ASSERT_FALSE(frm->Actions().Available("mnSettings"));
+  // It promises the settings screen, which opens right after it.
+  ASSERT_TRUE(frm->Actions().Available("mnSettings"));
   EXPECT_EQ(
       answerer.Texts[0],
-      "Hi! And welcome to Brackwater' Korvane - v1.5\n\nHave fun using Korvane!\n\nThe Brackwater crew");
+      "Hi! And welcome to Brackwater' Korvane - v1.5\n\nFor starters, we'll warp you to the settings screen, "
+      "where you can set your preferences...\n\nHave fun using Korvane!\n\nThe Brackwater crew");
+  EXPECT_EQ(FirstRunGreeting(false),
+            "Hi! And welcome to Brackwater' Korvane - v1.5\r\rHave fun using Korvane!\r\rThe Brackwater crew");
   EXPECT_EQ(
       FirstRunGreeting(true),
       "Hi! And welcome to Brackwater' Korvane - v1.5\r\rFor starters, we'll warp you to the settings screen, "

@@ -100,6 +100,33 @@ TEST_F(ProjectTest, ChangeRemoveAndSwapKeepOrderAndSelection) {
   EXPECT_FALSE(FProject.Modified);
 }
 
+TEST_F(ProjectTest, FindingFollowsEveryKindOfChange) {
+  // Each entry is found (in any case) where a walk through the list finds it.
+  auto check = [&](const char* step) {
+    SCOPED_TRACE(step);
+    for (int i = 0; i < FProject.Count(); ++i)
+      EXPECT_EQ(FProject.FindProjectFile(FProject.Files[size_t(i)].Source.toUpper()), i);
+    EXPECT_EQ(FProject.FindProjectFile("/p/none.asm"), -1);
+  };
+  for (auto s : {"/p/a.asm", "/p/b.asm", "/p/c.asm", "/p/d.asm", "/p/e.asm"}) FProject.AddProjectFile(s);
+  check("added");
+  FProject.SwapProjectFiles(0, 3);
+  check("swapped");
+  FProject.RemoveProjectFile("/p/b.asm");
+  check("removed from the middle");
+  FProject.RemoveProjectFile("/p/e.asm");
+  check("removed from the end");
+  FProject.ChangeProjectFile("/p/c.asm", "/p/x.asm", "/p/x.bin", true);
+  check("renamed");
+  EXPECT_EQ(FProject.FindProjectFile("/p/c.asm"), -1);
+  FProject.AddProjectFileWith("/p/f.asm", "/p/f.bin", false);
+  check("added after a rename");
+  TProject copy = FProject;
+  copy.RemoveAllProjectFiles();
+  EXPECT_EQ(copy.FindProjectFile("/p/a.asm"), -1);
+  check("a copy changes alone");
+}
+
 TEST_F(ProjectTest, PathFormsWriteAndReadBack) {
   struct Case {
     QString Path, Folder, Location, Form;
