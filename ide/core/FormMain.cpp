@@ -45,6 +45,7 @@
 #include "ide/editor/EditorCommands.h"
 #include "ide/editor/FormEditChild.h"
 #include "ide/projects/ProjectCommands.h"
+#include "ide/search/SearchCommands.h"
 
 namespace korvane {
 
@@ -217,6 +218,8 @@ void TfrmMain::RegisterCommands() {
                            },
                            [this](const QString& path) { return OpenFile(path) != nullptr; }, FDialogFolder});
   RegisterBuildCommands(*FActions, {FCore.BuildContext(), *this, *this, this});
+  RegisterSearchCommands(*FActions,
+                         {FCore, FCore.Search, FCore.Project, FCore.EditInfos, *this, *this, this});
 }
 
 void TfrmMain::CreateMenus() {

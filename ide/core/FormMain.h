@@ -13,6 +13,7 @@
 #include "ide/build/CompileDriver.h"
 #include "ide/editor/EditorHost.h"
 #include "ide/projects/ProjectWorkspace.h"
+#include "ide/search/SearchHost.h"
 
 class QAction;
 class QLabel;
@@ -35,7 +36,11 @@ class TFileDrops;
 class TKVNCore;
 class TMainActions;
 
-class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHost, public IEditorHost {
+class TfrmMain : public QMainWindow,
+                 public IProjectWorkspace,
+                 public ICompileHost,
+                 public IEditorHost,
+                 public ISearchHost {
   Q_OBJECT
  public:
   // core: the whole-run objects, owned by the program entry. tellTail: the single-instance
@@ -216,6 +221,9 @@ class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHo
   void RefreshErrorList() override;
   void RefreshLastOutput() override;
   void ShowCompileResult(TCompileResult result) override;
+
+  // ISearchHost
+  void ShowSearchResults(TfrmSearchResults* window) override;
 
  protected:
   bool event(QEvent* event) override;

@@ -16,6 +16,7 @@
 #include "ide/core/KVNCore.h"
 #include "ide/core/MainActions.h"
 #include "ide/editor/FormEditChild.h"
+#include "ide/search/FormSearchResults.h"
 
 namespace korvane {
 
@@ -49,6 +50,16 @@ QMdiSubWindow* TfrmMain::AddChild(QWidget* child) {
   mdiArea->setActiveSubWindow(sub);
   ScheduleUpdate();
   return sub;
+}
+
+void TfrmMain::ShowSearchResults(TfrmSearchResults* window) {
+  QMdiSubWindow* sub = SubWindowOf(window);
+  if (!sub) {
+    AddChild(window);
+    return;
+  }
+  if (sub->isMinimized()) sub->showNormal();
+  mdiArea->setActiveSubWindow(sub);
 }
 
 QMdiSubWindow* TfrmMain::SubWindowOf(QWidget* child) const {

@@ -10,6 +10,7 @@
 #include "ide/editor/SourceScanner.h"
 #include "ide/editor/Templates.h"
 #include "ide/projects/Project.h"
+#include "ide/search/SearchState.h"
 
 namespace korvane {
 
@@ -20,6 +21,7 @@ class TKVNCore : public TKVNServices {
   TTemplates Templates;
   TProject Project;                // the current project
   TCompilerOutput CompilerOutput;  // results of the last compile or build
+  TSearchState Search;             // the editor searches' options and texts
 
   // The parts handed to editor windows and to compile runs.
   TEditorContext EditorContext(IEditorHost* host = nullptr);

@@ -1,0 +1,79 @@
+#pragma once
+// Find in files' matching: a phrase looked for in every line of a text, plain substring,
+// optionally case-sensitive (otherwise phrase and lines are compared upper-cased) and
+// optionally for whole words only (the line's first occurrence must stand at the line's
+// start or after a blank or tab, and end the line or be followed by a blank or tab).
+// Files on disk are read in chunks as bytes, so memory stays bounded by the chunk and the
+// longest line whatever the files' size, and only lines that may hold a hit are decoded.
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace korvane {
+
+struct TFindOptions {
+  QString Phrase;
+  bool CaseSensitive = false;
+  bool WholeWords = false;
+};
+
+// One matching line.
+struct TSearchHit {
+  QString FileName;
+  int Line = 0;  // from 1
+  QString Text;  // the line as it is, tabs kept
+};
+
+// '"' + file + "\" (" + line + "): " + text.
+QString ResultLine(const TSearchHit& hit);
+// The file and line a result line names; false when it is no result line.
+bool ParseResultLine(const QString& resultLine, QString* fileName, int* line);
+// Where a hit's line is now: the line itself when its text is unchanged, else the nearest
+// line with that text (edits above or below moved it), else the line as it was.
+int RelocateHitLine(const QStringList& lines, int line, const QString& text);
+
+// Whether one line (already upper-cased when not case sensitive) is a hit for phrase.
+bool IsHitLine(QStringView line, QStringView phrase, bool wholeWords);
+// Every character upper-cased on its own (lengths stay).
+QString UpperChars(QStringView text);
+
+class TFileScanner {
+ public:
+  explicit TFileScanner(const TFindOptions& options);
+
+  // Called for every hit as it is found.
+  std::function<void(const TSearchHit&)> OnHit;
+
+  // Searches the lines of a text (an open editor's, unsaved changes included).
+  void SearchText(const QString& fileName, const QString& text, std::vector<TSearchHit>& hits) const;
+
+  enum class TOutcome { Searched, Binary, Unreadable, Cancelled };
+  // Searches a file on disk. A file holding a NUL byte is no text: Binary, and its hits are
+  // taken back. Unreadable gives the reason.
+  TOutcome SearchFile(const QString& path, std::vector<TSearchHit>& hits, const std::atomic<bool>* cancel,
+                      QString* reason);
+
+ private:
+  struct TFile;
+  void ScanRegion(TFile& file, const char* raw, size_t size);
+  void ScanFast(TFile& file, const char* raw, const char* hay, size_t size);
+  void ScanLines(TFile& file, const char* raw, const char* hay, size_t size);
+  bool SlowLineHit(TFile& file, const char* begin, const char* end);
+  void AddHit(TFile& file, const char* begin, const char* end);
+
+  TFindOptions FOptions;
+  QString FPhrase;      // upper-cased unless case sensitive
+  bool FNever = false;  // the phrase holds a line break: no line can match
+  bool FAscii = false;  // FPhrase is plain ASCII: bytes are compared directly
+  // Lines with non-ASCII bytes are decoded and compared as text (case folding, non-ASCII
+  // phrases); the others need only bytes.
+  bool FDecodeHighLines = false;
+  std::string FBytes;  // the ASCII phrase, lower-cased when not case sensitive
+  std::vector<char> FBuffer;
+  std::vector<char> FFolded;
+};
+
+}  // namespace korvane
