@@ -77,7 +77,6 @@ bool IsHitLine(QStringView line, QStringView phrase, bool wholeWords) {
 
 namespace {
 
-constexpr size_t kChunkSize = 256 * 1024;
 constexpr uint64_t kOnes = 0x0101010101010101ULL;
 constexpr uint64_t kHigh = 0x8080808080808080ULL;
 constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
@@ -211,7 +210,7 @@ bool FileIsUtf8(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return false;
   TUtf8Check check;
-  std::vector<char> buf(kChunkSize);
+  std::vector<char> buf(TFileScanner::kReadSize);
   for (;;) {
     const qint64 n = f.read(buf.data(), qint64(buf.size()));
     if (n <= 0) break;
@@ -367,7 +366,7 @@ TFileScanner::TOutcome TFileScanner::SearchFile(const QString& path, std::vector
     return TOutcome::Unreadable;
   }
   TFile file{path, {}, 1};
-  if (FBuffer.size() < kChunkSize) FBuffer.resize(kChunkSize);
+  if (FBuffer.size() < TFileScanner::kReadSize) FBuffer.resize(TFileScanner::kReadSize);
   size_t have = 0;
   for (bool eof = false; !eof;) {
     if (cancel && cancel->load(std::memory_order_relaxed)) return TOutcome::Cancelled;

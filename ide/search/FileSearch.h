@@ -50,6 +50,9 @@ class TFileScanner {
   // Searches the lines of a text (an open editor's, unsaved changes included).
   void SearchText(const QString& fileName, const QString& text, std::vector<TSearchHit>& hits) const;
 
+  // Bytes read at a time (the buffer grows for a longer line).
+  static constexpr size_t kReadSize = 256 * 1024;
+
   enum class TOutcome { Searched, Binary, Unreadable, Cancelled };
   // Searches a file on disk. A file holding a NUL byte is no text: Binary, and its hits are
   // taken back. Unreadable gives the reason.
