@@ -17,6 +17,33 @@ bool FindFrom(QsciScintilla& edit, const QString& search, const TSearchOptions& 
   return edit.findFirst(search, false, o.MatchCase, o.WholeWord, false, !o.Backwards, line, index, false);
 }
 
+// Replaces every further occurrence without selecting each on the way (that would move
+// the caret and the view a hundred thousand times in a large replace-all). Returns the
+// number replaced; start and end become the last replacement's.
+int ReplaceRest(QsciScintilla& edit, const QString& search, const QString& replace, const TSearchOptions& o,
+                long pos, long scopeStart, long& scopeEnd, long& start, long& end) {
+  const QByteArray what = edit.isUtf8() ? search.toUtf8() : search.toLatin1();
+  const QByteArray with = edit.isUtf8() ? replace.toUtf8() : replace.toLatin1();
+  Send(edit, QsciScintilla::SCI_SETSEARCHFLAGS, 0,
+       (o.MatchCase ? QsciScintilla::SCFIND_MATCHCASE : 0) | (o.WholeWord ? QsciScintilla::SCFIND_WHOLEWORD : 0));
+  int count = 0;
+  for (;;) {
+    // A backward search has its target's start after its end.
+    Send(edit, QsciScintilla::SCI_SETTARGETRANGE, pos, o.Backwards ? scopeStart : scopeEnd);
+    const long found = edit.SendScintilla(QsciScintilla::SCI_SEARCHINTARGET, what.size(), what.constData());
+    if (found < 0) break;
+    const long foundEnd = Send(edit, QsciScintilla::SCI_GETTARGETEND);
+    if (found < scopeStart || foundEnd > scopeEnd) break;
+    edit.SendScintilla(QsciScintilla::SCI_REPLACETARGET, with.size(), with.constData());
+    const long after = Send(edit, QsciScintilla::SCI_GETTARGETEND);
+    scopeEnd += after - foundEnd;
+    start = found, end = after;
+    pos = o.Backwards ? found : after;
+    ++count;
+  }
+  return count;
+}
+
 }  // namespace
 
 int SearchReplace(QsciScintilla& edit, const QString& search, const QString& replace, const TSearchOptions& o,
@@ -68,6 +95,10 @@ int SearchReplace(QsciScintilla& edit, const QString& search, const QString& rep
     lastStart = start, lastEnd = after;
     pos = o.Backwards ? start : after;
     if (!o.ReplaceAll) break;
+    if (!prompt) {
+      count += ReplaceRest(edit, search, replace, o, pos, scopeStart, scopeEnd, lastStart, lastEnd);
+      break;
+    }
   }
   if (o.Replace) edit.endUndoAction();
   edit.cancelFind();
