@@ -37,7 +37,8 @@ const QStringList& Project(int megabytes) {
   QStringList& files = projects[megabytes];
   if (!files.isEmpty()) return files;
   QByteArray chunk;
-  for (const std::string& line : bench::MsxSourceLines(4000, false)) chunk += QByteArray::fromStdString(line) + "\r\n";
+  for (const std::string& line : bench::MsxSourceLines(4000, false))
+    chunk += QByteArray::fromStdString(line) + "\r\n";
   const QString folder = root.path() + QString("/p%1").arg(megabytes);
   QDir().mkpath(folder);
   const qint64 total = qint64(megabytes) * 1024 * 1024;
@@ -59,16 +60,34 @@ long PeakRssKb() {
   return usage.ru_maxrss;
 }
 
-// grep on the project's folder, its output written to a file as our search keeps its hits.
-double GrepSeconds(const QStringList& args, const QString& folder) {
-  QTemporaryDir out;
-  QProcess grep;
-  grep.setStandardOutputFile(out.path() + "/out.txt");
-  QElapsedTimer t;
-  t.start();
-  grep.start("grep", args + QStringList{folder});
-  grep.waitForFinished(-1);
-  return double(t.nsecsElapsed()) / 1e9;
+double CpuSeconds(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+struct TTimes {
+  double Wall = 0, Cpu = 0;  // seconds; CPU is user plus system, the fairer measure on a busy machine
+};
+
+// grep on the project's folder, its output written to a file as our search keeps its hits;
+// the best of three runs.
+TTimes Grep(const QStringList& args, const QString& folder) {
+  TTimes best{1e9, 1e9};
+  for (int run = 0; run < 3; ++run) {
+    QTemporaryDir out;
+    QProcess grep;
+    grep.setStandardOutputFile(out.path() + "/out.txt");
+    const double cpu = CpuSeconds(RUSAGE_CHILDREN);
+    QElapsedTimer t;
+    t.start();
+    grep.start("grep", args + QStringList{folder});
+    grep.waitForFinished(-1);
+    best.Wall = std::min(best.Wall, double(t.nsecsElapsed()) / 1e9);
+    best.Cpu = std::min(best.Cpu, CpuSeconds(RUSAGE_CHILDREN) - cpu);
+  }
+  return best;
 }
 
 struct TPhrase {
@@ -84,25 +103,27 @@ void BM_FindInFilesAgainstGrep(benchmark::State& state) {
   const TFindOptions options{phrase.Text, phrase.CaseSensitive, false};
   const long rssBefore = PeakRssKb();
   size_t hits = 0;
-  double ours = 0;
+  TTimes ours{1e9, 1e9};  // the best run, as for grep
   for (auto _ : state) {
+    const double cpu = CpuSeconds(RUSAGE_SELF);
     QElapsedTimer t;
     t.start();
     TFindInFiles search(options, FindInFilesSources({}, files, TSearchWhere::ProjectFiles));
     search.Run();
-    ours += double(t.nsecsElapsed()) / 1e9;
+    ours.Wall = std::min(ours.Wall, double(t.nsecsElapsed()) / 1e9);
+    ours.Cpu = std::min(ours.Cpu, CpuSeconds(RUSAGE_SELF) - cpu);
     hits = search.Hits().size();
   }
-  ours /= double(state.iterations());
   const QString folder = QFileInfo(files.first()).path();
   const QStringList flags = phrase.CaseSensitive ? QStringList{"-rF"} : QStringList{"-rFi"};
-  const double grep = GrepSeconds(flags + QStringList{"--", phrase.Text}, folder);
-  const double grepN = GrepSeconds(flags + QStringList{"-n", "--", phrase.Text}, folder);
+  const TTimes grep = Grep(flags + QStringList{"--", phrase.Text}, folder);
+  const TTimes grepN = Grep(flags + QStringList{"-n", "--", phrase.Text}, folder);
   state.counters["hits"] = double(hits);
-  state.counters["MB_per_s"] = state.range(0) / ours;
-  state.counters["grep_s"] = grep;
-  state.counters["ours_over_grep"] = ours / grep;
-  state.counters["ours_over_grep_n"] = ours / grepN;
+  state.counters["MB_per_s"] = state.range(0) / ours.Wall;
+  state.counters["grep_s"] = grep.Wall;
+  state.counters["wall_vs_grep"] = ours.Wall / grep.Wall;
+  state.counters["cpu_vs_grep"] = ours.Cpu / grep.Cpu;
+  state.counters["cpu_vs_grep_n"] = ours.Cpu / grepN.Cpu;
   state.counters["peak_rss_growth_MB"] = double(PeakRssKb() - rssBefore) / 1024;
   state.SetLabel(phrase.Text);
 }
@@ -116,7 +137,8 @@ void BM_CancelAnswered(benchmark::State& state) {
   const QStringList& files = Project(200);
   double worst = 0;
   for (auto _ : state) {
-    TFindInFiles search({"DJNZ LOOP", false, false}, FindInFilesSources({}, files, TSearchWhere::ProjectFiles));
+    TFindInFiles search({"DJNZ LOOP", false, false},
+                        FindInFilesSources({}, files, TSearchWhere::ProjectFiles));
     search.Start();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     QElapsedTimer t;
@@ -140,7 +162,8 @@ TKVNCore& Core() {
 
 QString LargeText() {
   QString text;
-  for (const std::string& line : bench::MsxSourceLines(100000, false)) text += QString::fromStdString(line) + "\r\n";
+  for (const std::string& line : bench::MsxSourceLines(100000, false))
+    text += QString::fromStdString(line) + "\r\n";
   return text;
 }
 

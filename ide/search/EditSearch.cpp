@@ -25,7 +25,8 @@ int ReplaceRest(QsciScintilla& edit, const QString& search, const QString& repla
   const QByteArray what = edit.isUtf8() ? search.toUtf8() : search.toLatin1();
   const QByteArray with = edit.isUtf8() ? replace.toUtf8() : replace.toLatin1();
   Send(edit, QsciScintilla::SCI_SETSEARCHFLAGS, 0,
-       (o.MatchCase ? QsciScintilla::SCFIND_MATCHCASE : 0) | (o.WholeWord ? QsciScintilla::SCFIND_WHOLEWORD : 0));
+       (o.MatchCase ? QsciScintilla::SCFIND_MATCHCASE : 0) |
+           (o.WholeWord ? QsciScintilla::SCFIND_WHOLEWORD : 0));
   int count = 0;
   for (;;) {
     // A backward search has its target's start after its end.

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
-#include <functional>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -29,8 +29,39 @@ struct TSearchHit {
 
 // '"' + file + "\" (" + line + "): " + text.
 QString ResultLine(const TSearchHit& hit);
-// The file and line a result line names; false when it is no result line.
-bool ParseResultLine(const QString& resultLine, QString* fileName, int* line);
+
+// The hits of one search, kept compactly (each line's bytes once, each file name once), so
+// that memory follows the number of hits and little else; a hit is made whole on demand.
+class TSearchHits {
+ public:
+  size_t size() const { return FHits.size(); }
+  bool empty() const { return FHits.empty(); }
+  TSearchHit operator[](size_t index) const;
+
+  // The file the hits added next belong to.
+  void BeginFile(const QString& fileName);
+  // A hit of that file: the line number and the line's bytes, UTF-8 or else Latin-1.
+  void Add(int line, const char* bytes, size_t length, bool utf8);
+  // Keeps the first count hits only.
+  void Truncate(size_t count);
+
+ private:
+  struct THit {
+    int32_t Line;
+    uint32_t Block;  // the line's bytes: FBlocks[Block] from Offset on
+    uint32_t Offset;
+    uint32_t Length;  // the top bit marks UTF-8
+  };
+  static constexpr uint32_t kUtf8 = 0x80000000u;
+  struct TFileStart {
+    size_t FirstHit;
+    QString FileName;
+  };
+  std::vector<TFileStart> FFiles;  // hits from FirstHit on belong to FileName
+  // Blocks of bytes and of hits that are never moved once filled: growing costs no copies.
+  std::deque<THit> FHits;
+  std::vector<std::string> FBlocks;
+};
 // Where a hit's line is now: the line itself when its text is unchanged, else the nearest
 // line with that text (edits above or below moved it), else the line as it was.
 int RelocateHitLine(const QStringList& lines, int line, const QString& text);
@@ -44,11 +75,11 @@ class TFileScanner {
  public:
   explicit TFileScanner(const TFindOptions& options);
 
-  // Called for every hit as it is found.
-  std::function<void(const TSearchHit&)> OnHit;
+  // Counts the hits as they are found (and takes back those of a file that is no text).
+  std::atomic<int>* HitCounter = nullptr;
 
   // Searches the lines of a text (an open editor's, unsaved changes included).
-  void SearchText(const QString& fileName, const QString& text, std::vector<TSearchHit>& hits) const;
+  void SearchText(const QString& fileName, const QString& text, TSearchHits& hits) const;
 
   // Bytes read at a time (the buffer grows for a longer line).
   static constexpr size_t kReadSize = 256 * 1024;
@@ -56,14 +87,16 @@ class TFileScanner {
   enum class TOutcome { Searched, Binary, Unreadable, Cancelled };
   // Searches a file on disk. A file holding a NUL byte is no text: Binary, and its hits are
   // taken back. Unreadable gives the reason.
-  TOutcome SearchFile(const QString& path, std::vector<TSearchHit>& hits, const std::atomic<bool>* cancel,
+  TOutcome SearchFile(const QString& path, TSearchHits& hits, const std::atomic<bool>* cancel,
                       QString* reason);
 
  private:
   struct TFile;
   void ScanRegion(TFile& file, const char* raw, size_t size);
-  void ScanFast(TFile& file, const char* raw, const char* hay, size_t size);
-  void ScanLines(TFile& file, const char* raw, const char* hay, size_t size);
+  void ScanFast(TFile& file, const char* raw, size_t size);
+  void ScanLines(TFile& file, const char* raw, size_t size);
+  const char* FindPhrase(const char* p, const char* e, size_t* breaks) const;
+  bool PhraseAt(const char* p) const;
   bool SlowLineHit(TFile& file, const char* begin, const char* end);
   void AddHit(TFile& file, const char* begin, const char* end);
 
@@ -76,7 +109,6 @@ class TFileScanner {
   bool FDecodeHighLines = false;
   std::string FBytes;  // the ASCII phrase, lower-cased when not case sensitive
   std::vector<char> FBuffer;
-  std::vector<char> FFolded;
 };
 
 }  // namespace korvane

@@ -42,38 +42,30 @@ TFindInFiles::TProgress TFindInFiles::Progress() const {
     p.FileName = FFileName;
   }
   p.Hits = FHitCount;
-  p.Scanning = FScanning;
+  p.Scanning = FRunning && p.Hits == FFileHitsFrom;
   return p;
 }
 
 void TFindInFiles::Run() {
+  FRunning = true;
   TFileScanner scanner(FOptions);
-  int fileHits = 0;
-  scanner.OnHit = [this, &fileHits](const TSearchHit&) {
-    ++fileHits;
-    ++FHitCount;
-    FScanning = false;
-  };
+  scanner.HitCounter = &FHitCount;
   for (const TSearchSource& source : FSources) {
     if (FCancel) break;
     {
       std::lock_guard lock(FMutex);
       FFileName = source.FileName;
     }
-    FScanning = true;
-    fileHits = 0;
+    FFileHitsFrom = FHitCount.load();
     if (source.Open) {
       scanner.SearchText(source.FileName, source.Text, FHits);
       continue;
     }
     QString reason;
-    const TFileScanner::TOutcome outcome = scanner.SearchFile(source.FileName, FHits, &FCancel, &reason);
-    if (outcome == TFileScanner::TOutcome::Searched) continue;
-    // The hits of a file that turned out not to be text (or was left half read) are dropped.
-    FHitCount -= fileHits;
-    if (outcome == TFileScanner::TOutcome::Unreadable) FSkipped.push_back({source.FileName, reason});
+    if (scanner.SearchFile(source.FileName, FHits, &FCancel, &reason) == TFileScanner::TOutcome::Unreadable)
+      FSkipped.push_back({source.FileName, reason});
   }
-  FScanning = false;
+  FRunning = false;
   FDone = true;
 }
 

@@ -61,20 +61,19 @@ class TFindInFiles {
 
   // Once done.
   bool Cancelled() const { return FCancel; }
-  std::vector<TSearchHit>& Hits() { return FHits; }
+  TSearchHits& Hits() { return FHits; }
   const std::vector<TSkippedFile>& Skipped() const { return FSkipped; }
 
  private:
-  void SearchSource(TFileScanner& scanner, const TSearchSource& source);
-
   TFindOptions FOptions;
   std::vector<TSearchSource> FSources;
-  std::vector<TSearchHit> FHits;
+  TSearchHits FHits;
   std::vector<TSkippedFile> FSkipped;
   std::atomic<bool> FCancel{false};
   std::atomic<bool> FDone{false};
   std::atomic<int> FHitCount{0};
-  std::atomic<bool> FScanning{false};
+  std::atomic<int> FFileHitsFrom{0};  // the hit count when the current file began
+  std::atomic<bool> FRunning{false};
   mutable std::mutex FMutex;  // guards FFileName
   QString FFileName;
   std::thread FThread;

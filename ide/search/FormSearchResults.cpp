@@ -21,8 +21,7 @@ namespace korvane {
 
 // ---------------------------------------------------------------- model
 
-void TSearchResultsModel::SetResults(std::vector<TSearchHit> hits, std::vector<TSkippedFile> skipped,
-                                     bool cancelled) {
+void TSearchResultsModel::SetResults(TSearchHits hits, std::vector<TSkippedFile> skipped, bool cancelled) {
   beginResetModel();
   FHits = std::move(hits);
   FSkipped = std::move(skipped);
@@ -33,10 +32,6 @@ void TSearchResultsModel::SetResults(std::vector<TSearchHit> hits, std::vector<T
 int TSearchResultsModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid()) return 0;
   return int(FHits.size() + FSkipped.size()) + (FCancelled ? 1 : 0);
-}
-
-const TSearchHit* TSearchResultsModel::Hit(int row) const {
-  return row >= 0 && size_t(row) < FHits.size() ? &FHits[row] : nullptr;
 }
 
 QVariant TSearchResultsModel::data(const QModelIndex& index, int role) const {
@@ -160,17 +155,16 @@ TfrmSearchResults::TfrmSearchResults(IEditorHost& editors, const TEditInfoTable&
   resize(640, 240);
 }
 
-void TfrmSearchResults::SetResults(const QString& phrase, std::vector<TSearchHit> hits,
-                                   std::vector<TSkippedFile> skipped, bool cancelled) {
+void TfrmSearchResults::SetResults(const QString& phrase, TSearchHits hits, std::vector<TSkippedFile> skipped,
+                                   bool cancelled) {
   FPhrase = phrase;
   FModel->SetResults(std::move(hits), std::move(skipped), cancelled);
   lstbxResults->viewport()->update();
 }
 
 void TfrmSearchResults::OpenResult(int row) {
-  const TSearchHit* hit = FModel->Hit(row);
-  if (!hit) return;
-  const TSearchHit target = *hit;  // opening a file may run events that refill the list
+  if (!FModel->IsHit(row)) return;
+  const TSearchHit target = FModel->Hit(row);
   TfrmEditChild* editor = ShowEditorOfFile(FEditors, target.FileName);
   if (!editor) {
     if (!FEditors.FindEditor(target.FileName) && !QFileInfo(target.FileName).isFile())

@@ -21,14 +21,15 @@ class TSearchResultsModel : public QAbstractListModel {
   Q_OBJECT
  public:
   using QAbstractListModel::QAbstractListModel;
-  void SetResults(std::vector<TSearchHit> hits, std::vector<TSkippedFile> skipped, bool cancelled);
+  void SetResults(TSearchHits hits, std::vector<TSkippedFile> skipped, bool cancelled);
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
-  // The hit a row shows; nullptr for the notes after the hits.
-  const TSearchHit* Hit(int row) const;
+  // Whether a row shows a hit (not one of the notes after the hits), and that hit.
+  bool IsHit(int row) const { return row >= 0 && size_t(row) < FHits.size(); }
+  TSearchHit Hit(int row) const { return FHits[size_t(row)]; }
 
  private:
-  std::vector<TSearchHit> FHits;
+  TSearchHits FHits;
   std::vector<TSkippedFile> FSkipped;
   bool FCancelled = false;
 };
@@ -52,8 +53,7 @@ class TfrmSearchResults : public TKVNMDIForm {
   TSearchResultsModel& Results() { return *FModel; }
 
   // A new search's phrase and hits take the place of the old.
-  void SetResults(const QString& phrase, std::vector<TSearchHit> hits, std::vector<TSkippedFile> skipped,
-                  bool cancelled);
+  void SetResults(const QString& phrase, TSearchHits hits, std::vector<TSkippedFile> skipped, bool cancelled);
   // The double-click: the row's file brought to the front (or opened) at the hit's line;
   // when the file was edited since, at the line the hit's text moved to.
   void OpenResult(int row);

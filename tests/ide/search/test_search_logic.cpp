@@ -40,10 +40,15 @@ QStringList Describe(const std::vector<TSearchHit>& hits) {
   return out;
 }
 
-std::vector<TSearchHit> ScanFile(const QString& path, const TFindOptions& o,
-                                 TFileScanner::TOutcome* outcome = nullptr) {
+QStringList Describe(const TSearchHits& hits) {
+  QStringList out;
+  for (size_t i = 0; i < hits.size(); ++i) out << ResultLine(hits[i]);
+  return out;
+}
+
+TSearchHits ScanFile(const QString& path, const TFindOptions& o, TFileScanner::TOutcome* outcome = nullptr) {
   TFileScanner scanner(o);
-  std::vector<TSearchHit> hits;
+  TSearchHits hits;
   QString reason;
   const TFileScanner::TOutcome r = scanner.SearchFile(path, hits, nullptr, &reason);
   if (outcome) *outcome = r;
@@ -141,8 +146,7 @@ TEST(FindInFilesMatching, ScannerAgreesWithTheLineRuleOnEveryKindOfLineAndText) 
   for (const Case& c : cases) {
     const QString path = dir.filePath(c.Name);
     writeFile(path, c.Bytes);
-    const std::vector<TSearchHit> hits = ScanFile(path, c.Options);
-    QStringList got = Describe(hits);
+    QStringList got = Describe(ScanFile(path, c.Options));
     for (QString& s : got) s.remove(0, path.size() + 3);
     EXPECT_EQ(got, c.Expected) << c.Name;
     EXPECT_EQ(
@@ -174,7 +178,8 @@ TEST(FindInFilesMatching, RandomFilesLargerThanTheReadBufferGiveTheLineRulesHits
     const QString path = dir.filePath(QString("random%1").arg(round));
     writeFile(path, bytes);
     for (const TFindOptions& o : {TFindOptions{"ld", false, true}, TFindOptions{"LOOP", false, false},
-                                  TFindOptions{"a,b", true, false}, TFindOptions{"LÉ", false, false}}) {
+                                  TFindOptions{"a,b", true, false}, TFindOptions{"LÉ", false, false},
+                                  TFindOptions{"x", false, true}}) {
       const QStringList got = Describe(ScanFile(path, o));
       const QStringList expected = Describe(Reference(path, DecodeText8(bytes), o));
       ASSERT_EQ(got.size(), expected.size()) << round << " " << qPrintable(o.Phrase);
@@ -243,7 +248,7 @@ TEST(FindInFilesSearch, ACancelledSearchStopsInsideALargeFileAndSkipsNothing) {
   while (big.size() < 8 * 1024 * 1024) big += "\tld a,(ix+5)\r\n";
   writeFile(dir.filePath("big.asm"), big);
   const std::atomic<bool> cancel{true};
-  std::vector<TSearchHit> hits;
+  TSearchHits hits;
   EXPECT_EQ(TFileScanner({"ld", false, false}).SearchFile(dir.filePath("big.asm"), hits, &cancel, nullptr),
             TFileScanner::TOutcome::Cancelled);
   EXPECT_TRUE(hits.empty());
