@@ -55,7 +55,10 @@ QMdiSubWindow* TfrmMain::AddChild(QWidget* child) {
 void TfrmMain::ShowSearchResults(TfrmSearchResults* window) {
   QMdiSubWindow* sub = SubWindowOf(window);
   if (!sub) {
-    AddChild(window);
+    // A new list goes along the bottom of what is in view, under the sources.
+    sub = AddChild(window);
+    const QRect view = mdiArea->viewport()->rect();
+    sub->setGeometry(0, std::max(0, view.height() - sub->height()), view.width(), sub->height());
     return;
   }
   if (sub->isMinimized()) sub->showNormal();

@@ -484,11 +484,17 @@ TFileScanner::TOutcome TFileScanner::SearchFile(const QString& path, TSearchHits
     file.Hits.Truncate(file.FirstHit);
     return outcome;
   };
+  // Not waiting at the open for a pipe's writer; only regular files are read, so that a
+  // read never waits and a cancel is answered at once.
   const QByteArray native = QFile::encodeName(path);
-  TFd fd(::open(native.constData(), O_RDONLY | O_CLOEXEC));
+  TFd fd(::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat st;
-  if (fd.Get() < 0 || (::fstat(fd.Get(), &st) == 0 && S_ISDIR(st.st_mode))) {
-    if (reason) *reason = ErrnoText(fd.Get() < 0 ? errno : EISDIR);
+  if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0) {
+    if (reason) *reason = ErrnoText(errno);
+    return TOutcome::Unreadable;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    if (reason) *reason = S_ISDIR(st.st_mode) ? ErrnoText(EISDIR) : QStringLiteral("not a regular file");
     return TOutcome::Unreadable;
   }
   hits.BeginFile(path);

@@ -1,5 +1,6 @@
 #include "ide/search/dlgReplaceText.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -11,6 +12,9 @@ TdlgReplaceText::TdlgReplaceText(QWidget* parent) : TdlgSearchText(parent) {
   setObjectName(QStringLiteral("dlgReplaceText"));
   setWindowTitle(QStringLiteral("Replace text"));
   cbReplaceText = AddTextRow("cbReplaceText", QStringLiteral("&Replace with:"));
+  // Tab goes from one text to the other before the options.
+  setTabOrder(cbSearchText, cbReplaceText);
+  setTabOrder(cbReplaceText, cbSearchCaseSensitive);
 }
 
 void TdlgReplaceText::LoadState(const TSearchState& state) {

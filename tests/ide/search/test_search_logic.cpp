@@ -1,6 +1,7 @@
 // The search's rules without windows: histories, whole words, the byte scanner of find in
 // files against the plain line-by-line rule, result lines and where their hits moved.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -196,25 +197,28 @@ TEST(FindInFilesMatching, BinaryFilesAreSkippedAndUnreadableOnesListed) {
   binary[500 * 1024] = '\0';  // far past the first read
   writeFile(dir.filePath("data.bin"), binary);
   QDir(dir.path()).mkdir("folder.asm");
+  ASSERT_EQ(mkfifo(QFile::encodeName(dir.filePath("pipe.asm")).constData(), 0600), 0);  // no writer, ever
   TFileScanner::TOutcome outcome;
   EXPECT_TRUE(ScanFile(dir.filePath("data.bin"), {"ld", false, false}, &outcome).empty());
   EXPECT_EQ(outcome, TFileScanner::TOutcome::Binary);
 
   const QStringList files = {dir.filePath("text.asm"), dir.filePath("data.bin"), dir.filePath("folder.asm"),
-                             dir.filePath("gone.asm")};
+                             dir.filePath("gone.asm"), dir.filePath("pipe.asm")};
   TFindInFiles search({"ld", false, false}, FindInFilesSources({}, files, TSearchWhere::ProjectFiles));
   search.Run();
   ASSERT_EQ(search.Hits().size(), 1u);
   EXPECT_EQ(search.Hits()[0].FileName, dir.filePath("text.asm"));
   EXPECT_EQ(search.Progress().Hits, 1);  // the binary file's hit was taken back
-  ASSERT_EQ(search.Skipped().size(), 2u);
+  ASSERT_EQ(search.Skipped().size(), 3u);
   EXPECT_EQ(search.Skipped()[0].FileName, dir.filePath("folder.asm"));
   EXPECT_EQ(search.Skipped()[1].FileName, dir.filePath("gone.asm"));
   EXPECT_FALSE(search.Skipped()[1].Reason.isEmpty());
-  EXPECT_EQ(NoMatchesMessage("x", search.Skipped()),
+  EXPECT_EQ(search.Skipped()[2].Reason, "not a regular file");
+  std::vector<TSkippedFile> skipped = search.Skipped();
+  skipped.pop_back();
+  EXPECT_EQ(NoMatchesMessage("x", skipped),
             "No mathes found for 'x'...\r\rNot searched, could not be read:\r" + dir.filePath("folder.asm") +
-                " (" + search.Skipped()[0].Reason + ")\r" + dir.filePath("gone.asm") + " (" +
-                search.Skipped()[1].Reason + ")");
+                " (" + skipped[0].Reason + ")\r" + dir.filePath("gone.asm") + " (" + skipped[1].Reason + ")");
 }
 
 TEST(FindInFilesSearch, OpenWindowsComeFirstAndEveryFileIsSearchedOnce) {
