@@ -71,8 +71,9 @@ TfrmFindAnim::TfrmFindAnim(const QString& phrase, QWidget* parent)
   lblFileName = new QLabel(this);
   lblFileName->setObjectName(QStringLiteral("lblFileName"));
   lblFileName->setTextFormat(Qt::PlainText);
-  lblFileName->setFixedWidth(280);
+  lblFileName->setFixedWidth(300);
   grid->addWidget(lblFileName, 1, 1, 1, 2);
+  grid->setColumnStretch(2, 1);
   grid->addWidget(new QLabel(QStringLiteral("Found:"), this), 2, 1);
   lblFound = new QLabel(QStringLiteral("0"), this);
   lblFound->setObjectName(QStringLiteral("lblFound"));
@@ -111,7 +112,11 @@ void TfrmFindAnim::reject() {
 void TfrmFindAnim::ShowProgress() {
   if (!FSearch) return;
   const TFindInFiles::TProgress p = FSearch->Progress();
-  const QString file = p.FileName.isEmpty() ? QString() : u'"' + p.FileName + u'"';
+  // A long path keeps its start and its file name.
+  const QString file = p.FileName.isEmpty()
+                           ? QString()
+                           : lblFileName->fontMetrics().elidedText(u'"' + p.FileName + u'"', Qt::ElideMiddle,
+                                                                   lblFileName->width());
   if (lblFileName->text() != file) lblFileName->setText(file);
   lblFound->setText(QString::number(p.Hits));
   lblScanning->setVisible(p.Scanning);

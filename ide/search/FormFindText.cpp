@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,6 +26,7 @@ TfrmFindText::TfrmFindText(TKVNSettings& settings, bool projectHasFiles, bool ed
   cbSearchPhrase->setObjectName(QStringLiteral("cbSearchPhrase"));
   cbSearchPhrase->setEditable(true);
   cbSearchPhrase->setInsertPolicy(QComboBox::NoInsert);
+  cbSearchPhrase->completer()->setCaseSensitivity(Qt::CaseSensitive);  // the phrase keeps the case typed
   cbSearchPhrase->setMinimumWidth(300);
   cbSearchPhrase->addItems(settings.RecentSearches);
   cbSearchPhrase->setEditText(QString());

@@ -46,7 +46,7 @@ QVariant TSearchResultsModel::data(const QModelIndex& index, int role) const {
   if (skipped < FSkipped.size())
     return QStringLiteral("Not searched, could not be read: \"") + FSkipped[skipped].FileName +
            QStringLiteral("\" (") + FSkipped[skipped].Reason + u')';
-  return QStringLiteral("Search cancelled: the files after the last one shown were not searched.");
+  return QStringLiteral("Search cancelled: not every file was searched.");
 }
 
 // ---------------------------------------------------------------- drawing

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -70,6 +71,8 @@ QComboBox* TdlgSearchText::AddTextRow(const char* name, const QString& caption) 
   box->setEditable(true);
   box->setInsertPolicy(QComboBox::NoInsert);
   box->setMinimumWidth(260);
+  // Completing from the history keeps the case the user types.
+  box->completer()->setCaseSensitivity(Qt::CaseSensitive);
   auto* label = new QLabel(caption, this);
   label->setBuddy(box);
   const int row = FTexts->count() / 2;  // a label and a box per row

@@ -21,6 +21,7 @@
 #include "ide/core/KVNCore.h"
 #include "ide/editor/EditControl.h"
 #include "ide/editor/FormEditChild.h"
+#include "ide/search/FormFindAnim.h"
 #include "ide/search/FormFindText.h"
 #include "ide/search/FormGoToLine.h"
 #include "ide/search/FormSearchResults.h"
@@ -447,6 +448,32 @@ TEST_F(SearchWindowsTest, FindInFilesListsEveryHitOnceAndOpensItsLine) {
   emit results->lstbxResults->doubleClicked(results->Results().index(0));
   EXPECT_EQ(again.Titles, QStringList({"Error"}));
   EXPECT_EQ(again.Texts, QStringList({"File '" + Work("gone.asm") + "' not found!"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FindAnimWindow, CancelStopsTheSearchItShows) {
+  QTemporaryDir dir;
+  QByteArray big;
+  while (big.size() < 8 * 1024 * 1024) big += "\tld a,(ix+5)\r\n";
+  QStringList files;
+  for (int i = 0; i < 8; ++i) {
+    files << dir.filePath(QString("f%1.asm").arg(i));
+    writeFile(files.last(), big);
+  }
+  TFindInFiles search({"ld", false, false}, FindInFilesSources({}, files, TSearchWhere::ProjectFiles));
+  TfrmFindAnim window("ld");
+  EXPECT_EQ(window.windowTitle(), "Searching...");
+  EXPECT_EQ(window.lblPhrase->text(), "ld");
+  EXPECT_EQ(window.lblScanning->text(), "Scanning file...");
+  QTimer::singleShot(0, window.btnCancel, &QPushButton::click);
+  EXPECT_FALSE(window.Run(search));
+  EXPECT_TRUE(search.Done());
+  EXPECT_TRUE(search.Cancelled());
+  EXPECT_LT(search.Hits().size(), size_t(8 * big.count('\n')));
+  EXPECT_FALSE(window.isVisible());
 }
 
 }  // namespace
