@@ -71,8 +71,16 @@ void RegisterSearchCommands(TMainActions& actions, const TSearchCommandContext& 
   };
   TSearchState& state = context.State;
   QWidget* parent = context.Parent;
-  onEditor("acnFind", [&state, parent](TfrmEditChild& c) { ShowSearchDialog(c, state, false, parent); });
-  onEditor("acnReplace", [&state, parent](TfrmEditChild& c) { ShowSearchDialog(c, state, true, parent); });
+  // Until a text is confirmed in this run, the find box offers the recent searches kept in
+  // "Recent Search List.dat".
+  const TKVNSettings& settings = context.Services.Settings;
+  auto dialog = [&state, &settings, parent](TfrmEditChild& c, bool replace) {
+    if (state.SearchHistory.isEmpty())
+      state.SearchHistory = settings.RecentSearches.mid(0, TSearchState::kHistorySize);
+    ShowSearchDialog(c, state, replace, parent);
+  };
+  onEditor("acnFind", [dialog](TfrmEditChild& c) { dialog(c, false); });
+  onEditor("acnReplace", [dialog](TfrmEditChild& c) { dialog(c, true); });
   onEditor("acnFindNext", [&state, parent](TfrmEditChild& c) { FindAgain(c, state, false, parent); });
   onEditor("acnFindPrev", [&state, parent](TfrmEditChild& c) { FindAgain(c, state, true, parent); });
   onEditor("acnIncrementalSearch", [](TfrmEditChild& c) { StartIncrementalSearch(c); });

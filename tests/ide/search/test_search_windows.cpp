@@ -158,6 +158,21 @@ TEST_F(SearchWindowsTest, FindStartsWhereTheDialogSaysAndF3GoesOnFromTheCaret) {
   EXPECT_EQ(FCore.Search.SearchHistory, QStringList({"LD"}));  // "ld" was the same text
 }
 
+TEST_F(SearchWindowsTest, TheFindBoxStartsWithTheRecentSearchesOfTheFile) {
+  for (int i = 0; i < 12; ++i) FCore.Settings.RecentSearches << QString("phrase %1").arg(i);
+  Editor("\tnop\r\n");
+  QStringList offered;
+  ModalScript script({[&offered](QWidget* w) {
+    auto* d = qobject_cast<TdlgSearchText*>(w);
+    for (int i = 0; i < d->cbSearchText->count(); ++i) offered << d->cbSearchText->itemText(i);
+    EXPECT_TRUE(d->cbSearchText->currentText().isEmpty());
+    d->btnCancel->click();
+  }});
+  Trigger("acnFind");
+  ASSERT_EQ(offered.size(), 10);
+  EXPECT_EQ(offered.first(), "phrase 0");
+}
+
 TEST_F(SearchWindowsTest, TheDialogStartsWithTheStoredStateAndCancelChangesNothing) {
   FCore.Search.SearchText = "loop";
   FCore.Search.SearchHistory = {"loop", "ld"};
