@@ -45,16 +45,16 @@ class TIncrementalSession : public QObject {
     return *new TIncrementalSession(editor);
   }
 
-  TIncrementalSearch Search;
+  TIncrementalSearch& Search() { return FSearch; }
 
   bool Key(const QString& key) {
     if (!FEditor.StatusBar->isVisibleTo(&FEditor)) return false;
-    if (!Search.Key(key, [this]() -> const QString& { return Haystack(); })) {
+    if (!FSearch.Key(key, [this]() -> const QString& { return Haystack(); })) {
       FEditor.StatusBar->hide();
       return true;
     }
-    FEditor.StatusBar->showMessage(Search.BarText());
-    if (Search.Match().Offset >= 0) SelectMatch(Search.Match());
+    FEditor.StatusBar->showMessage(FSearch.BarText());
+    if (FSearch.Match().Offset >= 0) SelectMatch(FSearch.Match());
     return true;
   }
 
@@ -82,6 +82,7 @@ class TIncrementalSession : public QObject {
   }
 
   TfrmEditChild& FEditor;
+  TIncrementalSearch FSearch;
   QString FHaystack;
 };
 
@@ -91,11 +92,11 @@ void IncrementalFindAgain(TfrmEditChild& editor, bool backwards, QWidget* parent
   TSynEdit& edit = *editor.SynEdit;
   if (backwards)
     Send(edit, QsciScintilla::SCI_SETEMPTYSELECTION, Send(edit, QsciScintilla::SCI_GETSELECTIONSTART));
-  session.Search.SetStartOffset(
+  session.Search().SetStartOffset(
       edit.CharIndexOfPosition(int(Send(edit, QsciScintilla::SCI_GETSELECTIONSTART))));
   TSearchOptions options;
   options.Backwards = backwards;
-  if (RunEditorSearch(editor, session.Search.Pattern(), QString(), options, parent) > 0 && backwards)
+  if (RunEditorSearch(editor, session.Search().Pattern(), QString(), options, parent) > 0 && backwards)
     Send(edit, QsciScintilla::SCI_SETSEL, Send(edit, QsciScintilla::SCI_GETSELECTIONSTART),
          Send(edit, QsciScintilla::SCI_GETSELECTIONEND));
 }
@@ -147,9 +148,9 @@ void FindAgain(TfrmEditChild& editor, const TSearchState& state, bool backwards,
 void StartIncrementalSearch(TfrmEditChild& editor) {
   TIncrementalSession& session = TIncrementalSession::Of(editor);
   TSynEdit& edit = *editor.SynEdit;
-  session.Search.Start(edit.CharIndexOfPosition(int(Send(edit, QsciScintilla::SCI_GETCURRENTPOS))));
+  session.Search().Start(edit.CharIndexOfPosition(int(Send(edit, QsciScintilla::SCI_GETCURRENTPOS))));
   editor.IncrementalSearchKey = [&session](const QString& key) { return session.Key(key); };
-  editor.StatusBar->showMessage(session.Search.BarText());
+  editor.StatusBar->showMessage(session.Search().BarText());
   editor.StatusBar->show();
 }
 
