@@ -25,6 +25,7 @@
 #include "ide/search/FindInFiles.h"
 
 using namespace korvane;
+using bench::SendKey;
 
 namespace {
 
@@ -187,13 +188,6 @@ void BM_ReplaceAllInALargeSource(benchmark::State& state) {
   w.SetModified(false);
 }
 BENCHMARK(BM_ReplaceAllInALargeSource)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void SendKey(QWidget* target, int key, const QString& text) {
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-  QApplication::sendEvent(target, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-  QApplication::sendEvent(target, &release);
-}
 
 // One key of an incremental search deep in a 100 000-line text (the pattern is found near
 // the end, so the whole text is searched).

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
-#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "ide/base/KVNSettings.h"
+#include "ide/search/DialogButtons.h"
 #include "ide/search/SearchState.h"
 
 namespace korvane {
@@ -65,19 +65,13 @@ TfrmFindText::TfrmFindText(TKVNSettings& settings, bool projectHasFiles, bool ed
   row->addWidget(where, 1);
   layout->addLayout(row);
 
-  auto* buttons = new QDialogButtonBox(this);
-  btnOK = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnOK->setDefault(true);
+  const TDialogButtons buttons =
+      AddDialogButtons(*this, layout, QStringLiteral("&OK"), QStringLiteral("&Cancel"));
+  btnOK = buttons.OK;
+  btnCancel = buttons.Cancel;
   btnOK->setEnabled(false);
-  btnCancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(cbSearchPhrase, &QComboBox::editTextChanged, this,
           [this](const QString& text) { btnOK->setEnabled(!text.isEmpty()); });
-  layout->addWidget(buttons);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
   cbSearchPhrase->setFocus();
 }
 

@@ -1,12 +1,12 @@
 #include "ide/search/FormGoToLine.h"
 
-#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "ide/base/KVNDialogs.h"
+#include "ide/search/DialogButtons.h"
 
 namespace korvane {
 
@@ -32,16 +32,10 @@ TfrmGoToLine::TfrmGoToLine(int current, int maximum, QWidget* parent) : QDialog(
   label->setBuddy(edtLineNumber);
   layout->addWidget(label);
   layout->addWidget(edtLineNumber);
-  auto* buttons = new QDialogButtonBox(this);
-  btnOK = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnOK->setDefault(true);
-  btnCancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  layout->addWidget(buttons);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
+  const TDialogButtons buttons =
+      AddDialogButtons(*this, layout, QStringLiteral("OK"), QStringLiteral("&Cancel"));
+  btnOK = buttons.OK;
+  btnCancel = buttons.Cancel;
   edtLineNumber->selectAll();
   edtLineNumber->setFocus();
 }

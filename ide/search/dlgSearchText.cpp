@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -12,6 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "ide/search/DialogButtons.h"
 #include "ide/search/SearchState.h"
 
 namespace korvane {
@@ -53,16 +53,10 @@ TdlgSearchText::TdlgSearchText(QWidget* parent) : QDialog(parent) {
   row->addWidget(direction);
   layout->addLayout(row);
 
-  auto* buttons = new QDialogButtonBox(this);
-  btnOK = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnOK->setDefault(true);
-  btnCancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  layout->addWidget(buttons);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
+  const TDialogButtons buttons =
+      AddDialogButtons(*this, layout, QStringLiteral("OK"), QStringLiteral("Cancel"));
+  btnOK = buttons.OK;
+  btnCancel = buttons.Cancel;
 }
 
 QComboBox* TdlgSearchText::AddTextRow(const char* name, const QString& caption) {
