@@ -53,6 +53,7 @@
 #include "ide/hexedit/HexEditCommands.h"
 #include "ide/projects/FormProjectManager.h"
 #include "ide/projects/ProjectCommands.h"
+#include "ide/search/SearchCommands.h"
 
 namespace korvane {
 
@@ -250,6 +251,8 @@ void TfrmMain::RegisterCommands() {
   RegisterBuildViewCommands(*FActions, BuildViewContext());
   RegisterHexEditCommands(*FActions, HexEditContext());
   RegisterMSXGraphicsCommands(*FActions, {FCore.Settings, *this});
+  RegisterSearchCommands(*FActions,
+                         {FCore, FCore.Search, FCore.Project, FCore.EditInfos, *this, *this, this});
 }
 
 TBuildViewContext TfrmMain::BuildViewContext() {

@@ -20,6 +20,7 @@
 #include "ide/msxgfx/MSXGraphicsCommands.h"
 #include "ide/projects/ProjectManagerHost.h"
 #include "ide/projects/ProjectWorkspace.h"
+#include "ide/search/SearchHost.h"
 
 class QAction;
 class QLabel;
@@ -50,7 +51,8 @@ class TfrmMain : public QMainWindow,
                  public IChildFrame,
                  public IMSXGraphicsHost,
                  public IProjectManagerHost,
-                 public ISettingsHost {
+                 public ISettingsHost,
+                 public ISearchHost {
   Q_OBJECT
  public:
   // core: the whole-run objects, owned by the program entry. tellTail: the single-instance
@@ -287,6 +289,8 @@ class TfrmMain : public QMainWindow,
   THexEditContext HexEditContext();
   // IMSXGraphicsHost
   void ShowToolWindow(TKVNMDIForm* window) override;
+  // ISearchHost
+  void ShowSearchResults(TfrmSearchResults* window) override;
 
  protected:
   bool event(QEvent* event) override;

@@ -16,6 +16,7 @@
 #include "ide/core/KVNCore.h"
 #include "ide/core/MainActions.h"
 #include "ide/editor/FormEditChild.h"
+#include "ide/search/FormSearchResults.h"
 
 namespace korvane {
 
@@ -49,6 +50,19 @@ QMdiSubWindow* TfrmMain::AddChild(QWidget* child) {
   mdiArea->setActiveSubWindow(sub);
   ScheduleUpdate();
   return sub;
+}
+
+void TfrmMain::ShowSearchResults(TfrmSearchResults* window) {
+  QMdiSubWindow* sub = SubWindowOf(window);
+  if (!sub) {
+    // A new list goes along the bottom of what is in view, under the sources.
+    sub = AddChild(window);
+    const QRect view = mdiArea->viewport()->rect();
+    sub->setGeometry(0, std::max(0, view.height() - sub->height()), view.width(), sub->height());
+    return;
+  }
+  if (sub->isMinimized()) sub->showNormal();
+  mdiArea->setActiveSubWindow(sub);
 }
 
 QMdiSubWindow* TfrmMain::SubWindowOf(QWidget* child) const {

@@ -115,13 +115,6 @@ void RegisterFrameCommands(TMainActions& actions, TfrmMain& frame) {
   RegisterFileCommands(actions, frame);
   RegisterWindowCommands(actions, frame);
   RegisterHelpCommands(actions, frame);
-  // The search commands follow the active editor until the search windows take them over.
-  actions.AddUpdateRule([&actions, &frame] {
-    const bool editor = frame.ActiveEditChild() != nullptr;
-    for (const char* name :
-         {"acnFind", "acnFindNext", "acnFindPrev", "acnReplace", "acnIncrementalSearch", "acnFindLine"})
-      actions.Enable(name, editor);
-  });
 }
 
 }  // namespace korvane

@@ -98,8 +98,14 @@ bool TfrmEditChild::EditorKeyPress(QKeyEvent* e) {
   ResetCaptionColors();
   if (FCodeTipBox && !FCtrlAtMouseMove) CloseCodeTip();
   if (IsMoveKey(key)) StatusBar->hide();
-  if (key == Qt::Key_Backspace && !mods && StatusBar->isVisibleTo(this)) {
-    if (IncrementalSearchKey) IncrementalSearchKey(QStringLiteral("\b"));
+  // Backspace, Escape and Enter while the bar is shown belong to the incremental search.
+  const bool searchKey =
+      key == Qt::Key_Backspace || key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
+  if (searchKey && !mods && StatusBar->isVisibleTo(this)) {
+    if (IncrementalSearchKey)
+      IncrementalSearchKey(key == Qt::Key_Backspace ? QStringLiteral("\b")
+                           : key == Qt::Key_Escape  ? QStringLiteral("\x1b")
+                                                    : QStringLiteral("\r"));
     return true;
   }
   if (KeyForSelectionMode(key, mods) || KeyForCaretMove(key, mods) || KeyForCompletion(key, mods) ||
