@@ -81,6 +81,10 @@ bool RanWell(const IArchiveTool::TResult& r, const std::string& program, std::st
            (program == "unzip" ? "unzip" : program) + ")";
     return false;
   }
+  if (r.ExitCode != 0 && !r.Problem.empty()) {
+    *why = program + ": " + r.Problem;
+    return false;
+  }
   if (r.ExitCode != 0) {
     std::string tail = r.Output.size() > 400 ? r.Output.substr(r.Output.size() - 400) : r.Output;
     while (!tail.empty() && std::isspace(static_cast<unsigned char>(tail.back()))) tail.pop_back();

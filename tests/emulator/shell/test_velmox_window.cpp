@@ -70,7 +70,7 @@ struct TWindowBench {
     std::string error;
     EXPECT_TRUE(Emulator.ApplyOptions(Options, base, &error)) << error;
     Emulator.Reset();
-    Context.reset(new TVelmoxContext{Options, Paths, Emulator, Dialogs, base, nullptr, {}, Dir.path()});
+    Context.reset(new TVelmoxContext{Options, Paths, Emulator, Dialogs, base, nullptr, Dir.path()});
     Main = std::make_unique<TfrmDebugger>(*Context);
     Main->show();
     Main->EmulationWindow()->show();
@@ -320,7 +320,7 @@ TEST(VelmoxWindow, FilesList) {
       Inserted << path + "|" + run;
       return true;
     }
-    bool InsertFromFolder(const QString&) override { return false; }
+    bool ListDirectory(const QString&, QString*, QString*) override { return false; }
   } host;
   TScriptedDialogs dialogs;
   {
@@ -368,14 +368,11 @@ TEST(VelmoxWindow, EmulationWindowKeepsThePicturesAspect) {
 TEST(VelmoxWindow, ExitSavesTheClockTheOptionsAndTheRecentFiles) {
   for (int autosave = 0; autosave < 2; ++autosave) {
     TWindowBench b([=](TVelmoxOptions& o) { o.SetChoice(TOptionId::AutosaveOptions, autosave); });
-    bool archived = false;
-    b.Context->ArchiveDisks = [&archived] { archived = true; };
     b.Main->FileDropped(TestRom("busy2"));
     b.Emulator.Machine.RTC.WriteIndex(0);
     b.Emulator.Machine.RTC.WriteData(5);  // the clock chip's storage changes
     b.Main->move(40, 30);
     b.Main->close();
-    EXPECT_TRUE(archived);
     EXPECT_EQ(testsupport::readFile(b.Dir.filePath("VELMOX.RTC")).size(), 64);
     EXPECT_TRUE(testsupport::readFile(b.Dir.filePath("RECENT.LST")).contains("busy2.rom"));
     EXPECT_EQ(QFile::exists(b.Dir.filePath("VELMOX.INI")), autosave == 1);
