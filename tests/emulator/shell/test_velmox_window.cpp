@@ -10,6 +10,8 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProcess>
+#include <QStatusBar>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -17,6 +19,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "emulator/disk/Fat12.h"
 #include "emulator/shell/FormDebugger.h"
 #include "emulator/shell/FormFilesList.h"
 #include "emulator/shell/FormSetup.h"
@@ -349,6 +352,63 @@ TEST(VelmoxWindow, FilesList) {
   dialogs.Answers = {"zzz"};
   QTest::mouseClick(list.btnSearch, Qt::LeftButton);
   EXPECT_EQ(dialogs.Messages, QStringList{"Not found"});
+}
+
+TEST(VelmoxWindow, DisksThroughTheMenusTheFilesListAndDrops) {
+  TWindowBench b;
+  const TDiskController& fdc = b.Emulator.Machine.FDC;
+  const QString game = b.Dir.filePath("GAME.DSK");
+  QProcess tools;
+  tools.setProcessEnvironment([] {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("MTOOLS_SKIP_CHECK", "1");
+    return env;
+  }());
+  testsupport::writeFile(b.Dir.filePath("game.bas"), "10 PRINT\r\n\x1A");
+  for (const QStringList& args : {QStringList{"mformat", "-C", "-i", game, "-f", "720", "::"},
+                                  QStringList{"mcopy", "-i", game, b.Dir.filePath("game.bas"), "::GAME.BAS"}}) {
+    tools.start(args[0], args.mid(1));
+    ASSERT_TRUE(tools.waitForFinished() && tools.exitCode() == 0) << tools.readAll().toStdString();
+  }
+
+  // At start-up without a named image: BOOTDISK.DSK.
+  QFile::copy(game, b.Dir.filePath("BOOTDISK.DSK"));
+  b.Main->StartUp("", "");
+  EXPECT_EQ(fdc.DriveName(0), "BOOTDISK.DSK");
+  // The insert dialog, a refused drop, the eject item.
+  b.Dialogs.Files = {game};
+  b.Main->Action(kCmdFilesList, 1)->trigger();
+  EXPECT_EQ(fdc.DriveName(0), "GAME.DSK");
+  EXPECT_EQ(b.Main->statusBar()->currentMessage(), "A: GAME.DSK <720K double sided image>");
+  testsupport::writeFile(b.Dir.filePath("BAD.DSK"), QByteArray(1000, 0));
+  b.Game()->setFocus();
+  b.Main->FileDropped(b.Dir.filePath("BAD.DSK"));
+  ASSERT_EQ(b.Dialogs.Messages.size(), 1);
+  EXPECT_TRUE(b.Dialogs.Messages[0].contains("BAD.DSK has 1000 bytes")) << b.Dialogs.Messages[0].toStdString();
+  EXPECT_EQ(fdc.DriveName(0), "GAME.DSK");
+  b.Main->Action(kCmdEjectDiskA)->trigger();
+  EXPECT_STREQ(fdc.KindText(0), "<disc missing>");
+
+  // The files list: the directory of an entry's image, then into B:, then the autostart.
+  testsupport::writeFile(b.Dir.filePath("FILES.LST"), "The game>GAME\r\n");
+  OnModal<TfrmFilesList>([](TfrmFilesList* list) {
+    QTest::mouseClick(list->btnDirectory, Qt::LeftButton);
+    QTest::mouseClick(list->btnInsertB, Qt::LeftButton);
+  });
+  b.Main->RunCommand(kCmdFilesList);
+  EXPECT_TRUE(b.Dialogs.Messages.last().contains("GAME     BAS        11")) << b.Dialogs.Messages.last().toStdString();
+  EXPECT_EQ(fdc.DriveName(1), "GAME.DSK");
+  EXPECT_FALSE(b.Emulator.Running());
+  OnModal<TfrmFilesList>([](TfrmFilesList* list) { QTest::mouseClick(list->btnAutostartA, Qt::LeftButton); });
+  b.Main->RunCommand(kCmdFilesList);
+  EXPECT_EQ(fdc.DriveName(0), "GAME.DSK");
+  EXPECT_TRUE(b.Emulator.Running());
+  TFat12Volume volume;
+  const QByteArray bytes = testsupport::readFile(game);
+  ASSERT_TRUE(volume.Open({bytes.begin(), bytes.end()}, nullptr));
+  EXPECT_TRUE(volume.Find("AUTOEXEC.BAS"));
+  b.Main->Action(kCmdEjectDiskB)->trigger();
+  EXPECT_STREQ(fdc.KindText(1), "<disc missing>");
 }
 
 TEST(VelmoxWindow, EmulationWindowKeepsThePicturesAspect) {
