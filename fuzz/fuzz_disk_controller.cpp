@@ -18,15 +18,17 @@ using namespace velmox;
 
 namespace {
 
+// The name lives in a plain array, so the exit handler that removes the file still finds it.
+char gImageName[] = "/tmp/velmox-fuzz-fdc-XXXXXX";
+
 const std::string& ImagePath() {
   static const std::string path = [] {
-    char name[] = "/tmp/velmox-fuzz-fdc-XXXXXX";
-    const int fd = ::mkstemp(name);
+    const int fd = ::mkstemp(gImageName);
     const std::vector<uint8_t> bytes(368640, 0xE5);
     if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size())) __builtin_trap();
     ::close(fd);
-    std::atexit([] { ::unlink(ImagePath().c_str()); });
-    return std::string(name);
+    std::atexit([] { ::unlink(gImageName); });
+    return std::string(gImageName);
   }();
   return path;
 }
