@@ -117,8 +117,8 @@ TAutostartOutcome WriteAutostart(const std::string& path, const std::string& run
   }
   if (!volume.WriteFile(file.Name, file.Bytes, &why)) return fail(why);
   const std::vector<uint8_t>& image = volume.Image();
-  if (!common::SaveWholeFile(path, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()),
-                             &why))
+  if (!common::SaveWholeFile(
+          path, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()), &why))
     return fail(why);
   *message = file.Name + " starts " + std::string(file.Bytes.begin(), file.Bytes.end() - 3);
   return TAutostartOutcome::Written;

@@ -23,7 +23,8 @@ std::string RunFileName(const std::string& runName);
 
 // The AUTOEXEC that starts runName on this volume; false with a reason when the program is not
 // on the disk (or needs MSX-DOS that is not there).
-bool AutostartFor(const TFat12Volume& volume, const std::string& runName, TAutostartFile* file, std::string* error);
+bool AutostartFor(const TFat12Volume& volume, const std::string& runName, TAutostartFile* file,
+                  std::string* error);
 
 enum class TAutostartOutcome { Written, AlreadyThere, OwnAutoexec, Failed };
 

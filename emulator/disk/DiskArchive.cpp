@@ -63,8 +63,8 @@ std::vector<std::string> Members(TArchiveKind kind, const std::string& listing) 
       continue;
     }
     if (line.size() > 5 && std::isdigit(static_cast<unsigned char>(line[0])) &&
-        std::isdigit(static_cast<unsigned char>(line[1])) && std::isdigit(static_cast<unsigned char>(line[2])) &&
-        line[3] == ')' && line[4] == ' ')
+        std::isdigit(static_cast<unsigned char>(line[1])) &&
+        std::isdigit(static_cast<unsigned char>(line[2])) && line[3] == ')' && line[4] == ' ')
       names.push_back(line.substr(5));
   }
   return names;
@@ -156,9 +156,9 @@ bool ExtractDiskImage(IArchiveTool& tool, const std::string& archive, const std:
     return Failed(error, archive + ": the name is not a DOS file name");
 
   const std::string program = ProgramName(kind, false);
-  const std::vector<std::string> list =
-      kind == TArchiveKind::Arj ? std::vector<std::string>{"v", "-y", archive}
-                                : std::vector<std::string>{"-Z1", archive};
+  const std::vector<std::string> list = kind == TArchiveKind::Arj
+                                            ? std::vector<std::string>{"v", "-y", archive}
+                                            : std::vector<std::string>{"-Z1", archive};
   std::string why;
   const IArchiveTool::TResult listed = tool.Run(program, list, Folder(archive));
   if (!RanWell(listed, program, &why)) return Failed(error, why);
@@ -171,14 +171,16 @@ bool ExtractDiskImage(IArchiveTool& tool, const std::string& archive, const std:
   const std::string member = candidates[0];
 
   const std::string folder = MakePrivateFolder(scratch, "dsk");
-  if (folder.empty()) return Failed(error, "cannot make a folder in " + scratch + ": " + std::strerror(errno));
+  if (folder.empty())
+    return Failed(error, "cannot make a folder in " + scratch + ": " + std::strerror(errno));
   const IArchiveTool::TResult extracted =
       kind == TArchiveKind::Arj ? tool.Run(program, {"e", "-y", archive, member}, folder)
                                 : tool.Run(program, {"-qq", "-o", archive, member, "-d", folder}, folder);
   const std::vector<std::string> got = FolderEntries(folder);
   const std::string path = folder + "/" + member;
   struct stat st {};
-  const bool taken = got.size() == 1 && got[0] == member && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  const bool taken =
+      got.size() == 1 && got[0] == member && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
   if (!RanWell(extracted, program, &why) || !taken) {
     RemovePrivateFolder(folder);
     return Failed(error, why.empty() ? BaseName(archive) + ": " + expected + " is not a plain file" : why);
@@ -204,20 +206,20 @@ bool StoreDiskImage(IArchiveTool& tool, const std::string& archive, const std::s
   const std::string folder = MakePrivateFolder(scratch, "arc");
   if (folder.empty()) return fail(std::string("cannot make a scratch folder: ") + std::strerror(errno));
   const std::string work = folder + (kind == TArchiveKind::Arj ? "/work.arj" : "/work.zip");
-  bool ok = common::SaveWholeFile(work, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                                  &reason);
+  bool ok = common::SaveWholeFile(
+      work, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &reason);
   const std::string program = ProgramName(kind, true);
   const std::string member = BaseName(dskPath);
   if (ok) {
-    const IArchiveTool::TResult r =
-        kind == TArchiveKind::Arj ? tool.Run(program, {"a", "-y", work, member}, Folder(dskPath))
-                                  : tool.Run(program, {"-q", "-X", work, member}, Folder(dskPath));
+    const IArchiveTool::TResult r = kind == TArchiveKind::Arj
+                                        ? tool.Run(program, {"a", "-y", work, member}, Folder(dskPath))
+                                        : tool.Run(program, {"-q", "-X", work, member}, Folder(dskPath));
     ok = RanWell(r, program, &reason);
   }
   if (ok) ok = ReadFileBytes(work, kMaxArchiveSize + 1, bytes, &reason);
   if (ok)
-    ok = common::SaveWholeFile(archive, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                               &reason);
+    ok = common::SaveWholeFile(
+        archive, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &reason);
   RemovePrivateFolder(folder);
   return ok || fail(reason);
 }

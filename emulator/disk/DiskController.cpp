@@ -250,7 +250,7 @@ void TDiskController::RestoreState(const std::array<uint8_t, 8>& s) {
 
 int PatchDriveCount(const uint8_t* pristine, uint8_t* rom, size_t size, bool oneDrive) {
   static constexpr uint8_t kCall[] = {0x3E, 0x06, 0xCD, 0x41, 0x01};  // LD A,6 / CALL SNSMAT
-  static constexpr uint8_t kCtrl[] = {0x3E, 0xFD, 0x00};               // LD A,0FDh / NOP
+  static constexpr uint8_t kCtrl[] = {0x3E, 0xFD, 0x00};              // LD A,0FDh / NOP
   int found = 0;
   for (size_t i = 0; i + sizeof kCall <= size; ++i) {
     if (std::memcmp(pristine + i, kCall, sizeof kCall) != 0) continue;

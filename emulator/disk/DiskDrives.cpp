@@ -35,7 +35,8 @@ std::string KeepBeside(const std::string& archive, const std::string& image) {
     if (n) path.append(1, '-').append(std::to_string(n));
     path += ".DSK";
     if (Exists(path)) continue;
-    return common::SaveWholeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))
+    return common::SaveWholeFile(path,
+                                 std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))
                ? path
                : std::string();
   }
@@ -76,7 +77,8 @@ TDiskInsertResult TDiskDrives::Insert(int drive, const std::string& path, const 
   TDiskInsertResult result;
   std::string image;
   int temporary = -1;
-  if (!ImageFor(path, &image, &temporary, &result.Error) || !CheckDiskImageFile(image, nullptr, &result.Error))
+  if (!ImageFor(path, &image, &temporary, &result.Error) ||
+      !CheckDiskImageFile(image, nullptr, &result.Error))
     return result;
 
   if (!runName.empty()) {
@@ -87,7 +89,8 @@ TDiskInsertResult TDiskDrives::Insert(int drive, const std::string& path, const 
       reinsert = FSource[other];
       Eject(other);
     }
-    if (FController.Image(drive).IsOpen() && common::SameFile(FController.Image(drive).Path(), image)) Eject(drive);
+    if (FController.Image(drive).IsOpen() && common::SameFile(FController.Image(drive).Path(), image))
+      Eject(drive);
     std::string message;
     switch (WriteAutostart(image, runName, &message)) {
       case TAutostartOutcome::Written:
@@ -158,7 +161,8 @@ std::vector<std::string> TDiskDrives::Finish(TRearchive choice) {
     std::string error;
     if (StoreDiskImage(FTool, t.Archive, t.Image, FScratch, &error)) continue;
     const std::string kept = KeepBeside(t.Archive, t.Image);
-    problems.push_back(error + (kept.empty() ? "; the written disk image is lost" : "; the written disk is kept as " + kept));
+    problems.push_back(error + (kept.empty() ? "; the written disk image is lost"
+                                             : "; the written disk is kept as " + kept));
   }
   if (!FTemps.empty() && OnProgress) OnProgress(kRemovingText);
   for (const TTemporary& t : FTemps) RemovePrivateFolder(Folder(t.Image));

@@ -37,7 +37,7 @@ TDiskKind DiskKindOfSize(uint64_t size) {
 }
 
 uint64_t DiskImageSize(TDiskKind kind) {
-  return kind == TDiskKind::SingleSided ? kDiskSingleSidedSize
+  return kind == TDiskKind::SingleSided   ? kDiskSingleSidedSize
          : kind == TDiskKind::DoubleSided ? kDiskDoubleSidedSize
                                           : 0;
 }
@@ -54,8 +54,8 @@ bool CheckDiskImageFile(const std::string& path, TDiskKind* kind, std::string* e
   const TDiskKind k = DiskKindOfSize(uint64_t(st.st_size));
   if (k == TDiskKind::None)
     return fail(path + " has " + SizeText(uint64_t(st.st_size)) + "; a disk image has " +
-                std::to_string(kDiskSingleSidedSize) + " (360 KB) or " + std::to_string(kDiskDoubleSidedSize) +
-                " bytes (720 KB)");
+                std::to_string(kDiskSingleSidedSize) + " (360 KB) or " +
+                std::to_string(kDiskDoubleSidedSize) + " bytes (720 KB)");
   if (kind) *kind = k;
   return true;
 }
@@ -69,7 +69,8 @@ bool DiskFileWritable(const std::string& path) {
 std::string DriveFileName(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return char(std::toupper(c)); });
   return name.substr(0, 12);
 }
 

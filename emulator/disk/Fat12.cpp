@@ -77,8 +77,8 @@ bool TFat12Volume::ReadGeometry() {
   const uint8_t* b = FImage.data();
   int spc = b[13], reserved = Get16(b + 14), fats = b[16], root = Get16(b + 17), total = Get16(b + 19),
       spf = Get16(b + 22);
-  const bool bpb = Get16(b + 11) == kSector && (spc == 1 || spc == 2 || spc == 4 || spc == 8) && reserved >= 1 &&
-                   (fats == 1 || fats == 2) && root > 0 && root % 16 == 0 && total > 0 &&
+  const bool bpb = Get16(b + 11) == kSector && (spc == 1 || spc == 2 || spc == 4 || spc == 8) &&
+                   reserved >= 1 && (fats == 1 || fats == 2) && root > 0 && root % 16 == 0 && total > 0 &&
                    size_t(total) <= sectors && spf >= 1;
   if (!bpb) {
     // Disks formatted without a boot sector's parameters: the FAT's media byte names the layout.
@@ -114,7 +114,8 @@ uint16_t TFat12Volume::Fat(uint16_t cluster) const {
 
 void TFat12Volume::SetFat(uint16_t cluster, uint16_t value) {
   for (int copy = 0; copy < FFats; ++copy) {
-    uint8_t* p = &FImage[FFatStart + size_t(copy) * size_t(FSectorsPerFat) * kSector + size_t(cluster) * 3 / 2];
+    uint8_t* p =
+        &FImage[FFatStart + size_t(copy) * size_t(FSectorsPerFat) * kSector + size_t(cluster) * 3 / 2];
     uint16_t v = Get16(p);
     v = (cluster & 1) ? uint16_t((v & 0x000F) | (value << 4)) : uint16_t((v & 0xF000) | (value & 0xFFF));
     Put16(p, v);
@@ -175,7 +176,8 @@ bool TFat12Volume::ReadFile(const TFatEntry& entry, std::vector<uint8_t>& out, s
   out.reserve(entry.Size);
   for (uint16_t c : chain) {
     const size_t take = std::min<size_t>(ClusterBytes(), entry.Size - out.size());
-    out.insert(out.end(), FImage.begin() + long(ClusterOffset(c)), FImage.begin() + long(ClusterOffset(c) + take));
+    out.insert(out.end(), FImage.begin() + long(ClusterOffset(c)),
+               FImage.begin() + long(ClusterOffset(c) + take));
     if (out.size() == entry.Size) break;
   }
   return true;

@@ -417,7 +417,8 @@ void TMSXMachine::InstallPorts() {
     In.Set(
         uint8_t(0xD0 + r), [](void* c, uint16_t port) { return Self(c)->FDC.ReadRegister(port & 7); }, this);
     Out.Set(
-        uint8_t(0xD0 + r), [](void* c, uint8_t port, uint8_t v) { Self(c)->FDC.WriteRegister(port & 7, v); }, this);
+        uint8_t(0xD0 + r), [](void* c, uint8_t port, uint8_t v) { Self(c)->FDC.WriteRegister(port & 7, v); },
+        this);
   }
   // Memory mapper.
   for (int q = 0; q < 4; ++q) {

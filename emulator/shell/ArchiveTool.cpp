@@ -6,7 +6,8 @@
 
 namespace velmox {
 
-IArchiveTool::TResult TProcessArchiveTool::Run(const std::string& program, const std::vector<std::string>& arguments,
+IArchiveTool::TResult TProcessArchiveTool::Run(const std::string& program,
+                                               const std::vector<std::string>& arguments,
                                                const std::string& workFolder) {
   TResult result;
   const QString path = QStandardPaths::findExecutable(QString::fromStdString(program));

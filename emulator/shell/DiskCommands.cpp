@@ -4,7 +4,8 @@
 
 namespace velmox {
 
-TDiskCommands::TDiskCommands(TVelmoxContext& context, QWidget* parent, std::function<void(const QString&)> status)
+TDiskCommands::TDiskCommands(TVelmoxContext& context, QWidget* parent,
+                             std::function<void(const QString&)> status)
     : FContext(context), FParent(parent), FStatus(std::move(status)) {
   TDiskDrives& drives = FContext.Emulator.Drives;
   drives.SetScratchFolder(FContext.TempFolder.toStdString());
@@ -55,13 +56,15 @@ bool TDiskCommands::InsertBootDisk() {
 
 void TDiskCommands::Finish() {
   const auto choice = TRearchive(FContext.Options.Choice(TOptionId::ArchiveDsk));
-  for (const std::string& problem : FContext.Emulator.Drives.Finish(choice)) Tell(QString::fromStdString(problem));
+  for (const std::string& problem : FContext.Emulator.Drives.Finish(choice))
+    Tell(QString::fromStdString(problem));
 }
 
 QString TDiskCommands::DriveText(int drive) const {
   const TDiskController& fdc = FContext.Emulator.Machine.FDC;
   const std::string& source = FContext.Emulator.Drives.Source(drive);
-  const QString name = source.empty() ? QString() : QFileInfo(QString::fromStdString(source)).fileName() + " ";
+  const QString name =
+      source.empty() ? QString() : QFileInfo(QString::fromStdString(source)).fileName() + " ";
   return QString("%1: %2%3").arg(drive ? 'B' : 'A').arg(name, fdc.KindText(drive));
 }
 

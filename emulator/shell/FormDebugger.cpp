@@ -44,9 +44,7 @@ QString Hex4(unsigned v) {
 }  // namespace
 
 TfrmDebugger::TfrmDebugger(TVelmoxContext& context, QWidget* parent)
-    : QMainWindow(parent),
-      FContext(context),
-      FDisks(context, this, [this](const QString& text) {
+    : QMainWindow(parent), FContext(context), FDisks(context, this, [this](const QString& text) {
         statusBar()->showMessage(text);
         statusBar()->repaint();
       }) {

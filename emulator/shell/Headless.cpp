@@ -55,10 +55,9 @@ bool ParseHeadlessOptions(const QStringList& args, THeadlessOptions& o, QString*
     if (error) *error = text;
     return false;
   };
-  static const QStringList kOptions = {"--frames", "--family",        "--ram",          "--rate",
-                                       "--cart",   "--rom-dir",       "--screenshot",   "--wav",
-                                       "--keys",   "--save-snapshot", "--load-snapshot",
-                                       "--disk",   "--run",           "--drives"};
+  static const QStringList kOptions = {
+      "--frames", "--family", "--ram",           "--rate",          "--cart", "--rom-dir", "--screenshot",
+      "--wav",    "--keys",   "--save-snapshot", "--load-snapshot", "--disk", "--run",     "--drives"};
   for (int i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
     if (a == "--headless") continue;

@@ -89,9 +89,9 @@ TEST(DiskImage, SectorOffsetsFollowTracksSidesAndSectors) {
     int Track, Side, Sector;
     int64_t Offset;
   } const cases[] = {
-      {&both, 0, 1, 1, 4608},         {&both, 0, 0, 1, 0},         {&both, 1, 0, 2, 9728},
-      {&both, 79, 1, 9, k720 - 512},  {&single, 1, 0, 1, 4608},    {&single, 79, 0, 9, k360 - 512},
-      {&single, 0, 1, 1, -1},         {&both, 0, 0, 0, -1},        {&both, 0, 0, 10, -1},
+      {&both, 0, 1, 1, 4608},        {&both, 0, 0, 1, 0},      {&both, 1, 0, 2, 9728},
+      {&both, 79, 1, 9, k720 - 512}, {&single, 1, 0, 1, 4608}, {&single, 79, 0, 9, k360 - 512},
+      {&single, 0, 1, 1, -1},        {&both, 0, 0, 0, -1},     {&both, 0, 0, 10, -1},
       {&both, 80, 0, 1, -1},
   };
   for (const TCase& c : cases)
@@ -284,7 +284,7 @@ TEST(DiskController, ProgramsReadAndWriteSectorsThroughPortsAndWindows) {
     EXPECT_EQ(m.Peek(0xE002), 0);        // status after the write
     EXPECT_EQ(Slice(path, (2 * 2 * 9 + 2) * 512), read);
     if (std::string(program) == "disk_windows") {
-      EXPECT_EQ(m.Peek(0xE003) & 0x40, 0);  // a data byte waiting
+      EXPECT_EQ(m.Peek(0xE003) & 0x40, 0);     // a data byte waiting
       EXPECT_EQ(m.Peek(0xE004) & 0xC0, 0x40);  // none after the last, the interrupt request up
     }
   }

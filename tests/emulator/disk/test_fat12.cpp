@@ -158,15 +158,16 @@ TEST(Autostart, ProblemsGiveTheirMessageAndLeaveTheImageAsItWas) {
     TFat12Volume v;
     ASSERT_TRUE(v.Open(Bytes(full), nullptr));
     ASSERT_TRUE(v.WriteFile("FILL.DAT", std::vector<uint8_t>(v.FreeBytes(), 1), nullptr));
-    testsupport::writeFile(full, QByteArray(reinterpret_cast<const char*>(v.Image().data()), int(v.Image().size())));
+    testsupport::writeFile(
+        full, QByteArray(reinterpret_cast<const char*>(v.Image().data()), int(v.Image().size())));
   }
   const QString crowded = MakeVolume(dir, "CROWDED.DSK", 360, {{"GAME.BAS", 10}});
   {
     TFat12Volume v;
     ASSERT_TRUE(v.Open(Bytes(crowded), nullptr));
     for (int i = 1; i < 112; ++i) ASSERT_TRUE(v.WriteFile("F" + std::to_string(i), {}, nullptr)) << i;
-    testsupport::writeFile(crowded,
-                           QByteArray(reinterpret_cast<const char*>(v.Image().data()), int(v.Image().size())));
+    testsupport::writeFile(
+        crowded, QByteArray(reinterpret_cast<const char*>(v.Image().data()), int(v.Image().size())));
   }
   const QString zeros = dir.filePath("ZEROS.DSK");
   testsupport::writeFile(zeros, QByteArray(737280, 0));
@@ -180,10 +181,8 @@ TEST(Autostart, ProblemsGiveTheirMessageAndLeaveTheImageAsItWas) {
     const char* Says;
     bool Leads;  // the three texts of a failed autostart write stand first
   } const cases[] = {
-      {full, "no room in DSK file", true},
-      {crowded, "no free directory entries in DSK file", true},
-      {zeros, "not a valid DSK image", true},
-      {locked, "write-protected", false},
+      {full, "no room in DSK file", true},    {crowded, "no free directory entries in DSK file", true},
+      {zeros, "not a valid DSK image", true}, {locked, "write-protected", false},
       {odd, "has 5000 bytes", false},
   };
   for (const TCase& c : cases) {

@@ -72,7 +72,9 @@ struct TBench {
     Drives.OnProgress = [this](const std::string& text) { Progress.push_back(text); };
   }
   QString Path(const QString& name) const { return Dir.filePath(name); }
-  bool ScratchEmpty() const { return QDir(Scratch).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); }
+  bool ScratchEmpty() const {
+    return QDir(Scratch).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+  }
 };
 
 }  // namespace
@@ -87,7 +89,7 @@ TEST(DiskDrives, ArjAndZipImagesAreExtractedIntoAPrivateFolderAndInserted) {
     const TDiskInsertResult r = b.Drives.Insert(0, b.Path(archive).toStdString());
     ASSERT_TRUE(r.Inserted) << r.Error;
     EXPECT_EQ(b.Progress, std::vector<std::string>{QString(archive).endsWith("ARJ") ? "LOADING ARJ..."
-                                                                                     : "LOADING PKUNZIP..."});
+                                                                                    : "LOADING PKUNZIP..."});
     EXPECT_EQ(b.Fdc.Kind(0), TDiskKind::DoubleSided);
     EXPECT_EQ(b.Drives.Source(0), b.Path(archive).toStdString());
     EXPECT_EQ(FirstSector(b.Fdc), image.left(512));
@@ -170,9 +172,12 @@ TEST(DiskDrives, WrittenImagesGoBackIntoTheirArchivesAsTheSettingSays) {
     TRearchive Choice;
     bool Stored;
   } const cases[] = {
-      {"GAME.ARJ", TRearchive::ArjExceptBootDisk, true},  {"GAME.ZIP", TRearchive::ZipAlways, true},
-      {"GAME.ZIP", TRearchive::ArjAlways, true},          {"GAME.ARJ", TRearchive::Never, false},
-      {"BOOTDISK.ARJ", TRearchive::ArjExceptBootDisk, false}, {"BOOTDISK.ZIP", TRearchive::ZipAlways, true},
+      {"GAME.ARJ", TRearchive::ArjExceptBootDisk, true},
+      {"GAME.ZIP", TRearchive::ZipAlways, true},
+      {"GAME.ZIP", TRearchive::ArjAlways, true},
+      {"GAME.ARJ", TRearchive::Never, false},
+      {"BOOTDISK.ARJ", TRearchive::ArjExceptBootDisk, false},
+      {"BOOTDISK.ZIP", TRearchive::ZipAlways, true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.Archive) + " " + std::to_string(int(c.Choice)));

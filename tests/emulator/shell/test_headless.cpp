@@ -337,15 +337,17 @@ TEST(Headless, DiskFromAnArchiveWithAutostart) {
   testsupport::writeFile(tmp.filePath("game.bas"), "10 PRINT\r\n\x1A");
   for (const QStringList& args :
        {QStringList{"mformat", "-C", "-i", "GAME.DSK", "-f", "720", "::"},
-        QStringList{"mcopy", "-i", "GAME.DSK", "game.bas", "::GAME.BAS"}, QStringList{"zip", "-q", "GAME.ZIP", "GAME.DSK"},
-        QStringList{"rm", "GAME.DSK"}}) {
+        QStringList{"mcopy", "-i", "GAME.DSK", "game.bas", "::GAME.BAS"},
+        QStringList{"zip", "-q", "GAME.ZIP", "GAME.DSK"}, QStringList{"rm", "GAME.DSK"}}) {
     tool.start(args[0], args.mid(1));
     ASSERT_TRUE(tool.waitForFinished() && tool.exitCode() == 0) << tool.readAll().toStdString();
   }
-  const TRun r = RunVelmox({"--headless", "--frames", "2", "--disk", tmp.filePath("GAME.ZIP"), "--run", "game"});
+  const TRun r =
+      RunVelmox({"--headless", "--frames", "2", "--disk", tmp.filePath("GAME.ZIP"), "--run", "game"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
-  EXPECT_TRUE(r.Out.startsWith("LOADING PKUNZIP...\nA: GAME.ZIP <720K double sided image>; AUTOEXEC.BAS starts "
-                               "10 RUN\"GAME.BAS\"\nPlease wait - removing temporary dsk-files...\nframes=2 "))
+  EXPECT_TRUE(
+      r.Out.startsWith("LOADING PKUNZIP...\nA: GAME.ZIP <720K double sided image>; AUTOEXEC.BAS starts "
+                       "10 RUN\"GAME.BAS\"\nPlease wait - removing temporary dsk-files...\nframes=2 "))
       << r.Out.toStdString();
   tool.start("unzip", {"-p", "GAME.ZIP", "GAME.DSK"});
   ASSERT_TRUE(tool.waitForFinished());

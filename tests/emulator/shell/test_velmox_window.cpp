@@ -11,8 +11,8 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProcess>
-#include <QStatusBar>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -365,8 +365,9 @@ TEST(VelmoxWindow, DisksThroughTheMenusTheFilesListAndDrops) {
     return env;
   }());
   testsupport::writeFile(b.Dir.filePath("game.bas"), "10 PRINT\r\n\x1A");
-  for (const QStringList& args : {QStringList{"mformat", "-C", "-i", game, "-f", "720", "::"},
-                                  QStringList{"mcopy", "-i", game, b.Dir.filePath("game.bas"), "::GAME.BAS"}}) {
+  for (const QStringList& args :
+       {QStringList{"mformat", "-C", "-i", game, "-f", "720", "::"},
+        QStringList{"mcopy", "-i", game, b.Dir.filePath("game.bas"), "::GAME.BAS"}}) {
     tools.start(args[0], args.mid(1));
     ASSERT_TRUE(tools.waitForFinished() && tools.exitCode() == 0) << tools.readAll().toStdString();
   }
@@ -384,7 +385,8 @@ TEST(VelmoxWindow, DisksThroughTheMenusTheFilesListAndDrops) {
   b.Game()->setFocus();
   b.Main->FileDropped(b.Dir.filePath("BAD.DSK"));
   ASSERT_EQ(b.Dialogs.Messages.size(), 1);
-  EXPECT_TRUE(b.Dialogs.Messages[0].contains("BAD.DSK has 1000 bytes")) << b.Dialogs.Messages[0].toStdString();
+  EXPECT_TRUE(b.Dialogs.Messages[0].contains("BAD.DSK has 1000 bytes"))
+      << b.Dialogs.Messages[0].toStdString();
   EXPECT_EQ(fdc.DriveName(0), "GAME.DSK");
   b.Main->Action(kCmdEjectDiskA)->trigger();
   EXPECT_STREQ(fdc.KindText(0), "<disc missing>");
@@ -396,7 +398,8 @@ TEST(VelmoxWindow, DisksThroughTheMenusTheFilesListAndDrops) {
     QTest::mouseClick(list->btnInsertB, Qt::LeftButton);
   });
   b.Main->RunCommand(kCmdFilesList);
-  EXPECT_TRUE(b.Dialogs.Messages.last().contains("GAME     BAS        11")) << b.Dialogs.Messages.last().toStdString();
+  EXPECT_TRUE(b.Dialogs.Messages.last().contains("GAME     BAS        11"))
+      << b.Dialogs.Messages.last().toStdString();
   EXPECT_EQ(fdc.DriveName(1), "GAME.DSK");
   EXPECT_FALSE(b.Emulator.Running());
   OnModal<TfrmFilesList>([](TfrmFilesList* list) { QTest::mouseClick(list->btnAutostartA, Qt::LeftButton); });

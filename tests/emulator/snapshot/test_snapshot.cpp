@@ -135,7 +135,8 @@ TEST(Snapshot, DiskControllerStateAndImageNames) {
   const std::vector<uint8_t> bytes = from.Write();
   const std::array<uint8_t, 8> state = fdc.SaveState();
   EXPECT_TRUE(std::equal(state.begin(), state.end(), bytes.begin() + 249));
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[358]), 13), std::string("GAME.DSK\0\0\0\0\0", 13));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[358]), 13),
+            std::string("GAME.DSK\0\0\0\0\0", 13));
   EXPECT_EQ(bytes[371], 0);  // drive B empty
 
   TBench to;
