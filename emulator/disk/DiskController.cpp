@@ -111,7 +111,6 @@ void TDiskController::Execute(uint8_t command) {
   FCommand = command;
   FInterrupt = false;
   if (OnCommand) OnCommand();
-  int64_t offset = 0;
   switch (kind) {
     case 0x0:  // restore
       FTrack = 0;
@@ -135,29 +134,11 @@ void TDiskController::Execute(uint8_t command) {
       break;
     case 0x8:
     case 0x9:  // read sector
-      if (const uint8_t error = Locate(&offset)) {
-        EndTransfer(error);
-      } else if (!FImages[SelectedDrive()].ReadSector(offset, FBuffer.data())) {
-        EndTransfer(kCrcError);
-      } else {
-        FTransfer = TTransfer::Read;
-        FOffset = offset;
-        FBufPtr = 0;
-        FStatus = kBusy | kDataRequest;
-      }
+      StartTransfer(TTransfer::Read);
       break;
     case 0xA:
     case 0xB:  // write sector
-      if (const uint8_t error = Locate(&offset)) {
-        EndTransfer(error);
-      } else if (FImages[SelectedDrive()].WriteProtected()) {
-        EndTransfer(kWriteProtect);
-      } else {
-        FTransfer = TTransfer::Write;
-        FOffset = offset;
-        FBufPtr = 0;
-        FStatus = kBusy | kDataRequest;
-      }
+      StartTransfer(TTransfer::Write);
       break;
     case 0xD:  // force interrupt
       FTransfer = TTransfer::None;
@@ -168,6 +149,18 @@ void TDiskController::Execute(uint8_t command) {
     default:  // read address, read track, write track: nothing
       break;
   }
+}
+
+void TDiskController::StartTransfer(TTransfer transfer) {
+  int64_t offset = 0;
+  TDiskImage& image = FImages[SelectedDrive()];
+  if (const uint8_t error = Locate(&offset)) return EndTransfer(error);
+  if (transfer == TTransfer::Write && image.WriteProtected()) return EndTransfer(kWriteProtect);
+  if (transfer == TTransfer::Read && !image.ReadSector(offset, FBuffer.data())) return EndTransfer(kCrcError);
+  FTransfer = transfer;
+  FOffset = offset;
+  FBufPtr = 0;
+  FStatus = kBusy | kDataRequest;
 }
 
 void TDiskController::TypeOneDone() {

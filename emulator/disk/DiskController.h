@@ -102,6 +102,8 @@ class TDiskController {
 
   void Execute(uint8_t command);
   void TypeOneDone();
+  // A read or write sector command: the transfer starts, or the command ends with its error.
+  void StartTransfer(TTransfer transfer);
   // The selected drive's image and the sector's offset, or the error status for the command.
   uint8_t Locate(int64_t* offset) const;
   bool DriveReady(int drive) const { return drive < FDriveCount && FImages[drive].IsOpen(); }
