@@ -44,7 +44,10 @@ QString Hex4(unsigned v) {
 }  // namespace
 
 TfrmDebugger::TfrmDebugger(TVelmoxContext& context, QWidget* parent)
-    : QMainWindow(parent), FContext(context) {
+    : QMainWindow(parent), FContext(context), FDisks(context, this, [this](const QString& text) {
+        statusBar()->showMessage(text);
+        statusBar()->repaint();
+      }) {
   setObjectName("frmDebugger");
   setWindowTitle("Velmox Debugger");
   setAcceptDrops(true);
@@ -166,8 +169,8 @@ void TfrmDebugger::StartUp(const QString& image, const QString& runName) {
     frmEmulation->show();
   if (!image.isEmpty()) {
     InsertImage(image, runName, TAction::AutostartA);
-  } else if (QFileInfo::exists(QString::fromStdString(FContext.Paths.BootDisk()))) {
-    statusBar()->showMessage("BOOTDISK.DSK is not inserted: the disk drives are not built yet");
+  } else {
+    FDisks.InsertBootDisk();
   }
   if (FContext.Options.Choice(TOptionId::WhenLoading) == 1) StartEmulation();
 }
@@ -287,6 +290,11 @@ void TfrmDebugger::RunCommand(int id, int variant) {
         OpenFilesList();
       else
         InsertDialog(QString::fromStdString(FContext.Paths.DataFolder));
+      break;
+    case kCmdEjectDiskA:
+    case kCmdEjectDiskB:
+      FDisks.Eject(id == kCmdEjectDiskB ? 1 : 0);
+      FStateView->Refresh(FContext.Emulator, "Disk ejected");
       break;
     case kCmdEjectCartridge:
       EjectCartridge();
@@ -410,7 +418,7 @@ void TfrmDebugger::closeEvent(QCloseEvent* event) {
       Tell(QMessageBox::Warning, QString::fromStdString(error));
   }
   FRecent.Save(FContext.Paths.DataFolder + TRecentFiles::kFileName);
-  if (FContext.ArchiveDisks) FContext.ArchiveDisks();
+  FDisks.Finish();
   frmEmulation->close();
   event->accept();
 }
@@ -450,19 +458,26 @@ bool TfrmDebugger::InsertImage(const QString& path, const QString& runName, TAct
     if (was) StartEmulation();
     return true;
   }
-  // Disk images and archives belong to the disk drives.
-  (void)runName;
-  (void)action;
-  NotSupported();
-  return false;
+  const int drive = action == TAction::InsertB ? 1 : 0;
+  if (!FDisks.Insert(drive, path, action == TAction::AutostartA ? runName : QString())) return false;
+  AddRecent(path);
+  FStateView->Refresh(emu, FDisks.DriveText(drive));
+  return true;
 }
 
 bool TfrmDebugger::InsertListed(const QString& path, const QString& runName, TAction action) {
-  return InsertImage(path, runName, action);
+  if (!InsertImage(path, runName, action)) return false;
+  if (action == TAction::AutostartA) {
+    // The disk (or cartridge) starts from a fresh boot.
+    if (QFileInfo(path).suffix().toLower() != "rom") FContext.Emulator.Reset();
+    frmEmulation->UpdatePicture(true);
+    StartEmulation();
+  }
+  return true;
 }
 
-bool TfrmDebugger::InsertFromFolder(const QString& folder) {
-  return InsertDialog(folder.isEmpty() ? QString::fromStdString(FContext.Paths.DataFolder) : folder);
+bool TfrmDebugger::ListDirectory(const QString& path, QString* listing, QString* error) {
+  return FDisks.Directory(path, listing, error);
 }
 
 bool TfrmDebugger::InsertDialog(const QString& folder) {

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <map>
 
+#include "emulator/shell/DiskCommands.h"
 #include "emulator/shell/FormEmulation.h"
 #include "emulator/shell/FormFilesList.h"
 #include "emulator/shell/FormSetup.h"
@@ -37,7 +38,9 @@ class TfrmDebugger : public QMainWindow, public IEmulationHost, public ISetupHos
   void RunCommand(int id, int variant = 0);
   QAction* Action(int id, int variant = 0) const;
 
-  // A cartridge (ROM), snapshot (SNA) or disk image; false when it was not taken (told why).
+  // A cartridge (ROM), snapshot (SNA), disk image (DSK) or archive (ARJ, ZIP); false when it was
+  // not taken (told why). A disk goes into drive A, or B for InsertB; AutostartA with a run name
+  // writes the AUTOEXEC that starts it.
   bool InsertImage(const QString& path, const QString& runName = {}, TAction action = TAction::InsertA);
 
   void StartEmulation();
@@ -59,7 +62,7 @@ class TfrmDebugger : public QMainWindow, public IEmulationHost, public ISetupHos
   void FileDropped(const QString& path) override;
   // IFilesListHost
   bool InsertListed(const QString& path, const QString& runName, TAction action) override;
-  bool InsertFromFolder(const QString& folder) override;
+  bool ListDirectory(const QString& path, QString* listing, QString* error) override;
 
  signals:
   // Every command run, by menu or by key.
@@ -100,6 +103,7 @@ class TfrmDebugger : public QMainWindow, public IEmulationHost, public ISetupHos
   QTimer FTimer;
   TPerformanceMeter FMeter;
   TRecentFiles FRecent;
+  TDiskCommands FDisks;
   std::map<std::pair<int, int>, QAction*> FActions;
   bool FClosing = false;
 };

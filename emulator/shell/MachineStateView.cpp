@@ -46,6 +46,12 @@ QString MachineStateText(TEmulator& emu, const QString& why) {
                .arg(TVDP::ModeName(emu.VDP.Mode()), TVDP::SpriteSizeName(emu.VDP.Register(1)))
                .arg(emu.Loop.Line());
   lines << QString("Cartridge: %1").arg(TCartridgeState::TypeName(m.Cartridge.Type()));
+  for (int d = 0; d < TDiskController::kDrives; ++d) {
+    const std::string& source = emu.Drives.Source(d);
+    lines << QString("Drive %1: %2%3")
+                 .arg(d ? 'B' : 'A')
+                 .arg(source.empty() ? QString() : QString::fromStdString(source) + " ", m.FDC.KindText(d));
+  }
   lines << QString("Frames %1, T-states %2").arg(emu.Frames()).arg(emu.EmulatedTStates());
   return lines.join('\n');
 }

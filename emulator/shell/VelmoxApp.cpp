@@ -101,7 +101,7 @@ int RunWithApplication(QApplication& app, const TVelmoxCommandLine& commandLine)
 
   TQtDialogs dialogs;
   QTemporaryDir temporary;  // scratch files of this run, removed at exit
-  TVelmoxContext context{options, paths, *emulator, dialogs, base, &audio, {}, temporary.path()};
+  TVelmoxContext context{options, paths, *emulator, dialogs, base, &audio, temporary.path()};
   TfrmDebugger main(context);
   for (const QString& w : warnings) dialogs.Message(&main, QMessageBox::Warning, "Velmox", w);
   if (!commandLine.Image.isEmpty() && !QFileInfo::exists(commandLine.Image))

@@ -61,9 +61,9 @@ enum : int {
   kCmdHelpContents = Qt::Key_F1,
 };
 
-// Who carries out a command: the shell now, or the debugger and the disk drives, which are not
-// built yet (their items say so).
-enum class TCommandOwner { Shell, Debugger, Disks };
+// Who carries out a command: the shell now, or the debugger, which is not built yet (its items
+// say so).
+enum class TCommandOwner { Shell, Debugger };
 
 struct TVelmoxCommand {
   int Id;
