@@ -68,7 +68,7 @@ TRun RunWindow(const char* rom, int family, int speed, double seconds) {
   }
   emu.Loop.Run(400);  // the BIOS boots and starts the cartridge
   TQtDialogs dialogs;
-  TVelmoxContext context{options, paths, emu, dialogs, base, &audio, {}, dir.path()};
+  TVelmoxContext context{options, paths, emu, dialogs, base, &audio, dir.path()};
   TfrmDebugger main(context);
   main.show();
   main.EmulationWindow()->show();

@@ -18,8 +18,8 @@ static const char* const kHelp =
     "Switches:\n"
     "  /?  show this help screen (also -h, --help)\n"
     "\n"
-    "dskname is a cartridge (a name ending in ROM), a snapshot (SNA) or a disk image; runname\n"
-    "the program to start from the disk.\n"
+    "dskname is a cartridge (a name ending in ROM), a snapshot (SNA), a disk image (DSK) or an\n"
+    "ARJ/ZIP archive holding NAME.DSK; runname the program to start from the disk.\n"
     "  --version   show the version and exit\n"
     "\n"
     "Headless runs (velmox --headless [options]: no window, no sound device):\n"
@@ -36,6 +36,10 @@ static const char* const kHelp =
     "  --keys FRAME:TEXT      type TEXT from that frame on (\\n is RETURN); repeatable\n"
     "  --load-snapshot FILE   start from a snapshot (loaded before the first frame)\n"
     "  --save-snapshot FILE   write a snapshot after the last frame\n"
+    "  --disk FILE            disk image (DSK, 360 or 720 KB) or ARJ/ZIP archive holding\n"
+    "                         NAME.DSK, in drive A; needs roms/disk.rom for the MSX to use it\n"
+    "  --run NAME             with --disk: write the AUTOEXEC that starts NAME from the disk\n"
+    "  --drives 1|2           disk drives the MSX sees (default 1)\n"
     "It ends by printing: frames=N tstates=T host_seconds=S speed=X\n";
 
 static int RunHeadlessMain(int argc, char** argv) {

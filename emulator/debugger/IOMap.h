@@ -9,8 +9,8 @@
 
 namespace velmox {
 
-// What the disk drives show in the map. The drives provide it; without one the controller's rows
-// show no values and every drive reads "<disc missing>".
+// What the disk drives show in the map (TDiskView reads the machine's controller); without a view
+// the controller's rows show "--" and every drive reads "<disc missing>".
 struct TFdcView {
   bool Present = false;
   uint8_t Status = 0, Command = 0, Data = 0, Track = 0, Sector = 0, Side = 0;
@@ -21,8 +21,8 @@ class IDiskView {
  public:
   virtual ~IDiskView() = default;
   virtual TFdcView Controller() const = 0;
-  // Drive 0 (A) or 1 (B): the image's name, "<360K single sided image>", "<720K double sided image>"
-  // or "<disc missing>".
+  // Drive 0 (A) or 1 (B): the image's name with "<360K single sided image>" or "<720K double sided
+  // image>", or "<disc missing>".
   virtual std::string DriveText(int drive) const = 0;
 };
 

@@ -42,6 +42,7 @@ struct TMachineConfig {
   TSoundOutputMode SoundMode = TSoundOutputMode::Digital;
   int SampleRateChoice = 2;  // 0 11 kHz, 1 22 kHz, 2 44 kHz
   int MixerVolume = 12;      // 0-15, 16 = "Don't change (keep initial)"
+  int DiskDrives = 1;        // "Default Number of Drives": 2 "Two (Normal)", 1 "One (More Free Memory)"
 
   // The program folder (with a trailing '/'): roms/ and kanji.rom live there. The free system
   // ROMs are taken from CbiosFolder when the user has none of their own.

@@ -19,6 +19,7 @@ TEmulator::TEmulator(const IPaceClock& clock, IAudioOut* audio)
   Loop.OnSoundChunk = [this](const std::vector<uint8_t>& samples) {
     if (SoundOpen() && QueuedChunks() <= kMaxQueuedChunks - 1) FAudio->Queue(samples.data(), samples.size());
   };
+  Machine.FDC.OnCommand = [this] { DiskCommandIssued(); };
   // Booting passes at full speed when the boot delays are switched off.
   Machine.AddResetHandler([this] {
     if (FBootFast) Pacer.SkipFrames(Machine.Config().Family == TMSXFamily::MSX1 ? 60 : 120);

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "emulator/disk/DiskDrives.h"
 #include "emulator/machine/MSXMachine.h"
+#include "emulator/shell/ArchiveTool.h"
 #include "emulator/shell/KeyRepeat.h"
 #include "emulator/shell/Pacer.h"
 #include "emulator/shell/ScanlineLoop.h"
@@ -42,6 +44,9 @@ class TEmulator {
   TScanlineLoop Loop;
   TPacer Pacer;
   TKeyRepeat Keys;
+  // The disk drives as the user handles them, with the archivers they run.
+  TProcessArchiveTool Archiver;
+  TDiskDrives Drives{Machine.FDC, Archiver};
 
   // Takes the setup over: the machine's part (a different family, charset, key table or RAM size
   // reloads the system ROMs and resets), speed, monitor type, sound and key repeat. base brings
@@ -66,7 +71,7 @@ class TEmulator {
   void SetWhoosh(bool on);
 
   // A disk controller command was issued: with "Disk Delays" at "Fast/None" the next frames run
-  // without pacing. For the disk drives.
+  // without pacing.
   void DiskCommandIssued();
 
   // Whether the sound output is playing (false: no device, mode None, or stopped).

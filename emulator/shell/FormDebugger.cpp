@@ -52,7 +52,13 @@ QString Hex4(unsigned v) {
 }  // namespace
 
 TfrmDebugger::TfrmDebugger(TVelmoxContext& context, QWidget* parent)
-    : QMainWindow(parent), FContext(context), FSession(context.Emulator.Machine) {
+    : QMainWindow(parent),
+      FContext(context),
+      FSession(context.Emulator.Machine),
+      FDisks(context, this, [this](const QString& text) {
+        statusBar()->showMessage(text);
+        statusBar()->repaint();
+      }) {
   setObjectName("frmDebugger");
   setWindowTitle("Velmox Debugger");
   setAcceptDrops(true);
@@ -100,7 +106,6 @@ void TfrmDebugger::BuildMenus() {
     const std::string key = HotkeyText(c.Id);
     QAction* action =
         into->addAction(QString(c.Caption) + (key.empty() ? "" : "\t" + QString::fromStdString(key)));
-    if (c.Owner == TCommandOwner::Disks) action->setStatusTip(kNotSupported);
     connect(action, &QAction::triggered, this,
             [this, id = c.Id, variant = c.Variant] { RunCommand(id, variant); });
     FActions[{c.Id, c.Variant}] = action;
@@ -173,8 +178,8 @@ void TfrmDebugger::StartUp(const QString& image, const QString& runName) {
     frmEmulation->show();
   if (!image.isEmpty()) {
     InsertImage(image, runName, TAction::AutostartA);
-  } else if (QFileInfo::exists(QString::fromStdString(FContext.Paths.BootDisk()))) {
-    statusBar()->showMessage("BOOTDISK.DSK is not inserted: the disk drives are not built yet");
+  } else {
+    FDisks.InsertBootDisk();
   }
   if (FContext.Options.Choice(TOptionId::WhenLoading) == 1) StartEmulation();
 }
@@ -289,10 +294,6 @@ void TfrmDebugger::RunCommand(int id, int variant) {
   const TVelmoxCommand* command = FindCommand(id);
   if (!command) return;
   emit CommandRun(id, variant);
-  if (command->Owner == TCommandOwner::Disks) {
-    NotSupported();
-    return;
-  }
   if (command->Owner == TCommandOwner::Debugger && FView->RunCommand(id)) return;
   switch (id) {
     case kCmdFilesList:
@@ -300,6 +301,11 @@ void TfrmDebugger::RunCommand(int id, int variant) {
         OpenFilesList();
       else
         InsertDialog(QString::fromStdString(FContext.Paths.DataFolder));
+      break;
+    case kCmdEjectDiskA:
+    case kCmdEjectDiskB:
+      FDisks.Eject(id == kCmdEjectDiskB ? 1 : 0);
+      RefreshIOMap();
       break;
     case kCmdEjectCartridge:
       EjectCartridge();
@@ -439,7 +445,7 @@ void TfrmDebugger::closeEvent(QCloseEvent* event) {
       Tell(QMessageBox::Warning, QString::fromStdString(error));
   }
   FRecent.Save(FContext.Paths.DataFolder + TRecentFiles::kFileName);
-  if (FContext.ArchiveDisks) FContext.ArchiveDisks();
+  FDisks.Finish();
   frmEmulation->close();
   event->accept();
 }
@@ -479,19 +485,26 @@ bool TfrmDebugger::InsertImage(const QString& path, const QString& runName, TAct
     if (was) StartEmulation();
     return true;
   }
-  // Disk images and archives belong to the disk drives.
-  (void)runName;
-  (void)action;
-  NotSupported();
-  return false;
+  const int drive = action == TAction::InsertB ? 1 : 0;
+  if (!FDisks.Insert(drive, path, action == TAction::AutostartA ? runName : QString())) return false;
+  AddRecent(path);
+  RefreshIOMap();
+  return true;
 }
 
 bool TfrmDebugger::InsertListed(const QString& path, const QString& runName, TAction action) {
-  return InsertImage(path, runName, action);
+  if (!InsertImage(path, runName, action)) return false;
+  if (action == TAction::AutostartA) {
+    // The disk (or cartridge) starts from a fresh boot.
+    if (QFileInfo(path).suffix().toLower() != "rom") FContext.Emulator.Reset();
+    frmEmulation->UpdatePicture(true);
+    StartEmulation();
+  }
+  return true;
 }
 
-bool TfrmDebugger::InsertFromFolder(const QString& folder) {
-  return InsertDialog(folder.isEmpty() ? QString::fromStdString(FContext.Paths.DataFolder) : folder);
+bool TfrmDebugger::ListDirectory(const QString& path, QString* listing, QString* error) {
+  return FDisks.Directory(path, listing, error);
 }
 
 bool TfrmDebugger::InsertDialog(const QString& folder) {

@@ -11,6 +11,7 @@
 
 #include "emulator/debugger/DebugSession.h"
 #include "emulator/shell/DebuggerView.h"
+#include "emulator/shell/DiskCommands.h"
 #include "emulator/shell/FormEditor.h"
 #include "emulator/shell/FormEmulation.h"
 #include "emulator/shell/FormFilesList.h"
@@ -43,11 +44,13 @@ class TfrmDebugger : public QMainWindow,
   void StartUp(const QString& image, const QString& runName);
 
   // A command by its identity (its hotkey's key code); variant: the setup page, the floppy menu's
-  // kind. Commands of parts not built yet say so.
+  // kind.
   void RunCommand(int id, int variant = 0) override;
   QAction* Action(int id, int variant = 0) const;
 
-  // A cartridge (ROM), snapshot (SNA) or disk image; false when it was not taken (told why).
+  // A cartridge (ROM), snapshot (SNA), disk image (DSK) or archive (ARJ, ZIP); false when it was
+  // not taken (told why). A disk goes into drive A, or B for InsertB; AutostartA with a run name
+  // writes the AUTOEXEC that starts it.
   bool InsertImage(const QString& path, const QString& runName = {}, TAction action = TAction::InsertA);
 
   void StartEmulation();
@@ -79,7 +82,7 @@ class TfrmDebugger : public QMainWindow,
   void FileDropped(const QString& path) override;
   // IFilesListHost
   bool InsertListed(const QString& path, const QString& runName, TAction action) override;
-  bool InsertFromFolder(const QString& folder) override;
+  bool ListDirectory(const QString& path, QString* listing, QString* error) override;
   // IDebuggerHost
   void RunEmulation() override { StartEmulation(); }
   // IEditorHost
@@ -138,6 +141,7 @@ class TfrmDebugger : public QMainWindow,
   QTimer FTimer;
   TPerformanceMeter FMeter;
   TRecentFiles FRecent;
+  TDiskCommands FDisks;
   std::map<std::pair<int, int>, QAction*> FActions;
   bool FClosing = false;
 };

@@ -41,7 +41,7 @@ TfrmFilesList::TfrmFilesList(const QString& listPath, IFilesListHost& host, IUse
   btnAgain = button("Again");
   btnCancel = button("Cancel");
   btnDirectory = button("Directory");
-  for (QPushButton* b : {btnAutostartA, btnInsertA, btnInsertB, btnSearch, btnAgain})
+  for (QPushButton* b : {btnAutostartA, btnInsertA, btnInsertB, btnSearch, btnAgain, btnDirectory})
     b->setEnabled(!FEntries.empty());
   btnAutostartA->setDefault(true);
   connect(btnAutostartA, &QPushButton::clicked, this,
@@ -53,9 +53,7 @@ TfrmFilesList::TfrmFilesList(const QString& listPath, IFilesListHost& host, IUse
   connect(btnSearch, &QPushButton::clicked, this, [this] { Search(false); });
   connect(btnAgain, &QPushButton::clicked, this, [this] { Search(true); });
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(btnDirectory, &QPushButton::clicked, this, [this] {
-    if (FHost.InsertFromFolder(FFolder)) accept();
-  });
+  connect(btnDirectory, &QPushButton::clicked, this, &TfrmFilesList::ShowDirectory);
 
   auto* grid = new QGridLayout(this);
   grid->addWidget(lstEntries, 0, 0, 8, 1);
@@ -67,19 +65,36 @@ TfrmFilesList::TfrmFilesList(const QString& listPath, IFilesListHost& host, IUse
   resize(560, 360);
 }
 
-void TfrmFilesList::Insert(IFilesListHost::TAction action) {
+QString TfrmFilesList::SelectedImage() {
   const int row = lstEntries->currentRow();
-  if (row < 0 || row >= int(FEntries.size())) return;
+  if (row < 0 || row >= int(FEntries.size())) return {};
   const TFilesListEntry& e = FEntries[size_t(row)];
   const std::string path = ResolveListedImage(FFolder.toStdString(), e.DskName);
-  if (path.empty()) {
+  if (path.empty())
     FDialogs.Message(this, QMessageBox::Warning, "Velmox",
                      QString("%1 not found in %2").arg(QString::fromLocal8Bit(e.DskName.c_str()), FFolder));
+  return QString::fromLocal8Bit(path.c_str());
+}
+
+void TfrmFilesList::Insert(IFilesListHost::TAction action) {
+  const QString path = SelectedImage();
+  if (path.isEmpty()) return;
+  const TFilesListEntry& e = FEntries[size_t(lstEntries->currentRow())];
+  if (FHost.InsertListed(path, QString::fromLocal8Bit(e.RunName.c_str()), action)) accept();
+}
+
+void TfrmFilesList::ShowDirectory() {
+  const QString path = SelectedImage();
+  if (path.isEmpty()) return;
+  const QString name = QFileInfo(path).fileName();
+  QString listing, error;
+  if (!FHost.ListDirectory(path, &listing, &error)) {
+    FDialogs.Message(this, QMessageBox::Warning, "Directory of " + name, error);
     return;
   }
-  if (FHost.InsertListed(QString::fromLocal8Bit(path.c_str()), QString::fromLocal8Bit(e.RunName.c_str()),
-                         action))
-    accept();
+  // Monospaced, so the columns line up as DIR prints them.
+  FDialogs.Message(this, QMessageBox::Information, "Directory of " + name,
+                   "<pre>" + listing.toHtmlEscaped() + "</pre>");
 }
 
 void TfrmFilesList::Search(bool again) {

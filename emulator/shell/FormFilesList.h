@@ -23,9 +23,9 @@ class IFilesListHost {
   enum class TAction { AutostartA, InsertA, InsertB };
   // Puts the image (a resolved path) in place; false when it was not taken (the host has told why).
   virtual bool InsertListed(const QString& path, const QString& runName, TAction action) = 0;
-  // "Directory": the host's own insert dialog, opened in the list's folder (empty: the host's
-  // data folder); false when nothing was inserted.
-  virtual bool InsertFromFolder(const QString& folder) = 0;
+  // "Directory": the root directory of an image file or archive as DIR lists it; false with the
+  // reason.
+  virtual bool ListDirectory(const QString& path, QString* listing, QString* error) = 0;
 };
 
 class TfrmFilesList : public QDialog {
@@ -49,6 +49,9 @@ class TfrmFilesList : public QDialog {
 
  private:
   void Insert(IFilesListHost::TAction action);
+  void ShowDirectory();
+  // The image file of the selected entry; empty (the user told) when there is none.
+  QString SelectedImage();
   void Search(bool again);
 
   IFilesListHost& FHost;

@@ -50,20 +50,15 @@ const std::vector<TOptionId> kDebugPage = {
 const std::vector<TOptionId> kControlsPage = {I::KeyTranslation, I::KeyRepeatRate, I::JoystickA,
                                               I::JoystickB};
 
-// Options kept for parts of VELMOX that are not here yet: their lists say so.
-const char* PendingHint(TOptionId id) {
+// Options that need a word beside them: those that change nothing here, and how some act.
+const char* OptionHint(TOptionId id) {
   switch (id) {
-    case I::Editor:
-    case I::DatazoneFormat:
-    case I::DatazoneEnd:
-    case I::DebugFont:
-    case I::Arrange:
-      return "Used by the debugger panes, which are not built yet; the choice is kept.";
-    case I::DiskDelays:
     case I::RepairStartup:
+      return "This version patches no ROM routines for a faster start; the choice is kept.";
     case I::DefaultDrives:
+      return "Takes effect at the next reset.";
     case I::ArchiveDsk:
-      return "Used by the disk drives, which are not built yet; the choice is kept.";
+      return "A written image goes back into the archive it came from, in that archive's format.";
     case I::SoundAdlibVolume:
       return "There is no FM sound card to drive here: the Adlib mode plays through the digital "
              "output, so this setting changes nothing; the choice is kept.";
@@ -174,7 +169,7 @@ QWidget* TfrmSetup::OptionPage(const std::vector<TOptionId>& ids, int columns) {
       }
     }
     combo->setCurrentIndex(FOptions.Choice(id));
-    if (const char* hint = PendingHint(id)) combo->setToolTip(hint);
+    if (const char* hint = OptionHint(id)) combo->setToolTip(hint);
     auto* label = new QLabel(combo->objectName(), page);
     label->setBuddy(combo);
     const int row = int(i) % rows, column = int(i) / rows;

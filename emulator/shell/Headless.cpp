@@ -4,11 +4,14 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QTemporaryDir>
 #include <Qt>
 #include <algorithm>
 #include <memory>
 
+#include "emulator/disk/DiskDrives.h"
 #include "emulator/machine/MSXMachine.h"
+#include "emulator/shell/ArchiveTool.h"
 #include "emulator/shell/FrameImage.h"
 #include "emulator/shell/ScanlineLoop.h"
 #include "emulator/snapshot/Snapshot.h"
@@ -52,9 +55,9 @@ bool ParseHeadlessOptions(const QStringList& args, THeadlessOptions& o, QString*
     if (error) *error = text;
     return false;
   };
-  static const QStringList kOptions = {"--frames", "--family",        "--ram",          "--rate",
-                                       "--cart",   "--rom-dir",       "--screenshot",   "--wav",
-                                       "--keys",   "--save-snapshot", "--load-snapshot"};
+  static const QStringList kOptions = {
+      "--frames", "--family", "--ram",           "--rate",          "--cart", "--rom-dir", "--screenshot",
+      "--wav",    "--keys",   "--save-snapshot", "--load-snapshot", "--disk", "--run",     "--drives"};
   for (int i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
     if (a == "--headless") continue;
@@ -96,12 +99,20 @@ bool ParseHeadlessOptions(const QStringList& args, THeadlessOptions& o, QString*
       o.SaveSnapshot = v;
     } else if (a == "--load-snapshot") {
       o.LoadSnapshot = v;
+    } else if (a == "--disk") {
+      o.Disk = v;
+    } else if (a == "--run") {
+      o.RunName = v;
+    } else if (a == "--drives") {
+      if (v != "1" && v != "2") return bad("give 1 or 2");
+      o.Drives = v.toInt();
     } else if (a == "--keys") {
       const int colon = v.indexOf(':');
       if (colon <= 0 || !ParseNumber(v.left(colon), n)) return bad("give FRAME:TEXT");
       o.Keys.push_back({n, Unescape(v.mid(colon + 1))});
     }
   }
+  if (!o.RunName.isEmpty() && o.Disk.isEmpty()) return fail("--run needs --disk");
   return true;
 }
 
@@ -137,6 +148,10 @@ bool CheckFiles(const THeadlessOptions& o, QString* error) {
   if (!o.RomDir.isEmpty() && !QFileInfo(o.RomDir).isDir()) {
     *error = QFileInfo::exists(o.RomDir) ? QString("--rom-dir %1 is not a folder").arg(o.RomDir)
                                          : QString("--rom-dir %1: no such folder").arg(o.RomDir);
+    return false;
+  }
+  if (!o.Disk.isEmpty() && !QFileInfo::exists(o.Disk)) {
+    *error = QString("--disk %1: no such file").arg(o.Disk);
     return false;
   }
   if (!o.LoadSnapshot.isEmpty() && !QFileInfo(o.LoadSnapshot).isFile()) {
@@ -245,6 +260,7 @@ int RunHeadless(const THeadlessOptions& o, std::FILE* out, std::FILE* err) {
   config.HostCountry = HostKeyCountry();
   config.JoystickA = config.JoystickB = TJoystickMode::Off;
   config.SoundMode = o.Wav.isEmpty() ? TSoundOutputMode::None : TSoundOutputMode::Digital;
+  config.DiskDrives = o.Drives;
   QString folder = o.ProgramFolder;
   if (!folder.isEmpty() && !folder.endsWith('/')) folder += '/';
   config.ProgramFolder = folder.toStdString();
@@ -271,6 +287,31 @@ int RunHeadless(const THeadlessOptions& o, std::FILE* out, std::FILE* err) {
   }
   if (!o.Cart.isEmpty() && !machine->LoadCartridge(o.Cart.toStdString(), &error))
     return fail(QString("--cart %1: %2").arg(o.Cart, QString::fromStdString(error)));
+
+  // The disk: archives are extracted into a folder of this run and written back at the end, as
+  // the windowed emulator does by default.
+  TProcessArchiveTool archiver;
+  TDiskDrives drives(machine->FDC, archiver);
+  QTemporaryDir scratch;
+  drives.SetScratchFolder(scratch.path().toStdString());
+  drives.OnProgress = [out](const std::string& text) { std::fprintf(out, "%s\n", text.c_str()); };
+  const auto finishDisks = [&] {
+    int code = 0;
+    for (const std::string& problem : drives.Finish(TRearchive::ArjExceptBootDisk))
+      code = fail(QString("--disk %1").arg(QString::fromStdString(problem)));
+    return code;
+  };
+  if (!o.Disk.isEmpty()) {
+    const TDiskInsertResult r = drives.Insert(0, o.Disk.toStdString(), o.RunName.toStdString());
+    if (!r.Inserted) return fail(QString("--disk %1: %2").arg(o.Disk, QString::fromStdString(r.Error)));
+    if (!r.Error.empty()) {
+      fail(QString("--run %1: %2").arg(o.RunName, QString::fromStdString(r.Error)));
+      finishDisks();
+      return 1;
+    }
+    std::fprintf(out, "A: %s %s%s%s\n", QFileInfo(o.Disk).fileName().toLocal8Bit().constData(),
+                 machine->FDC.KindText(0), r.Note.empty() ? "" : "; ", r.Note.c_str());
+  }
 
   if (!o.LoadSnapshot.isEmpty()) {
     TSnapshotExtras extras;
@@ -317,6 +358,8 @@ int RunHeadless(const THeadlessOptions& o, std::FILE* out, std::FILE* err) {
     if (!SaveSnapshotFile(o.SaveSnapshot.toStdString(), *machine, *vdp, extras, &error))
       code = fail(named("--save-snapshot", o.SaveSnapshot, error));
   }
+
+  if (const int disks = finishDisks()) code = disks;
 
   std::fprintf(out, "frames=%llu tstates=%llu host_seconds=%.3f speed=%.1f\n",
                static_cast<unsigned long long>(loop.Frames()), static_cast<unsigned long long>(tstates), host,

@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 
+#include "emulator/debugger/DiskView.h"
 #include "emulator/shell/FormDebugger.h"
 #include "emulator/shell/HostKeys.h"
 #include "emulator/shell/SDLAudio.h"
@@ -101,7 +102,8 @@ int RunWithApplication(QApplication& app, const TVelmoxCommandLine& commandLine)
 
   TQtDialogs dialogs;
   QTemporaryDir temporary;  // scratch files of this run, removed at exit
-  TVelmoxContext context{options, paths, *emulator, dialogs, base, &audio, {}, temporary.path()};
+  const TDiskView diskView(emulator->Machine.FDC, emulator->Drives);
+  TVelmoxContext context{options, paths, *emulator, dialogs, base, &audio, temporary.path(), &diskView};
   TfrmDebugger main(context);
   for (const QString& w : warnings) dialogs.Message(&main, QMessageBox::Warning, "Velmox", w);
   if (!commandLine.Image.isEmpty() && !QFileInfo::exists(commandLine.Image))

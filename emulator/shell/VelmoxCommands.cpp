@@ -12,8 +12,8 @@ using O = TCommandOwner;
 const std::vector<TVelmoxCommand> kCommands = {
     {kCmdFilesList, 0, "&File", nullptr, "Floppy menu (&Files.lst)", O::Shell, false},
     {kCmdFilesList, 1, "&File", nullptr, "Floppy menu (&Dsk-name)", O::Shell, false},
-    {kCmdEjectDiskA, 0, "&File", "&Eject", "Eject Disk &A", O::Disks, false},
-    {kCmdEjectDiskB, 0, "&File", "&Eject", "Eject Disk &B", O::Disks, false},
+    {kCmdEjectDiskA, 0, "&File", "&Eject", "Eject Disk &A", O::Shell, false},
+    {kCmdEjectDiskB, 0, "&File", "&Eject", "Eject Disk &B", O::Shell, false},
     {kCmdEjectCartridge, 0, "&File", "&Eject", "Eject &Cartridge", O::Shell, false},
     {kCmdRecentFiles, 0, "&File", "Recent &files", "", O::Shell, false},
     {kCmdLoadSnapshot, 0, "&File", nullptr, "&Load snapshot", O::Shell, true},

@@ -64,9 +64,8 @@ enum : int {
   kCmdHelpContents = Qt::Key_F1,
 };
 
-// Who carries out a command: the shell, the debugger, or the disk drives, which are not built
-// yet (their items say so).
-enum class TCommandOwner { Shell, Debugger, Disks };
+// Who carries out a command: the shell or the debugger.
+enum class TCommandOwner { Shell, Debugger };
 
 struct TVelmoxCommand {
   int Id;

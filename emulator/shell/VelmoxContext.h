@@ -1,7 +1,6 @@
 #pragma once
 // The objects that live for the whole run, owned by the program entry and handed to the windows.
 #include <QString>
-#include <functional>
 
 #include "emulator/debugger/IOMap.h"
 #include "emulator/machine/MachineConfig.h"
@@ -23,12 +22,9 @@ struct TVelmoxContext {
   TMachineConfig BaseConfig;
   // The sound output, for telling why there is no sound (may be null).
   TSDLAudioOut* Audio = nullptr;
-  // At exit, after the options are saved: puts written disk images back into their archives (the
-  // disk drives fill it in; empty until then).
-  std::function<void()> ArchiveDisks;
   // A private folder for scratch files (extracted disk images), removed at exit.
   QString TempFolder;
-  // What the disk drives show in the I/O map (the drives fill it in; null until then).
+  // What the disk drives show in the I/O map (null: none shown).
   const IDiskView* Disks = nullptr;
 };
 

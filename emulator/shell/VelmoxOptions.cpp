@@ -157,6 +157,7 @@ TMachineConfig TVelmoxOptions::MachineConfig(TMachineConfig base) const {
   base.SoundMode = TSoundOutputMode(Choice(TOptionId::SoundOutputMode));
   base.SampleRateChoice = Choice(TOptionId::SoundSampleRate);
   base.MixerVolume = Choice(TOptionId::SoundMixerVolume);
+  base.DiskDrives = Choice(TOptionId::DefaultDrives) == 0 ? 2 : 1;
   return base;
 }
 

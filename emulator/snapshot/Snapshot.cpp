@@ -306,10 +306,11 @@ std::vector<uint8_t> WriteSnapshot(TMSXMachine& machine, const TVDP& vdp, const 
   std::memcpy(h, kMagic, sizeof kMagic - 1);
   PutMachine(h, machine);
   PutVDP(h, vdp);
-  std::memcpy(h + kDiskState, extras.Disks.Controller.data(), extras.Disks.Controller.size());
-  for (size_t d = 0; d < extras.Disks.Names.size(); ++d) {
-    std::memcpy(h + kNames + d * 13, extras.Disks.Names[d].data(), 12);
-    h[kNames + d * 13 + 12] = 0;
+  const std::array<uint8_t, 8> fdc = machine.FDC.SaveState();
+  std::memcpy(h + kDiskState, fdc.data(), fdc.size());
+  for (int d = 0; d < TDiskController::kDrives; ++d) {
+    const std::string name = machine.FDC.DriveName(d);
+    std::memcpy(h + kNames + size_t(d) * 13, name.data(), std::min<size_t>(name.size(), 12));
   }
   h[kHighestSegment] = uint8_t(segments - 1);
   h[kVramBlocks] = uint8_t(blocks - 1);
@@ -355,6 +356,7 @@ bool ReadSnapshot(const std::vector<uint8_t>& bytes, TMSXMachine& machine, TVDP&
   t.DisplayNext = h[kFlags] & kFlagDisplayNext;
   vdp.RestoreSnapshotState(GetVDP(h, t.Line));
   std::memcpy(extras.Disks.Controller.data(), h + kDiskState, extras.Disks.Controller.size());
+  machine.FDC.RestoreState(extras.Disks.Controller);
   for (size_t d = 0; d < extras.Disks.Names.size(); ++d) {
     std::memcpy(extras.Disks.Names[d].data(), h + kNames + d * 13, 13);
     extras.Disks.Names[d][12] = 0;

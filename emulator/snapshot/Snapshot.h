@@ -27,8 +27,9 @@ struct TSnapshotTiming {
   bool DisplayNext = true;
 };
 
-// The disk drives' part: the controller's state and the images in the drives (blank names when
-// empty). Filled and used by the disk controller; kept as it is otherwise.
+// The disk drives' part of a snapshot read: the controller's state (already put back into the
+// machine's controller) and the names of the images that were in the drives A, B (and two unused
+// places), blank when empty. Writing takes both from the machine.
 struct TSnapshotDisks {
   std::array<uint8_t, 8> Controller{};
   std::array<std::array<char, 13>, 4> Names{};

@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QWidget>
 
+#include "ide/base/KVNFolders.h"
 #include "ide/base/KVNTextFile.h"
 
 namespace korvane {
@@ -91,7 +92,7 @@ QString HeaderPath(const QString& programFolder) {
   return programFolder + QStringLiteral("Default Header.txt");
 }
 QString SearchListPath(const QString& programFolder) {
-  return programFolder + QStringLiteral("Recent Search List.dat");
+  return StateFolder(programFolder, TStateKind::Lists) + QStringLiteral("Recent Search List.dat");
 }
 
 QString JoinHeader(const QStringList& lines) {

@@ -9,7 +9,9 @@
 #include "ide/editor/EditorHost.h"
 #include "ide/editor/SourceScanner.h"
 #include "ide/editor/Templates.h"
+#include "ide/hexedit/FormHexEdit.h"
 #include "ide/projects/Project.h"
+#include "ide/search/SearchState.h"
 
 namespace korvane {
 
@@ -20,6 +22,8 @@ class TKVNCore : public TKVNServices {
   TTemplates Templates;
   TProject Project;                // the current project
   TCompilerOutput CompilerOutput;  // results of the last compile or build
+  THexFindState HexFind;           // the hex editor windows' last find
+  TSearchState Search;             // the editor searches' options and texts
 
   // The parts handed to editor windows and to compile runs.
   TEditorContext EditorContext(IEditorHost* host = nullptr);

@@ -105,6 +105,7 @@ void RegisterHelpCommands(TMainActions& actions, TfrmMain& frame) {
   actions.OnTrigger("MACROSASM1", [&frame] { frame.OpenMacrosFile(); });
   actions.OnTrigger("Korvaneupdates1", [&frame] { frame.OpenKorvaneUpdates(); });
   actions.OnTrigger("mnSettings", [&frame] { frame.OpenSettingsDialog(); });
+  actions.OnTrigger("mntmEditTemplates", [&frame] { frame.OpenTemplatesEditor(); });
   actions.AddUpdateRule([&actions] { actions.Enable("mntmEditTemplates", true); });
 }
 
@@ -114,13 +115,6 @@ void RegisterFrameCommands(TMainActions& actions, TfrmMain& frame) {
   RegisterFileCommands(actions, frame);
   RegisterWindowCommands(actions, frame);
   RegisterHelpCommands(actions, frame);
-  // The search commands follow the active editor until the search windows take them over.
-  actions.AddUpdateRule([&actions, &frame] {
-    const bool editor = frame.ActiveEditChild() != nullptr;
-    for (const char* name :
-         {"acnFind", "acnFindNext", "acnFindPrev", "acnReplace", "acnIncrementalSearch", "acnFindLine"})
-      actions.Enable(name, editor);
-  });
 }
 
 }  // namespace korvane

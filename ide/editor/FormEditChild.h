@@ -178,7 +178,7 @@ class TfrmEditChild : public TKVNMDIForm {
   const TFrameActions& FrameActions() const { return FFrameActions; }
   void SetFrameActions(const TFrameActions& actions) { FFrameActions = actions; }
   // Called while the incremental-search bar is shown with a typed character (or "\b"
-  // for Backspace); true when the search used it up.
+  // for Backspace, "\x1b" for Escape, "\r" for Enter); true when the search used it up.
   std::function<bool(const QString& text)> IncrementalSearchKey;
   // Read-only files: run when the window's sub-window becomes active in its MDI area.
   void Activate();

@@ -2,9 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "ide/base/KVNException.h"
+#include "ide/base/KVNTextFile.h"
 #include "ide/editor/SourceScanner.h"
 
 namespace korvane {
@@ -133,8 +133,7 @@ void TTemplates::SaveTemplates(const QString& fileName) {
     out += code.join("\r\n").toUtf8() + "\r\n";
     out += kEndLine.toLatin1() + "\r\n";
   }
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit())
+  if (!SaveFileBytes(fileName, out))
     throw EKVNException("The code template file couldn't be written to disk! ( Location: " + fileName + " )");
   FModified = false;
 }

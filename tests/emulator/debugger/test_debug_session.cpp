@@ -2,9 +2,12 @@
 // follow, code lines with labels, ports and datazones, search, and what the prompts accept.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 
 #include "emulator/debugger/DebugSession.h"
+#include "emulator/debugger/DiskView.h"
 #include "emulator/debugger/IOMap.h"
 #include "emulator/debugger/SourceAssembler.h"
 
@@ -437,4 +440,56 @@ TEST(IOMap, EveryGroupWithTheMachinesValues) {
   map = BuildIOMap(b.Machine, vdp, 0, &disks);
   EXPECT_EQ(value("FDC (D0..D7)", "D1:Tr"), "27");
   EXPECT_EQ(value("Disks/Cartridge", "A:"), "GAME.DSK");
+}
+
+TEST(IOMap, TheDiskViewShowsTheMachinesControllerAndDrives) {
+  TBench b;
+  TVDP vdp;
+  // A 720 KB image whose every byte is its sector's number.
+  std::string image(737280, 0);
+  for (size_t i = 0; i < image.size(); ++i) image[i] = char(i >> 9);
+  // unzip as the drives call it: GAME.ZIP lists and extracts GAME.DSK.
+  struct TUnzip : IArchiveTool {
+    const std::string& Image;
+    explicit TUnzip(const std::string& image) : Image(image) {}
+    TResult Run(const std::string&, const std::vector<std::string>& arguments,
+                const std::string& folder) override {
+      if (arguments[0] == "-qq") std::ofstream(folder + "/GAME.DSK", std::ios::binary) << Image;
+      return {true, 0, arguments[0] == "-Z1" ? "GAME.DSK\n" : "", ""};
+    }
+  } unzip(image);
+  TDiskDrives drives(b.Machine.FDC, unzip);
+  drives.SetScratchFolder(testing::TempDir());
+  const TDiskView view(b.Machine.FDC, drives);
+  const std::string dsk = testing::TempDir() + "game.dsk", zip = testing::TempDir() + "game.zip";
+  std::ofstream(dsk, std::ios::binary) << image;
+  std::ofstream(zip, std::ios::binary) << "PK";
+  const auto row = [&](const std::string& group, const std::string& label) {
+    for (const TIOGroup& g : BuildIOMap(b.Machine, vdp, 0, &view))
+      for (const TIORow& r : g.Rows)
+        if (g.Title == group && r.Label == label) return r.Value;
+    return std::string("<no such row>");
+  };
+  EXPECT_EQ(row("FDC (D0..D7)", "D2:Sec"), "01");
+  EXPECT_EQ(row("Disks/Cartridge", "A:"), "<disc missing>");
+
+  ASSERT_TRUE(drives.Insert(0, dsk).Inserted);
+  ASSERT_TRUE(drives.Insert(1, zip).Inserted);
+  TDiskController& fdc = b.Machine.FDC;
+  fdc.WriteRegister(TDiskController::kRegSelect, TDiskController::kSelectSide1);
+  fdc.WriteRegister(TDiskController::kRegTrack, 2);
+  fdc.WriteRegister(TDiskController::kRegSector, 3);
+  fdc.WriteRegister(TDiskController::kRegStatus, 0x80);  // read sector: (2 * 2 + 1) * 9 + 2 = 2Fh
+  for (int i = 0; i < 3; ++i) fdc.ReadRegister(TDiskController::kRegData);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"D0:Stat", "03"}, {"D0:Cmd", "80"},  {"D3:Data", "2F"}, {"D1:Tr", "02"},
+      {"D2:Sec", "03"},  {"D4:Side", "01"}, {"BufPtr", "003"}};
+  for (const auto& [label, value] : expected) EXPECT_EQ(row("FDC (D0..D7)", label), value) << label;
+  EXPECT_EQ(row("Disks/Cartridge", "A:"), "GAME.DSK <720K double sided image>");
+  EXPECT_EQ(row("Disks/Cartridge", "B:"), "GAME.DSK <720K double sided image> in game.zip");
+  drives.Eject(0);
+  EXPECT_EQ(row("Disks/Cartridge", "A:"), "<disc missing>");
+  drives.Finish(TRearchive::Never);
+  std::remove(dsk.c_str());
+  std::remove(zip.c_str());
 }

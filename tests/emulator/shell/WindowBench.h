@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "emulator/debugger/DiskView.h"
 #include "emulator/machine/Keyboard.h"
 #include "emulator/shell/FormDebugger.h"
 
@@ -54,6 +55,7 @@ struct TWindowBench {
   TSteadyClock Clock;
   TEmulator Emulator{Clock, nullptr};
   TScriptedDialogs Dialogs;
+  TDiskView DiskView{Emulator.Machine.FDC, Emulator.Drives};
   std::unique_ptr<TVelmoxContext> Context;
   std::unique_ptr<TfrmDebugger> Main;
 
@@ -65,7 +67,8 @@ struct TWindowBench {
     std::string error;
     EXPECT_TRUE(Emulator.ApplyOptions(Options, base, &error)) << error;
     Emulator.Reset();
-    Context.reset(new TVelmoxContext{Options, Paths, Emulator, Dialogs, base, nullptr, {}, Dir.path()});
+    Context.reset(
+        new TVelmoxContext{Options, Paths, Emulator, Dialogs, base, nullptr, Dir.path(), &DiskView});
     Main = std::make_unique<TfrmDebugger>(*Context);
     Main->show();
     Main->EmulationWindow()->show();

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "emulator/disk/Fat12.h"
 #include "emulator/machine/MSXMachine.h"
 #include "emulator/shell/Headless.h"
 #include "emulator/shell/ScanlineLoop.h"
@@ -131,6 +132,11 @@ TEST(Headless, ClearMessagesAndExitCodes) {
       {{"--save-snapshot", "/nonexistent/dir/X.SNA"},
        1,
        "--save-snapshot /nonexistent/dir/X.SNA: the folder /nonexistent/dir does not exist"},
+      {{"--disk", "NONE.DSK"}, 1, "--disk NONE.DSK: no such file"},
+      {{"--disk", "empty.rom"}, 1, "--disk empty.rom: empty.rom has 0 bytes"},
+      {{"--disk", "empty"}, 1, "--disk empty: empty is a folder, not a disk image"},
+      {{"--run", "GAME"}, 2, "--run needs --disk"},
+      {{"--drives", "3"}, 2, "--drives 3: give 1 or 2"},
   };
   for (const TCase& c : cases) {
     QProcess p;
@@ -317,4 +323,36 @@ TEST(KeyTyper, TypedTextArrivesWholeThroughTheBios) {
     const QByteArray shown = names.mid(names.indexOf('a'), text.size());
     EXPECT_EQ(shown, text) << int(c.Family) << " after " << loop.Frames() << " frames";
   }
+}
+
+// A disk in drive A from an archive, with autostart: the AUTOEXEC written into the temporary
+// image goes back into the archive at the end.
+TEST(Headless, DiskFromAnArchiveWithAutostart) {
+  QTemporaryDir tmp;
+  QProcess tool;
+  tool.setWorkingDirectory(tmp.path());
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("MTOOLS_SKIP_CHECK", "1");
+  tool.setProcessEnvironment(env);
+  testsupport::writeFile(tmp.filePath("game.bas"), "10 PRINT\r\n\x1A");
+  for (const QStringList& args :
+       {QStringList{"mformat", "-C", "-i", "GAME.DSK", "-f", "720", "::"},
+        QStringList{"mcopy", "-i", "GAME.DSK", "game.bas", "::GAME.BAS"},
+        QStringList{"zip", "-q", "GAME.ZIP", "GAME.DSK"}, QStringList{"rm", "GAME.DSK"}}) {
+    tool.start(args[0], args.mid(1));
+    ASSERT_TRUE(tool.waitForFinished() && tool.exitCode() == 0) << tool.readAll().toStdString();
+  }
+  const TRun r =
+      RunVelmox({"--headless", "--frames", "2", "--disk", tmp.filePath("GAME.ZIP"), "--run", "game"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+  EXPECT_TRUE(
+      r.Out.startsWith("LOADING PKUNZIP...\nA: GAME.ZIP <720K double sided image>; AUTOEXEC.BAS starts "
+                       "10 RUN\"GAME.BAS\"\nPlease wait - removing temporary dsk-files...\nframes=2 "))
+      << r.Out.toStdString();
+  tool.start("unzip", {"-p", "GAME.ZIP", "GAME.DSK"});
+  ASSERT_TRUE(tool.waitForFinished());
+  const QByteArray image = tool.readAllStandardOutput();
+  TFat12Volume volume;
+  ASSERT_TRUE(volume.Open({image.begin(), image.end()}, nullptr));
+  EXPECT_TRUE(volume.Find("AUTOEXEC.BAS"));
 }

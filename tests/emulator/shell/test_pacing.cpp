@@ -285,3 +285,25 @@ TEST(Hotkeys, PerformanceCaption) {
   EXPECT_EQ(EmulationCaption(true, 1, &meter), "Velmox [active]");  // only when not 100%
   EXPECT_EQ(EmulationCaption(true, 3, &meter), "Velmox 100% 60/60");
 }
+
+TEST(Emulator, DiskCommandsLetTheNextFramesPassUnpacedWithFastDiskDelays) {
+  struct TCase {
+    int DiskDelays;
+    int Family;
+    int Frames;
+  };
+  for (const TCase c : {TCase{1, 2, 20}, TCase{1, 0, 10}, TCase{0, 2, 0}}) {
+    TFakeClock clock;
+    TEmulator emu(clock, nullptr);
+    TVelmoxOptions options;
+    options.SetChoice(TOptionId::BootDelays, 0);
+    options.SetChoice(TOptionId::DiskDelays, c.DiskDelays);
+    options.SetChoice(TOptionId::MSXFamily, c.Family);
+    ASSERT_TRUE(emu.ApplyOptions(options, TMachineConfig{}, nullptr));
+    emu.Reset();
+    ASSERT_EQ(emu.Pacer.FramesToSkip(), 0);
+    const TOutPortHandler& port = emu.Machine.Out.Handler[0xD0];
+    port.Fn(port.Ctx, 0xD0, 0x00);  // restore
+    EXPECT_EQ(emu.Pacer.FramesToSkip(), c.Frames) << c.DiskDelays << " " << c.Family;
+  }
+}

@@ -10,13 +10,16 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <memory>
 
+#include "emulator/disk/Fat12.h"
 #include "emulator/shell/FormDebugger.h"
 #include "emulator/shell/FormFilesList.h"
 #include "emulator/shell/FormSetup.h"
@@ -253,7 +256,7 @@ TEST(VelmoxWindow, FilesList) {
       Inserted << path + "|" + run;
       return true;
     }
-    bool InsertFromFolder(const QString&) override { return false; }
+    bool ListDirectory(const QString&, QString*, QString*) override { return false; }
   } host;
   TScriptedDialogs dialogs;
   {
@@ -284,6 +287,70 @@ TEST(VelmoxWindow, FilesList) {
   EXPECT_EQ(dialogs.Messages, QStringList{"Not found"});
 }
 
+TEST(VelmoxWindow, DisksThroughTheMenusTheFilesListAndDrops) {
+  TWindowBench b;
+  const TDiskController& fdc = b.Emulator.Machine.FDC;
+  const QString game = b.Dir.filePath("GAME.DSK");
+  QProcess tools;
+  tools.setProcessEnvironment([] {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("MTOOLS_SKIP_CHECK", "1");
+    return env;
+  }());
+  testsupport::writeFile(b.Dir.filePath("game.bas"), "10 PRINT\r\n\x1A");
+  for (const QStringList& args :
+       {QStringList{"mformat", "-C", "-i", game, "-f", "720", "::"},
+        QStringList{"mcopy", "-i", game, b.Dir.filePath("game.bas"), "::GAME.BAS"}}) {
+    tools.start(args[0], args.mid(1));
+    ASSERT_TRUE(tools.waitForFinished() && tools.exitCode() == 0) << tools.readAll().toStdString();
+  }
+
+  // At start-up without a named image: BOOTDISK.DSK.
+  QFile::copy(game, b.Dir.filePath("BOOTDISK.DSK"));
+  b.Main->StartUp("", "");
+  EXPECT_EQ(fdc.DriveName(0), "BOOTDISK.DSK");
+  // The insert dialog, a refused drop, the eject item.
+  b.Dialogs.Files = {game};
+  b.Main->Action(kCmdFilesList, 1)->trigger();
+  EXPECT_EQ(fdc.DriveName(0), "GAME.DSK");
+  EXPECT_EQ(b.Main->statusBar()->currentMessage(), "A: GAME.DSK <720K double sided image>");
+  b.Main->RunCommand(kCmdIOMap);  // the I/O map reads the real drives
+  EXPECT_EQ(b.Main->IOMapWindow()->Value("Disks/Cartridge", "A:"), "GAME.DSK <720K double sided image>");
+  EXPECT_EQ(b.Main->IOMapWindow()->Value("FDC (D0..D7)", "D2:Sec"), "01");
+  testsupport::writeFile(b.Dir.filePath("BAD.DSK"), QByteArray(1000, 0));
+  b.Game()->setFocus();
+  b.Main->FileDropped(b.Dir.filePath("BAD.DSK"));
+  ASSERT_EQ(b.Dialogs.Messages.size(), 1);
+  EXPECT_TRUE(b.Dialogs.Messages[0].contains("BAD.DSK has 1000 bytes"))
+      << b.Dialogs.Messages[0].toStdString();
+  EXPECT_EQ(fdc.DriveName(0), "GAME.DSK");
+  b.Main->Action(kCmdEjectDiskA)->trigger();
+  EXPECT_STREQ(fdc.KindText(0), "<disc missing>");
+  EXPECT_EQ(b.Main->IOMapWindow()->Value("Disks/Cartridge", "A:"), "<disc missing>");
+
+  // The files list: the directory of an entry's image, then into B:, then the autostart.
+  testsupport::writeFile(b.Dir.filePath("FILES.LST"), "The game>GAME\r\n");
+  OnModal<TfrmFilesList>([](TfrmFilesList* list) {
+    QTest::mouseClick(list->btnDirectory, Qt::LeftButton);
+    QTest::mouseClick(list->btnInsertB, Qt::LeftButton);
+  });
+  b.Main->RunCommand(kCmdFilesList);
+  EXPECT_TRUE(b.Dialogs.Messages.last().contains("GAME     BAS        11"))
+      << b.Dialogs.Messages.last().toStdString();
+  EXPECT_EQ(fdc.DriveName(1), "GAME.DSK");
+  EXPECT_FALSE(b.Emulator.Running());
+  OnModal<TfrmFilesList>([](TfrmFilesList* list) { QTest::mouseClick(list->btnAutostartA, Qt::LeftButton); });
+  b.Main->RunCommand(kCmdFilesList);
+  EXPECT_EQ(fdc.DriveName(0), "GAME.DSK");
+  EXPECT_TRUE(b.Emulator.Running());
+  TFat12Volume volume;
+  const QByteArray bytes = testsupport::readFile(game);
+  ASSERT_TRUE(volume.Open({bytes.begin(), bytes.end()}, nullptr));
+  EXPECT_TRUE(volume.Find("AUTOEXEC.BAS"));
+  b.Main->Action(kCmdEjectDiskB)->trigger();
+  EXPECT_STREQ(fdc.KindText(1), "<disc missing>");
+}
+
 TEST(VelmoxWindow, EmulationWindowKeepsThePicturesAspect) {
   TWindowBench b;
   EXPECT_EQ(TfrmEmulation::ZoomSize(0), QSize(576, 276));
@@ -301,14 +368,11 @@ TEST(VelmoxWindow, EmulationWindowKeepsThePicturesAspect) {
 TEST(VelmoxWindow, ExitSavesTheClockTheOptionsAndTheRecentFiles) {
   for (int autosave = 0; autosave < 2; ++autosave) {
     TWindowBench b([=](TVelmoxOptions& o) { o.SetChoice(TOptionId::AutosaveOptions, autosave); });
-    bool archived = false;
-    b.Context->ArchiveDisks = [&archived] { archived = true; };
     b.Main->FileDropped(TestRom("busy2"));
     b.Emulator.Machine.RTC.WriteIndex(0);
     b.Emulator.Machine.RTC.WriteData(5);  // the clock chip's storage changes
     b.Main->move(40, 30);
     b.Main->close();
-    EXPECT_TRUE(archived);
     EXPECT_EQ(testsupport::readFile(b.Dir.filePath("VELMOX.RTC")).size(), 64);
     EXPECT_TRUE(testsupport::readFile(b.Dir.filePath("RECENT.LST")).contains("busy2.rom"));
     EXPECT_EQ(QFile::exists(b.Dir.filePath("VELMOX.INI")), autosave == 1);

@@ -2,6 +2,7 @@
 // without touching the running machine.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstring>
 
@@ -111,6 +112,40 @@ TEST(Snapshot, ReadingPutsTheStateBack) {
   EXPECT_EQ(read.Timing.LinePhase, 2);
   // Written again, the state gives the same file.
   EXPECT_EQ(to.Write(read), bytes);
+}
+
+// The disk controller's 8 bytes at 249 and the names of the images at 358 (13 bytes each); a
+// sector transfer in progress goes on after loading.
+TEST(Snapshot, DiskControllerStateAndImageNames) {
+  QTemporaryDir dir;
+  const std::string path = dir.filePath("game.dsk").toStdString();
+  {
+    QFile f(QString::fromStdString(path));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QByteArray bytes(737280, 0);
+    for (int i = 0; i < bytes.size(); ++i) bytes[i] = char(i / 3);
+    f.write(bytes);
+  }
+  TBench from;
+  TDiskController& fdc = from.Machine.FDC;
+  ASSERT_TRUE(fdc.Insert(0, path, nullptr));
+  fdc.WriteRegister(TDiskController::kRegSector, 2);
+  fdc.WriteRegister(TDiskController::kRegStatus, 0x80);
+  for (int i = 0; i < 10; ++i) fdc.ReadRegister(TDiskController::kRegData);
+  const std::vector<uint8_t> bytes = from.Write();
+  const std::array<uint8_t, 8> state = fdc.SaveState();
+  EXPECT_TRUE(std::equal(state.begin(), state.end(), bytes.begin() + 249));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[358]), 13),
+            std::string("GAME.DSK\0\0\0\0\0", 13));
+  EXPECT_EQ(bytes[371], 0);  // drive B empty
+
+  TBench to;
+  ASSERT_TRUE(to.Machine.FDC.Insert(0, path, nullptr));
+  TSnapshotExtras read;
+  ASSERT_TRUE(ReadSnapshot(bytes, to.Machine, to.VDP, read, nullptr));
+  EXPECT_STREQ(read.Disks.Names[0].data(), "GAME.DSK");
+  EXPECT_EQ(to.Machine.FDC.BufPtr(), 10);
+  EXPECT_EQ(to.Machine.FDC.ReadRegister(TDiskController::kRegData), uint8_t((512 + 10) / 3));
 }
 
 // The cartridge's mapper comes back whole, with the SCC selection that decides whether stores at
