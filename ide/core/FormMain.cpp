@@ -258,7 +258,7 @@ void TfrmMain::RegisterCommands() {
 }
 
 TMediaContext TfrmMain::MediaContext() {
-  return {FCore.Playlist, *this, *this, FCore.ProgramFolder, this};
+  return {FCore.Playlist, FCore.Audio, *this, *this, FCore.ProgramFolder, this};
 }
 
 void TfrmMain::ReportError(const EKVNException& error) {

@@ -26,7 +26,8 @@ class TKVNCore : public TKVNServices {
   TCompilerOutput CompilerOutput;  // results of the last compile or build
   THexFindState HexFind;           // the hex editor windows' last find
   TSearchState Search;             // the editor searches' options and texts
-  TDSMixer Mixer;                  // the player's sound output
+  TAudioOutput Audio;              // the one sound device, opened on first use
+  TDSMixer Mixer{Audio};           // the player's channel
   TTWLList Playlist{Mixer};        // the one playlist, played with or without its window
 
   // The parts handed to editor windows and to compile runs.

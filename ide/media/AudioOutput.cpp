@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace korvane {
@@ -10,8 +11,6 @@ namespace {
 // About 23 ms a block: short enough for the level meters and a prompt pause.
 constexpr int kBlockFrames = 1024;
 }  // namespace
-
-TAudioOutput::TAudioOutput(TFill fill) : FFill(std::move(fill)) {}
 
 TAudioOutput::~TAudioOutput() {
   Close();
@@ -40,15 +39,24 @@ bool TAudioOutput::Open(QString* error) {
     if (error) *error = QString::fromUtf8(SDL_GetError());
     return false;
   }
+  FScratch.assign(size_t(2 * have.samples), 0);
+  SDL_PauseAudioDevice(FDevice, 0);
   return true;
 }
 
-void TAudioOutput::Resume() {
-  if (FDevice) SDL_PauseAudioDevice(FDevice, 0);
+bool TAudioOutput::Attach(ISource* source, QString* error) {
+  if (!Open(error)) return false;
+  SDL_LockAudioDevice(FDevice);
+  if (std::find(FSources.begin(), FSources.end(), source) == FSources.end()) FSources.push_back(source);
+  SDL_UnlockAudioDevice(FDevice);
+  return true;
 }
 
-void TAudioOutput::Pause() {
-  if (FDevice) SDL_PauseAudioDevice(FDevice, 1);
+void TAudioOutput::Detach(ISource* source) {
+  if (!FDevice) return;
+  SDL_LockAudioDevice(FDevice);
+  FSources.erase(std::remove(FSources.begin(), FSources.end(), source), FSources.end());
+  SDL_UnlockAudioDevice(FDevice);
 }
 
 void TAudioOutput::Close() {
@@ -56,6 +64,7 @@ void TAudioOutput::Close() {
     SDL_CloseAudioDevice(FDevice);
     FDevice = 0;
   }
+  FSources.clear();
   if (FSubsystem) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     FSubsystem = false;
@@ -64,9 +73,17 @@ void TAudioOutput::Close() {
 
 void TAudioOutput::Callback(void* self, uint8_t* stream, int bytes) {
   auto* output = static_cast<TAudioOutput*>(self);
-  const int frames = bytes / int(2 * sizeof(int16_t));
+  auto* out = reinterpret_cast<int16_t*>(stream);
+  const int samples = bytes / int(sizeof(int16_t));
   std::memset(stream, 0, size_t(bytes));
-  if (output->FFill) output->FFill(reinterpret_cast<int16_t*>(stream), frames);
+  if (output->FScratch.size() < size_t(samples)) output->FScratch.resize(size_t(samples));
+  int16_t* scratch = output->FScratch.data();
+  for (ISource* source : output->FSources) {
+    std::memset(scratch, 0, size_t(samples) * sizeof(int16_t));
+    source->Fill(scratch, samples / 2);
+    for (int i = 0; i < samples; ++i)
+      out[i] = int16_t(std::clamp(int(out[i]) + int(scratch[i]), -32768, 32767));
+  }
 }
 
 }  // namespace korvane

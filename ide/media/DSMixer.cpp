@@ -67,12 +67,11 @@ void Scale(int16_t* samples, int count, double gain) {
 
 }  // namespace
 
-TDSMixer::TDSMixer(QObject* parent)
-    : QObject(parent), FOutput([this](int16_t* stereo, int frames) { Mix(stereo, frames); }) {}
+TDSMixer::TDSMixer(TAudioOutput& output, QObject* parent) : QObject(parent), FOutput(output) {}
 
 TDSMixer::~TDSMixer() {
-  // The audio thread ends here, before anything it reads goes away.
-  FOutput.Close();
+  // The audio thread lets go of the mixer here, before anything it reads goes away.
+  FOutput.Detach(this);
 }
 
 TDSMixerChannelPtr TDSMixer::CreateChannel(const QString& path, QString* error) {
@@ -93,7 +92,8 @@ TDSMixerChannelPtr TDSMixer::CreateChannel(const QString& path, QString* error) 
 bool TDSMixer::Play(TDSMixerChannelPtr channel, QString* error) {
   Stop();
   if (!channel) return false;
-  if (!FOutput.Open(error)) return false;
+  if (!FAttached && !FOutput.Attach(this, error)) return false;
+  FAttached = true;
   {
     std::lock_guard lock(FLock);
     FChannel = std::move(channel);
@@ -101,7 +101,6 @@ bool TDSMixer::Play(TDSMixerChannelPtr channel, QString* error) {
     FFade = TFade();
     ++FSerial;
   }
-  FOutput.Resume();
   return true;
 }
 
@@ -117,12 +116,13 @@ void TDSMixer::Stop() {
     old.swap(FChannel);
   }
   // The audio thread may still hold it for the block it is mixing; the last owner frees it.
-  if (old) FOutput.Pause();
 }
 
 bool TDSMixer::Playing() const {
   std::lock_guard lock(FLock);
-  return FChannel && !FChannel->Ended;
+  // A channel that ran out plays until its end is handled here, on this thread: what the
+  // user-interface thread sees changes only with the events it handles.
+  return FChannel != nullptr;
 }
 
 int64_t TDSMixer::PositionMs() const {
@@ -169,7 +169,7 @@ void TDSMixer::FadeTo(int volume, int ms) {
       this, [this, serial] { FadeEnded(serial); }, Qt::QueuedConnection);
 }
 
-void TDSMixer::Mix(int16_t* stereo, int frames) {
+void TDSMixer::Fill(int16_t* stereo, int frames) {
   std::shared_ptr<TDSMixerChannel> channel;
   TFade fade;
   int volume = 0;

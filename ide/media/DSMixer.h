@@ -23,13 +23,14 @@ struct TDSMixerChannelDeleter {
 };
 using TDSMixerChannelPtr = std::unique_ptr<TDSMixerChannel, TDSMixerChannelDeleter>;
 
-class TDSMixer : public QObject {
+class TDSMixer : public QObject, private TAudioOutput::ISource {
   Q_OBJECT
  public:
   // Volumes are hundredths of a decibel: 0 is full volume, -10000 silence.
   static constexpr int kSilence = -10000;
 
-  explicit TDSMixer(QObject* parent = nullptr);
+  // Plays through output, which it joins on the first track played.
+  explicit TDSMixer(TAudioOutput& output, QObject* parent = nullptr);
   ~TDSMixer() override;
 
   // Opens and measures the file without touching what plays now; nullptr, with the reason
@@ -43,7 +44,7 @@ class TDSMixer : public QObject {
   // Stops and frees the channel; no end event follows.
   void Stop();
 
-  // A channel was started and has neither ended nor been stopped (paused or not).
+  // A channel was started, and neither was stopped nor had its end handled (paused or not).
   bool Playing() const;
   int64_t PositionMs() const;
   int64_t LengthMs() const;
@@ -64,7 +65,7 @@ class TDSMixer : public QObject {
     int From = 0, To = 0;
     int64_t Total = 0, Done = 0;  // frames at the device's rate
   };
-  void Mix(int16_t* stereo, int frames);
+  void Fill(int16_t* stereo, int frames) override;
   void ChannelEnded(int id);
   void FadeEnded(unsigned serial);
 
@@ -75,7 +76,8 @@ class TDSMixer : public QObject {
   TFade FFade;
   unsigned FSerial = 0;  // changes with every volume or fade request
 
-  TAudioOutput FOutput;
+  TAudioOutput& FOutput;
+  bool FAttached = false;
 };
 
 }  // namespace korvane

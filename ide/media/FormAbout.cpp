@@ -65,7 +65,8 @@ class TTextBlock : public QWidget {
 
 }  // namespace
 
-TfrmAbout::TfrmAbout(const QString& programFolder, QWidget* parent) : QDialog(parent) {
+TfrmAbout::TfrmAbout(const QString& programFolder, TAudioOutput& output, QWidget* parent)
+    : QDialog(parent), FMusic(output) {
   setObjectName(QStringLiteral("frmAbout"));
   setWindowTitle(QStringLiteral("About"));
   setModal(true);

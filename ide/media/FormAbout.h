@@ -17,8 +17,9 @@ class TLevelMeter;
 class TfrmAbout : public QDialog {
   Q_OBJECT
  public:
-  // The music is programFolder + "data/korvane_00.dat"; without it the box stays silent.
-  explicit TfrmAbout(const QString& programFolder, QWidget* parent = nullptr);
+  // The music is programFolder + "data/korvane_00.dat", played through output; without it
+  // (or without a sound device) the box stays silent.
+  TfrmAbout(const QString& programFolder, TAudioOutput& output, QWidget* parent = nullptr);
   ~TfrmAbout() override;
 
   static constexpr int kTextAreaHeight = 313;

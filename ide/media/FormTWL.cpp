@@ -39,6 +39,13 @@ TfrmTWL::~TfrmTWL() {
   if (FList.View() == this) FList.SetView(nullptr);
 }
 
+void TfrmTWL::closeEvent(QCloseEvent* event) {
+  // The list goes on without a window from now on, also before this one is freed.
+  if (FList.View() == this) FList.SetView(nullptr);
+  tmrClock->stop();
+  TKVNMDIForm::closeEvent(event);
+}
+
 QString TfrmTWL::ChildTitle() const {
   return QStringLiteral("TWL");
 }

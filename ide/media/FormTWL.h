@@ -54,6 +54,9 @@ class TfrmTWL : public TKVNMDIForm, public ITWLView {
   // Rows selected, in list order.
   QList<int> SelectedRows() const;
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   void CreateActions();
   void CreateControls();

@@ -25,7 +25,7 @@ TfrmTWL* ShowTWLWindow(const TMediaContext& context) {
 }
 
 void ShowAboutBox(const TMediaContext& context) {
-  TfrmAbout about(context.ProgramFolder, context.Owner);
+  TfrmAbout about(context.ProgramFolder, context.Audio, context.Owner);
   about.lblVersion->setText(QStringLiteral("Version 1.5"));
   about.exec();
 }

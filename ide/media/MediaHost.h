@@ -7,6 +7,7 @@ class QWidget;
 namespace korvane {
 
 class EKVNException;
+class TAudioOutput;
 class IChildFrame;
 class TTWLList;
 
@@ -21,6 +22,7 @@ class IMediaHost {
 
 struct TMediaContext {
   TTWLList& Playlist;
+  TAudioOutput& Audio;  // the IDE's one sound output
   IChildFrame& Frame;
   IMediaHost& Host;
   QString ProgramFolder;  // with a trailing '/'

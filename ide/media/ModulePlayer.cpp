@@ -15,13 +15,14 @@ namespace {
 constexpr qint64 kMaxModuleSize = 64 * 1024 * 1024;
 }  // namespace
 
-TModulePlayer::TModulePlayer()
-    : FOutput([this](int16_t* stereo, int frames) {
-        if (FPlaying) Render(stereo, frames);
-      }) {}
+TModulePlayer::TModulePlayer(TAudioOutput& output) : FOutput(output) {}
 
 TModulePlayer::~TModulePlayer() {
-  FOutput.Close();
+  FOutput.Detach(this);
+}
+
+void TModulePlayer::Fill(int16_t* stereo, int frames) {
+  if (FPlaying) Render(stereo, frames);
 }
 
 bool TModulePlayer::Load(const QString& path) {
@@ -41,6 +42,8 @@ bool TModulePlayer::LoadFrom(const QByteArray& bytes) {
     std::ostringstream log;
     module = std::make_unique<openmpt::module>(bytes.constData(), size_t(bytes.size()), log);
     module->set_repeat_count(-1);
+    // Four-channel modules pan their channels hard apart; softened, they suit headphones.
+    module->set_render_param(openmpt::module::RENDER_STEREOSEPARATION_PERCENT, 60);
   } catch (const std::exception&) {
     return false;
   }
@@ -68,16 +71,16 @@ bool TModulePlayer::Play() {
     if (!FModule) return false;
     FModule->set_position_order_row(0, 0);
   }
-  if (!FOutput.Open()) return false;
   FPlaying = true;
-  FOutput.Resume();
-  return true;
+  if (FOutput.Attach(this)) return true;
+  FPlaying = false;
+  return false;
 }
 
 void TModulePlayer::Stop() {
   FPlaying = false;
+  FOutput.Detach(this);
   FLevel = 0;
-  FOutput.Pause();
 }
 
 void TModulePlayer::Free() {

@@ -1,5 +1,5 @@
 #pragma once
-// A tracker music module played looping on its own output device, with the peak levels of
+// A tracker music module played looping through the sound output, with the peak levels of
 // what it plays for level meters.
 #include <QByteArray>
 #include <QString>
@@ -21,10 +21,10 @@ struct TStereoLevel {
   int Right = 0;
 };
 
-class TModulePlayer {
+class TModulePlayer : private TAudioOutput::ISource {
  public:
-  TModulePlayer();
-  ~TModulePlayer();
+  explicit TModulePlayer(TAudioOutput& output);
+  ~TModulePlayer() override;
   TModulePlayer(const TModulePlayer&) = delete;
   TModulePlayer& operator=(const TModulePlayer&) = delete;
 
@@ -38,7 +38,7 @@ class TModulePlayer {
   // Plays from the first order and row, looping for ever; false without a module or a
   // sound device.
   bool Play();
-  // Silences the output; the module stays loaded.
+  // Leaves the output; the module stays loaded.
   void Stop();
   void Free();
   // Peaks of the block played last; 0 while nothing plays.
@@ -48,12 +48,13 @@ class TModulePlayer {
   int Render(int16_t* stereo, int frames);
 
  private:
+  void Fill(int16_t* stereo, int frames) override;
   // Guards the module: the audio thread holds it while rendering one block.
   mutable std::mutex FLock;
   std::unique_ptr<openmpt::module> FModule;
   std::atomic<bool> FPlaying{false};
   std::atomic<uint32_t> FLevel{0};  // left in the low 16 bits, right in the high ones
-  TAudioOutput FOutput;
+  TAudioOutput& FOutput;
 };
 
 }  // namespace korvane

@@ -157,7 +157,8 @@ TEST(MP3InfoTest, AFileWithoutAVersionOneTagGivesItsVersionTwoFields) {
 }
 
 TEST(ModulePlayerTest, TheAboutMusicRendersWithLevelsOnBothSides) {
-  TModulePlayer player;
+  TAudioOutput audio;
+  TModulePlayer player(audio);
   ASSERT_TRUE(player.Load(testsupport::binDir() + "/data/korvane_00.dat"));
   player.SetAmplify(75);
   std::vector<int16_t> block(2 * 1024);
@@ -174,7 +175,8 @@ TEST(ModulePlayerTest, TheAboutMusicRendersWithLevelsOnBothSides) {
 }
 
 TEST(ModulePlayerTest, TheMusicLoopsForEver) {
-  TModulePlayer player;
+  TAudioOutput audio;
+  TModulePlayer player(audio);
   ASSERT_TRUE(player.Load(testsupport::binDir() + "/data/korvane_00.dat"));
   std::vector<int16_t> block(2 * 44100);
   // Longer than the piece: it starts over instead of ending.
@@ -195,7 +197,8 @@ TEST(ModulePlayerTest, FilesThatAreNoModuleLoadNothing) {
   };
   for (const QString& path : cases) {
     SCOPED_TRACE(path.toStdString());
-    TModulePlayer player;
+    TAudioOutput audio;
+    TModulePlayer player(audio);
     EXPECT_FALSE(player.Load(path));
     EXPECT_FALSE(player.Loaded());
     EXPECT_FALSE(player.Play());

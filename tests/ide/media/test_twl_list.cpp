@@ -34,7 +34,8 @@ class TWLListTest : public ::testing::Test {
   QString CurrentName() const { return List.Files()[size_t(List.Current())].FileName; }
 
   TMediaFiles Files;
-  TDSMixer Mixer;
+  TAudioOutput Audio;
+  TDSMixer Mixer{Audio};
   TTWLList List{Mixer};
   TCountingView View;
   QStringList Errors;
@@ -226,7 +227,8 @@ TEST(TWLNoDeviceTest, WithoutSoundOutputThePlayerSaysSoOnceAndStaysSilent) {
   const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
   qputenv("SDL_AUDIODRIVER", "no-such-driver");
   {
-    TDSMixer mixer;
+    TAudioOutput audio;
+    TDSMixer mixer(audio);
     TTWLList list(mixer);
     list.Add(path);
     try {
