@@ -56,7 +56,8 @@ TEST_F(MediaWindowsTest, TheProjectKeepsThePlaylistThePlayerAndWhetherItPlayed) 
   list.Play(b);
   ASSERT_TRUE(WriteProjectFile(FCore, FCore.Project, Work("p.cap"), FFrame.get()));
   const QString text = QString::fromUtf8(readFile(Work("p.cap")));
-  EXPECT_TRUE(text.contains("[TWL LIST]\r\n1\r\n1\r\n" + a + "\r\n" + b + "\r\n[TWL FORM]\r\n10\r\n20\r\n420\r\n330\r\n"
+  EXPECT_TRUE(text.contains("[TWL LIST]\r\n1\r\n1\r\n" + a + "\r\n" + b +
+                            "\r\n[TWL FORM]\r\n10\r\n20\r\n420\r\n330\r\n"
                             "[CHILD FORMS]"))
       << text.toStdString();
 
