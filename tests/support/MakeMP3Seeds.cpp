@@ -12,12 +12,6 @@ void Put(const QDir& dir, const char* name, const QByteArray& bytes) {
   if (f.open(QIODevice::WriteOnly)) f.write(bytes);
 }
 
-// A text frame of an ID3 version 2.3 tag (Latin-1).
-QByteArray Frame(const char* id, const QByteArray& text) {
-  const QByteArray body = '\0' + text;
-  return QByteArray(id) + QByteArray(3, 0) + char(body.size()) + QByteArray(2, 0) + body;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -25,8 +19,7 @@ int main(int argc, char** argv) {
   const QByteArray tone = testsupport::ToneMP3({0.06, 440, 0.5, 22050, 1});
   Put(dir, "tone_tagged", tone + testsupport::ID3v1Tag("Title", "Artist", "1999"));
   Put(dir, "tone_cut", tone.left(tone.size() / 2));
-  const QByteArray frames = Frame("TIT2", "Deep") + Frame("TPE1", "Band") + Frame("TYER", "2001");
-  Put(dir, "id3v2_only", QByteArray("ID3\x03\x00\x00\x00\x00\x00", 9) + char(frames.size()) + frames);
+  Put(dir, "id3v2_only", testsupport::ID3v2Tag("Deep", "Band", "2001"));
   Put(dir, "id3v1_only", testsupport::ID3v1Tag("T", "A", "2020"));
   return 0;
 }

@@ -56,4 +56,14 @@ QByteArray ID3v1Tag(const QString& title, const QString& artist, const QString& 
   return tag;
 }
 
+QByteArray ID3v2Tag(const QString& title, const QString& artist, const QString& year) {
+  auto frame = [](const char* id, const QString& text) {
+    const QByteArray body = '\0' + text.toLatin1();
+    return QByteArray(id) + QByteArray(3, 0) + char(body.size()) + QByteArray(2, 0) + body;
+  };
+  const QByteArray frames = frame("TIT2", title) + frame("TPE1", artist) + frame("TYER", year);
+  // Small enough for the size's last byte (a synchsafe number).
+  return QByteArray("ID3\x03\x00\x00\x00\x00\x00", 9) + char(frames.size()) + frames;
+}
+
 }  // namespace testsupport

@@ -17,5 +17,7 @@ struct TTone {
 QByteArray ToneMP3(const TTone& tone);
 // The 128-byte ID3 version 1 tag with these fields (each cut to its field's length).
 QByteArray ID3v1Tag(const QString& title, const QString& artist, const QString& year);
+// An ID3 version 2.3 tag with these text frames (Latin-1), for the start of a file.
+QByteArray ID3v2Tag(const QString& title, const QString& artist, const QString& year);
 
 }  // namespace testsupport

@@ -141,18 +141,9 @@ TEST(MP3InfoTest, ReadsArtistTitleAndYear) {
 }
 
 TEST(MP3InfoTest, AFileWithoutAVersionOneTagGivesItsVersionTwoFields) {
-  // An ID3v2.3 tag with a title and an artist frame, then the audio.
-  auto frame = [](const char* id, const QByteArray& text) {
-    QByteArray body = '\0' + text;  // Latin-1
-    QByteArray f(id);
-    f += char(0) + QByteArray(1, 0) + char(0) + char(body.size());
-    return f + QByteArray(2, 0) + body;
-  };
-  QByteArray frames = frame("TIT2", "Deep") + frame("TPE1", "Band") + frame("TYER", "2001");
-  QByteArray header("ID3\x03\x00\x00", 6);
-  header += char(0) + QByteArray(2, 0) + char(frames.size());
   TMediaFiles files;
-  const QString path = files.Write("v2.mp3", header + frames + testsupport::ToneMP3({}));
+  const QString path =
+      files.Write("v2.mp3", testsupport::ID3v2Tag("Deep", "Band", "2001") + testsupport::ToneMP3({}));
   EXPECT_EQ(ReadMP3Info(path), (TMP3Tags{"Band", "Deep", "2001"}));
 }
 
