@@ -21,6 +21,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -37,7 +38,6 @@
 #include "ide/core/DockPanels.h"
 #include "ide/core/FileAssociations.h"
 #include "ide/core/FileDrops.h"
-#include "ide/core/FormAbout.h"
 #include "ide/core/FormSettings.h"
 #include "ide/core/FormSplash.h"
 #include "ide/core/FormTips.h"
@@ -51,6 +51,7 @@
 #include "ide/editor/EditorCommands.h"
 #include "ide/editor/FormEditChild.h"
 #include "ide/hexedit/HexEditCommands.h"
+#include "ide/media/MediaCommands.h"
 #include "ide/projects/FormProjectManager.h"
 #include "ide/projects/ProjectCommands.h"
 #include "ide/search/SearchCommands.h"
@@ -253,6 +254,15 @@ void TfrmMain::RegisterCommands() {
   RegisterMSXGraphicsCommands(*FActions, {FCore.Settings, *this});
   RegisterSearchCommands(*FActions,
                          {FCore, FCore.Search, FCore.Project, FCore.EditInfos, *this, *this, this});
+  RegisterMediaCommands(*FActions, MediaContext());
+}
+
+TMediaContext TfrmMain::MediaContext() {
+  return {FCore.Playlist, FCore.Audio, *this, *this, FCore.ProgramFolder, this};
+}
+
+void TfrmMain::ReportError(const EKVNException& error) {
+  HandleError(ErrorReportOf(error));
 }
 
 TBuildViewContext TfrmMain::BuildViewContext() {
@@ -772,12 +782,6 @@ void TfrmMain::ShowHelpOn() {
   if (TfrmHelp* h = HelpWindow()) h->ShowKeyword(keyword);
 }
 
-void TfrmMain::ShowAbout() {
-  TfrmAbout about(this);
-  about.lblVersion->setText(QStringLiteral("Version 1.5"));
-  about.exec();
-}
-
 void TfrmMain::OpenMacrosFile() {
   ActivateOrOpenFile(FCore.ProgramFolder + QStringLiteral("Projects/Macro's.asm"));
 }
@@ -841,13 +845,23 @@ void TfrmMain::closeEvent(QCloseEvent* e) {
     e->accept();
     return;
   }
-  // A playing media player starts its fade-out here.
   if (!CloseAllOpenFiles() || !CloseOtherChildren()) {
     e->ignore();
     return;
   }
+  // The music fades out once closing is sure (a cancelled close keeps it playing), while
+  // the close steps run; the IDE ends when it has stopped.
+  TTWLList& playlist = FCore.Playlist;
+  playlist.FadeOut(-5000, 2000);
   CloseSteps();
   FClosing = true;
+  QElapsedTimer waited;
+  waited.start();
+  while (playlist.Playing() && waited.elapsed() < 4000) {
+    QCoreApplication::processEvents();
+    QThread::msleep(10);
+  }
+  playlist.Stop();
   e->accept();
 }
 

@@ -17,6 +17,7 @@
 #include "ide/core/SettingsHost.h"
 #include "ide/editor/EditorHost.h"
 #include "ide/hexedit/FormHexEdit.h"
+#include "ide/media/MediaHost.h"
 #include "ide/msxgfx/MSXGraphicsCommands.h"
 #include "ide/projects/ProjectManagerHost.h"
 #include "ide/projects/ProjectWorkspace.h"
@@ -52,7 +53,8 @@ class TfrmMain : public QMainWindow,
                  public IMSXGraphicsHost,
                  public IProjectManagerHost,
                  public ISettingsHost,
-                 public ISearchHost {
+                 public ISearchHost,
+                 public IMediaHost {
   Q_OBJECT
  public:
   // core: the whole-run objects, owned by the program entry. tellTail: the single-instance
@@ -190,7 +192,6 @@ class TfrmMain : public QMainWindow,
   void ShowHelpContents();
   void ShowHelpIndex();
   void ShowHelpOn();
-  void ShowAbout();
 
   // The modal settings dialog ("Preferences / Settings..." and the first run), or its code
   // templates page alone ("&Edit code templates").
@@ -291,6 +292,9 @@ class TfrmMain : public QMainWindow,
   void ShowToolWindow(TKVNMDIForm* window) override;
   // ISearchHost
   void ShowSearchResults(TfrmSearchResults* window) override;
+  // IMediaHost (FileDialogFolder above serves it too)
+  void ReportError(const EKVNException& error) override;
+  TMediaContext MediaContext();
 
  protected:
   bool event(QEvent* event) override;
@@ -333,7 +337,6 @@ class TfrmMain : public QMainWindow,
   std::unique_ptr<TMainActions> FActions;
   QList<QAction*> FReopenItems;
   QList<QPair<TfrmEditChild*, int>> FPendingStates;
-  TPlaylistState FPlaylist;
   QPointer<TfrmHelp> FHelp;
   QPointer<QMenu> FMergedMenu;
   QStringList FLockLeds[3];

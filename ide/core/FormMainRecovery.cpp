@@ -88,8 +88,8 @@ TRecoveryState TfrmMain::RecoveryState(const TErrorReport& report) const {
     } else if (ChildTitle(sub) == QLatin1String("TWL")) {
       // The media player names itself "TWL" in the tab strip; the playlist is the frame's.
       c.Kind = TRecoveryChild::MediaPlayer;
-      c.Tracks = int(FPlaylist.Tracks.size());
-      c.Playing = FPlaylist.Playing;
+      c.Tracks = FCore.Playlist.Count();
+      c.Playing = FCore.Playlist.Playing();
     } else {
       continue;
     }

@@ -10,6 +10,8 @@
 #include "ide/editor/SourceScanner.h"
 #include "ide/editor/Templates.h"
 #include "ide/hexedit/FormHexEdit.h"
+#include "ide/media/DSMixer.h"
+#include "ide/media/TWLList.h"
 #include "ide/projects/Project.h"
 #include "ide/search/SearchState.h"
 
@@ -24,6 +26,9 @@ class TKVNCore : public TKVNServices {
   TCompilerOutput CompilerOutput;  // results of the last compile or build
   THexFindState HexFind;           // the hex editor windows' last find
   TSearchState Search;             // the editor searches' options and texts
+  TAudioOutput Audio;              // the one sound device, opened on first use
+  TDSMixer Mixer{Audio};           // the player's channel
+  TTWLList Playlist{Mixer};        // the one playlist, played with or without its window
 
   // The parts handed to editor windows and to compile runs.
   TEditorContext EditorContext(IEditorHost* host = nullptr);

@@ -101,7 +101,6 @@ void RegisterHelpCommands(TMainActions& actions, TfrmMain& frame) {
   actions.OnTrigger("mntmMailBKW", [] {
     QDesktopServices::openUrl(KVNFeedbackMailUrl(QStringLiteral("Got some KVN feedback for you guys!")));
   });
-  actions.OnTrigger("acnHelpAbout", [&frame] { frame.ShowAbout(); });
   actions.OnTrigger("MACROSASM1", [&frame] { frame.OpenMacrosFile(); });
   actions.OnTrigger("Korvaneupdates1", [&frame] { frame.OpenKorvaneUpdates(); });
   actions.OnTrigger("mnSettings", [&frame] { frame.OpenSettingsDialog(); });
