@@ -18,6 +18,8 @@
 #include "ide/editor/EditorHost.h"
 #include "ide/hexedit/FormHexEdit.h"
 #include "ide/msxgfx/MSXGraphicsCommands.h"
+#include "ide/plugins/PluginCommands.h"
+#include "ide/plugins/PluginManager.h"
 #include "ide/projects/ProjectManagerHost.h"
 #include "ide/projects/ProjectWorkspace.h"
 #include "ide/search/SearchHost.h"
@@ -52,7 +54,8 @@ class TfrmMain : public QMainWindow,
                  public IMSXGraphicsHost,
                  public IProjectManagerHost,
                  public ISettingsHost,
-                 public ISearchHost {
+                 public ISearchHost,
+                 public IPluginHost {
   Q_OBJECT
  public:
   // core: the whole-run objects, owned by the program entry. tellTail: the single-instance
@@ -132,8 +135,17 @@ class TfrmMain : public QMainWindow,
   QString PluginScanFolder;
   QString PluginManagerFolder;
 
-  // Milliseconds since the window was created (plug-ins ask for it).
-  qint64 MillisecondsSinceStart() const { return FStartTick.elapsed(); }
+  // Loads the plug-ins of PluginScanFolder into the "&Plug-Ins" menu, then initializes each
+  // loaded plug-in once more. Run once, after the window is made.
+  void LoadPlugins();
+  const TPluginMenu& PluginMenu() const { return FPluginMenu; }
+
+  // IPluginHost (and the plug-ins' clock: milliseconds since the window was created)
+  qint64 MillisecondsSinceStart() const override { return FStartTick.elapsed(); }
+  QString ActiveFileName() const override;
+  QString ProjectFileName() const override;
+  bool InsertTextInActiveEditor(const QString& text) override;
+  void ShowPluginMessage(const QString& caption, const QString& text) override;
   bool FirstActivationDone() const { return FFirstActivationDone; }
 
   // --- child windows, tab strip, dock panels and file drops ---
@@ -310,6 +322,7 @@ class TfrmMain : public QMainWindow,
   void tmrProcessTimer();
   void tmrPollTimer();
   void CloseSteps();
+  void UnloadPlugins();
   void CreateRecoveryTimers();
   void ConnectEditor(TfrmEditChild* editor);
   bool CommandKey(QObject* watched, QEvent* event);
@@ -332,6 +345,7 @@ class TfrmMain : public QMainWindow,
   QString FProjectDialogFolder;
   std::unique_ptr<TMainActions> FActions;
   QList<QAction*> FReopenItems;
+  TPluginMenu FPluginMenu;
   QList<QPair<TfrmEditChild*, int>> FPendingStates;
   TPlaylistState FPlaylist;
   QPointer<TfrmHelp> FHelp;
