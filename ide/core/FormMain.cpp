@@ -52,6 +52,7 @@
 #include "ide/editor/EditorCommands.h"
 #include "ide/editor/FormEditChild.h"
 #include "ide/hexedit/HexEditCommands.h"
+#include "ide/printing/PrintCommands.h"
 #include "ide/projects/FormProjectManager.h"
 #include "ide/projects/ProjectCommands.h"
 #include "ide/search/SearchCommands.h"
@@ -256,6 +257,12 @@ void TfrmMain::RegisterCommands() {
   RegisterSearchCommands(*FActions,
                          {FCore, FCore.Search, FCore.Project, FCore.EditInfos, *this, *this, this});
   RegisterPluginCommands(*FActions, {FCore.Plugins, this});
+  RegisterPrintCommands(*FActions, {FCore, FCore.PageSettings, [this] { return ProjectFileName(); },
+                                    [this]() -> QWidget* {
+                                      QMdiSubWindow* sub = mdiArea->currentSubWindow();
+                                      return sub ? sub->widget() : nullptr;
+                                    },
+                                    this});
 }
 
 TBuildViewContext TfrmMain::BuildViewContext() {

@@ -11,6 +11,7 @@
 #include "ide/editor/Templates.h"
 #include "ide/hexedit/FormHexEdit.h"
 #include "ide/plugins/PluginManager.h"
+#include "ide/printing/PrintSettings.h"
 #include "ide/projects/Project.h"
 #include "ide/search/SearchState.h"
 
@@ -25,6 +26,7 @@ class TKVNCore : public TKVNServices {
   TCompilerOutput CompilerOutput;  // results of the last compile or build
   THexFindState HexFind;           // the hex editor windows' last find
   TSearchState Search;             // the editor searches' options and texts
+  TPrintSettings PageSettings = DefaultPrintSettings();  // printing's margins, header, footer
   TPluginManager Plugins{*this};   // the loaded plug-ins, listening to the notifications
 
   // The parts handed to editor windows and to compile runs.
