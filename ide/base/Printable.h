@@ -8,9 +8,9 @@ namespace korvane {
 
 struct TPrintDocument {
   QStringList Lines;
-  QString FileName;      // as the window holds it ("Untitled 1" for a new file)
-  bool Source = false;   // Z80 source, printed with syntax colouring
-  bool Untitled = false; // a new file, never saved
+  QString FileName;       // as the window holds it ("Untitled 1" for a new file)
+  bool Source = false;    // Z80 source, printed with syntax colouring
+  bool Untitled = false;  // a new file, never saved
 };
 
 class IPrintable {

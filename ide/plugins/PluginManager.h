@@ -83,6 +83,8 @@ class TPluginManager {
 
   // The answerer of the plug-ins' queries (none: they get empty answers).
   void SetHost(IPluginHost* host) { FHost = host; }
+  // The table of queries every plug-in is handed.
+  const KvnHostApi& HostApi() const { return FApi; }
 
   // The library extension the start-up scan looks for.
   static QString Extension() { return QStringLiteral("so"); }

@@ -132,18 +132,22 @@ void TfrmPreview::CreateActions() {
     tlbrPreview->addAction(a);
     return a;
   };
-  actnFirst = make("actnFirst", QStringLiteral("First"), QStringLiteral("First"), QStringLiteral("Go to first page"),
-                   Qt::ALT | Qt::Key_F, st->standardIcon(QStyle::SP_MediaSkipBackward));
+  actnFirst =
+      make("actnFirst", QStringLiteral("First"), QStringLiteral("First"), QStringLiteral("Go to first page"),
+           Qt::ALT | Qt::Key_F, st->standardIcon(QStyle::SP_MediaSkipBackward));
   actnPrevious = make("actnPrevious", QStringLiteral("Previous"), QStringLiteral("Previous"),
                       QStringLiteral("Go to previous page"), Qt::ALT | Qt::Key_P,
                       st->standardIcon(QStyle::SP_MediaSeekBackward));
-  actnNext = make("actnNext", QStringLiteral("Next"), QStringLiteral("Next"), QStringLiteral("Go to next page"),
-                  Qt::ALT | Qt::Key_N, st->standardIcon(QStyle::SP_MediaSeekForward));
-  actnLast = make("actnLast", QStringLiteral("Last"), QStringLiteral("Last"), QStringLiteral("Go to last page"),
-                  Qt::ALT | Qt::Key_L, st->standardIcon(QStyle::SP_MediaSkipForward));
+  actnNext =
+      make("actnNext", QStringLiteral("Next"), QStringLiteral("Next"), QStringLiteral("Go to next page"),
+           Qt::ALT | Qt::Key_N, st->standardIcon(QStyle::SP_MediaSeekForward));
+  actnLast =
+      make("actnLast", QStringLiteral("Last"), QStringLiteral("Last"), QStringLiteral("Go to last page"),
+           Qt::ALT | Qt::Key_L, st->standardIcon(QStyle::SP_MediaSkipForward));
   tlbrPreview->addSeparator();
-  actnZoom = make("actnZoom", QStringLiteral("Zoom to fit"), QStringLiteral("Zoom"), QStringLiteral("Zoom In/Out"),
-                  Qt::ALT | Qt::Key_Z, st->standardIcon(QStyle::SP_FileDialogContentsView));
+  actnZoom =
+      make("actnZoom", QStringLiteral("Zoom to fit"), QStringLiteral("Zoom"), QStringLiteral("Zoom In/Out"),
+           Qt::ALT | Qt::Key_Z, st->standardIcon(QStyle::SP_FileDialogContentsView));
   pmnZoom = new QMenu(this);
   pmnZoom->setObjectName(QStringLiteral("pmnZoom"));
   auto* zoomGroup = new QActionGroup(pmnZoom);
@@ -162,9 +166,10 @@ void TfrmPreview::CreateActions() {
   actnPageSetup = make("actnPageSetup", QStringLiteral("Page setup"), QStringLiteral("Page setup"),
                        QStringLiteral("Setup page (margins, header, footer, etc)"), {},
                        st->standardIcon(QStyle::SP_FileDialogDetailedView));
-  actnPrinterSetup = make("actnPrinterSetup", QStringLiteral("Printer setup"), QStringLiteral("Printer setup"),
-                          QStringLiteral("Decide how to print on which printer..."), {},
-                          st->standardIcon(QStyle::SP_ComputerIcon));
+  actnPrinterSetup =
+      make("actnPrinterSetup", QStringLiteral("Printer setup"), QStringLiteral("Printer setup"),
+           QStringLiteral("Decide how to print on which printer..."), {},
+           st->standardIcon(QStyle::SP_ComputerIcon));
   actnPrint = make("actnPrint", QStringLiteral("Print"), QString(), QString(), Qt::CTRL | Qt::Key_P,
                    st->standardIcon(QStyle::SP_DialogSaveButton));
   actnPrintToPdf = make("actnPrintToPdf", QStringLiteral("Print to PDF"), QStringLiteral("Print to PDF"),
@@ -176,7 +181,8 @@ void TfrmPreview::CreateActions() {
                    st->standardIcon(QStyle::SP_DialogCloseButton));
 
   connect(actnFirst, &QAction::triggered, this, [this] { PreviewControl->setCurrentPage(1); });
-  connect(actnPrevious, &QAction::triggered, this, [this] { PreviewControl->setCurrentPage(CurrentPage() - 1); });
+  connect(actnPrevious, &QAction::triggered, this,
+          [this] { PreviewControl->setCurrentPage(CurrentPage() - 1); });
   connect(actnNext, &QAction::triggered, this, [this] { PreviewControl->setCurrentPage(CurrentPage() + 1); });
   connect(actnLast, &QAction::triggered, this, [this] { PreviewControl->setCurrentPage(PageCount()); });
   connect(actnZoom, &QAction::triggered, this, [this] { SetZoom(QStringLiteral("Whole page")); });
@@ -307,7 +313,9 @@ bool TfrmPreview::PrintWith(TKVNPrinter& printer, const QString& fileTarget) {
   QTemporaryDir scratch;
   if (!fileTarget.isEmpty()) {
     if (!scratch.isValid()) {
-      ShowError(QStringLiteral("Could not print to '") + fileTarget + QStringLiteral("': no temporary folder"), this);
+      ShowError(
+          QStringLiteral("Could not print to '") + fileTarget + QStringLiteral("': no temporary folder"),
+          this);
       return false;
     }
     printer.setOutputFileName(scratch.filePath(QStringLiteral("print.out")));

@@ -22,9 +22,9 @@ namespace korvane {
 struct TKVNServices;
 
 struct TPrintContext {
-  TKVNServices& Services;         // program folder, the editor windows' font and colours
-  TPrintSettings& PageSettings;   // the IDE's one set of page settings
-  QString ProjectFile;            // the project's file when a project with files is open
+  TKVNServices& Services;        // program folder, the editor windows' font and colours
+  TPrintSettings& PageSettings;  // the IDE's one set of page settings
+  QString ProjectFile;           // the project's file when a project with files is open
 };
 
 class TfrmPreview : public QDialog {

@@ -17,7 +17,9 @@ namespace korvane {
 
 QString ProgressClock(qint64 ms) {
   const qint64 seconds = std::max<qint64>(0, ms / 1000);
-  return QStringLiteral("%1:%2").arg(seconds / 60, 2, 10, QLatin1Char('0')).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+  return QStringLiteral("%1:%2")
+      .arg(seconds / 60, 2, 10, QLatin1Char('0'))
+      .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
 TPrintProgressTexts PrintProgressTexts(int page, int count, qint64 elapsedMs) {
@@ -50,8 +52,9 @@ TfrmPrintProgress::TfrmPrintProgress(QWidget* owner) : QDialog(owner) {
   setWindowFlag(Qt::WindowCloseButtonHint, false);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 8);
-  layout->addWidget(DialogHeaderPanel(this, QStringLiteral("Printing in progress"),
-                                      QStringLiteral("Please wait whilst your document is being printed...")));
+  layout->addWidget(
+      DialogHeaderPanel(this, QStringLiteral("Printing in progress"),
+                        QStringLiteral("Please wait whilst your document is being printed...")));
   auto* body = new QGridLayout;
   body->setContentsMargins(12, 6, 12, 0);
   lblPage = new QLabel(this);

@@ -27,19 +27,39 @@ namespace korvane {
 
 namespace {
 
-const char* const kMarginCaptions[] = {"Left:",   "Right:",  "Top:",
-                                       "Bottom:", "Gutter",  "Header:",
-                                       "Footer:", "HFInternalMargin:", "LeftHFTextIndent:",
+const char* const kMarginCaptions[] = {"Left:",
+                                       "Right:",
+                                       "Top:",
+                                       "Bottom:",
+                                       "Gutter",
+                                       "Header:",
+                                       "Footer:",
+                                       "HFInternalMargin:",
+                                       "LeftHFTextIndent:",
                                        "RightHFTextIndent:"};
-const char* const kMarginNames[] = {"edtLeft",   "edtRight",  "edtTop",
-                                    "edtBottom", "edtGutter", "edtHeader",
-                                    "edtFooter", "edtHFInternalMargin", "edtLeftHFTextIndent",
+const char* const kMarginNames[] = {"edtLeft",
+                                    "edtRight",
+                                    "edtTop",
+                                    "edtBottom",
+                                    "edtGutter",
+                                    "edtHeader",
+                                    "edtFooter",
+                                    "edtHFInternalMargin",
+                                    "edtLeftHFTextIndent",
                                     "edtRightHFTextIndent"};
 constexpr double kMaxMillimeters = 1000;
 
 std::array<double*, TfrmPrintSetup::kMarginCount> MarginFields(TPrintMargins& m) {
-  return {&m.Left, &m.Right, &m.Top, &m.Bottom, &m.Gutter, &m.Header, &m.Footer, &m.HFInternalMargin,
-          &m.LeftHFTextIndent, &m.RightHFTextIndent};
+  return {&m.Left,
+          &m.Right,
+          &m.Top,
+          &m.Bottom,
+          &m.Gutter,
+          &m.Header,
+          &m.Footer,
+          &m.HFInternalMargin,
+          &m.LeftHFTextIndent,
+          &m.RightHFTextIndent};
 }
 
 // Two decimals with the IDE's decimal comma; a point is read as well.
@@ -62,7 +82,8 @@ uint32_t ToWin(const QColor& c) {
 
 }  // namespace
 
-TfrmPrintSetup::TfrmPrintSetup(TPrintSettings& settings, QWidget* parent) : QDialog(parent), FSettings(settings) {
+TfrmPrintSetup::TfrmPrintSetup(TPrintSettings& settings, QWidget* parent)
+    : QDialog(parent), FSettings(settings) {
   setObjectName(QStringLiteral("frmPrintSetup"));
   setWindowTitle(QStringLiteral("Page Setup"));
   setModal(true);
@@ -126,7 +147,8 @@ QWidget* TfrmPrintSetup::MakeMarginsPage() {
   };
   chkbxMirrorMargins = check("chkbxMirrorMargins", QStringLiteral("Mirror margins"));
   chkbxLineNumbers = check("chkbxLineNumbers", QStringLiteral("Line numbers"));
-  chkbxLineNumbersInMargin = check("chkbxLineNumbersInMargin", QStringLiteral("Print line numbers in margin"));
+  chkbxLineNumbersInMargin =
+      check("chkbxLineNumbersInMargin", QStringLiteral("Print line numbers in margin"));
   chkbxSyntaxPrint = check("chkbxSyntaxPrint", QStringLiteral("Syntax print"));
   chkbxUseColors = check("chkbxUseColors", QStringLiteral("Use colors"));
   chkbxWrapLines = check("chkbxWrapLines", QStringLiteral("Wrap lines"));
@@ -217,8 +239,8 @@ QWidget* TfrmPrintSetup::MakePart(const QString& title, TPartControls& part, boo
   lookLayout->addWidget(part.Line);
   lookLayout->addWidget(part.Box);
   lookLayout->addWidget(part.Shadow);
-  auto colorButton = [this, look, lookLayout, prefix](const QString& caption, const QString& name, QFrame*& sample,
-                                                       uint32_t& value) {
+  auto colorButton = [this, look, lookLayout, prefix](const QString& caption, const QString& name,
+                                                      QFrame*& sample, uint32_t& value) {
     auto* button = new QPushButton(caption, look);
     button->setObjectName(QStringLiteral("btn") + prefix + name);
     sample = new QFrame(look);
@@ -308,7 +330,8 @@ void TfrmPrintSetup::FillPart(const THeaderFooter& source, TPartControls& part) 
 void TfrmPrintSetup::StorePart(TPartControls& part, THeaderFooter& target) const {
   target.Items.clear();
   for (int k = 0; k < 3; ++k) {
-    for (QTextBlock block = part.Boxes[size_t(k)]->document()->begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = part.Boxes[size_t(k)]->document()->begin(); block.isValid();
+         block = block.next()) {
       if (block.text().isEmpty()) continue;
       // The line's font and colour are those its text begins with.
       const QTextCharFormat format = block.begin().fragment().charFormat();

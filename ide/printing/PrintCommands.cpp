@@ -20,8 +20,8 @@ void RegisterPrintCommands(TMainActions& actions, const TPrintCommandContext& co
   actions.OnTrigger("acnPrint", [context] {
     IPrintable* printable = ActivePrintable(context);
     if (!printable || !printable->CanPrint()) return;
-    ShowPrintPreview({context.Services, context.PageSettings, context.ProjectFile()}, printable->PrintDocument(),
-                     context.Owner);
+    ShowPrintPreview({context.Services, context.PageSettings, context.ProjectFile()},
+                     printable->PrintDocument(), context.Owner);
   });
   actions.AddUpdateRule([&actions, context] {
     IPrintable* printable = ActivePrintable(context);

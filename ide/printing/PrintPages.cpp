@@ -62,7 +62,8 @@ TPageLayout LayOutPage(const TPrintSettings& settings, QSize pageSize, double pi
   }
   if (footerHeight > 0) {
     const int bottom = pageSize.height() - Px(m.Footer, pixelsPerMm);
-    layout.Footer = QRect(layout.BodyLeft, bottom - footerHeight - 2 * inner, width, footerHeight + 2 * inner);
+    layout.Footer =
+        QRect(layout.BodyLeft, bottom - footerHeight - 2 * inner, width, footerHeight + 2 * inner);
     textBottom = std::min(textBottom, layout.Footer.top() - inner);
   }
   if (textBottom <= textTop) textBottom = textTop + 1;
@@ -99,18 +100,22 @@ int TKVNPrinter::PartHeight(const THeaderFooter& part, const QPaintDevice* devic
 void TKVNPrinter::formatPage(QPainter& painter, bool drawing, QRect& area, int pagenr) {
   const QPaintDevice* device = painter.device();
   const double pixelsPerMm = device->logicalDpiY() / 25.4;
-  const TPageLayout layout = LayOutPage(FSettings, area.size(), pixelsPerMm, pagenr,
-                                        PartHeight(FSettings.Header, device), PartHeight(FSettings.Footer, device));
+  const TPageLayout layout =
+      LayOutPage(FSettings, area.size(), pixelsPerMm, pagenr, PartHeight(FSettings.Header, device),
+                 PartHeight(FSettings.Footer, device));
   area = layout.Text;
   // Numbers in the margin stand left of the text instead of pushing it right.
-  if (FSettings.LineNumbers && FSettings.LineNumbersInMargin) area.setLeft(std::max(0, area.left() - FLineNumberWidth));
+  if (FSettings.LineNumbers && FSettings.LineNumbersInMargin)
+    area.setLeft(std::max(0, area.left() - FLineNumberWidth));
   if (!drawing) return;
   if (OnPage && !OnPage(pagenr)) {
     FStop = true;
     return;
   }
-  if (!layout.Header.isEmpty()) DrawPart(painter, FSettings.Header, layout.Header, layout.SwapSides, pagenr, pixelsPerMm);
-  if (!layout.Footer.isEmpty()) DrawPart(painter, FSettings.Footer, layout.Footer, layout.SwapSides, pagenr, pixelsPerMm);
+  if (!layout.Header.isEmpty())
+    DrawPart(painter, FSettings.Header, layout.Header, layout.SwapSides, pagenr, pixelsPerMm);
+  if (!layout.Footer.isEmpty())
+    DrawPart(painter, FSettings.Footer, layout.Footer, layout.SwapSides, pagenr, pixelsPerMm);
 }
 
 void TKVNPrinter::DrawPart(QPainter& painter, const THeaderFooter& part, const QRect& frame, bool swapSides,
@@ -156,9 +161,9 @@ void TKVNPrinter::DrawPart(QPainter& painter, const THeaderFooter& part, const Q
 int TKVNPrinter::printRange(QsciScintillaBase* qsb, QPainter& painter, int from, int to) {
   if (!qsb) return false;
   qsb->SendScintilla(QsciScintillaBase::SCI_SETPRINTMAGNIFICATION, magnification());
-  qsb->SendScintilla(QsciScintillaBase::SCI_SETPRINTWRAPMODE,
-                     wrapMode() == QsciScintilla::WrapNone ? QsciScintillaBase::SC_WRAP_NONE
-                                                           : QsciScintillaBase::SC_WRAP_WORD);
+  qsb->SendScintilla(QsciScintillaBase::SCI_SETPRINTWRAPMODE, wrapMode() == QsciScintilla::WrapNone
+                                                                  ? QsciScintillaBase::SC_WRAP_NONE
+                                                                  : QsciScintillaBase::SC_WRAP_WORD);
   const long length = qsb->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
   const long start = from < 0 ? 0 : qsb->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, from);
   const long end = to < 0 ? length : qsb->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, to);
@@ -183,7 +188,8 @@ int TKVNPrinter::printRange(QsciScintillaBase* qsb, QPainter& painter, int from,
       if (!FMeasureOnly) abort();
       return false;
     }
-    const long next = qsb->SendScintilla(QsciScintillaBase::SCI_FORMATRANGE, render, &painter, area, pos, end);
+    const long next =
+        qsb->SendScintilla(QsciScintillaBase::SCI_FORMATRANGE, render, &painter, area, pos, end);
     ++FLaidOut;
     ++pageNr;
     // A page too small for a single line would never end the loop.

@@ -20,7 +20,7 @@ namespace korvane {
 struct TPageLayout {
   QRect Header;  // the header's frame (empty without header items)
   QRect Footer;
-  QRect Text;    // where the text goes
+  QRect Text;  // where the text goes
   int BodyLeft = 0, BodyRight = 0;
   bool SwapSides = false;  // a mirrored even page: left and right change places
 };
@@ -38,9 +38,9 @@ class TKVNPrinter : public QsciPrinter {
  public:
   explicit TKVNPrinter(const TPrintSettings& settings, PrinterMode mode = HighResolution);
 
-  QString Title;     // "$TITLE$"
-  QDateTime When;    // "$DATE$" and "$TIME$"
-  int PageCount = 0; // "$PAGECOUNT$"
+  QString Title;      // "$TITLE$"
+  QDateTime When;     // "$DATE$" and "$TIME$"
+  int PageCount = 0;  // "$PAGECOUNT$"
   // Told of each page drawn (its number); returning false stops the print.
   std::function<bool(int page)> OnPage;
 

@@ -30,7 +30,8 @@ QFont HeaderFooterFont() {
   return font;
 }
 
-THeaderFooterItem Item(const QString& text, TPrintAlignment alignment, const QFont& font, uint32_t color = 0) {
+THeaderFooterItem Item(const QString& text, TPrintAlignment alignment, const QFont& font,
+                       uint32_t color = 0) {
   return {text, 1, alignment, font, color};
 }
 
@@ -91,8 +92,7 @@ class TSettingsReader {
              {"SyntaxPrint", FlagReader(FS.SyntaxPrint)},
              {"UseColors", FlagReader(FS.UseColors)},
              {"WrapLines", FlagReader(FS.WrapLines)},
-             {"Title",
-              [this](const QString& v) {
+             {"Title", [this](const QString& v) {
                 FS.Title = v;
                 return true;
               }}};
@@ -127,7 +127,8 @@ class TSettingsReader {
       const auto& keys = section < 0 ? FMain : FParts[section];
       const auto it = keys.find(key);
       if (it == keys.end()) return Fail(error, where + QStringLiteral("unknown setting ") + key);
-      if (seen[section + 1].contains(key)) return Fail(error, where + QStringLiteral("repeated setting ") + key);
+      if (seen[section + 1].contains(key))
+        return Fail(error, where + QStringLiteral("repeated setting ") + key);
       seen[section + 1].insert(key);
       if (!it.value()(value)) return Fail(error, where + QStringLiteral("bad value of ") + key);
     }
@@ -261,8 +262,9 @@ TPrintSettings DefaultPrintSettings() {
                     Item(QStringLiteral("$TITLE$"), TPrintAlignment::Center, s.Header.DefaultFont)};
   QFont small = s.Footer.DefaultFont;
   small.setPointSize(6);
-  s.Footer.Items = {Item(QStringLiteral("Page $PAGENUM$ of $PAGECOUNT$"), TPrintAlignment::Right, s.Footer.DefaultFont),
-                    Item(QStringLiteral("Printed on $DATE$ at $TIME$"), TPrintAlignment::Left, small)};
+  s.Footer.Items = {
+      Item(QStringLiteral("Page $PAGENUM$ of $PAGECOUNT$"), TPrintAlignment::Right, s.Footer.DefaultFont),
+      Item(QStringLiteral("Printed on $DATE$ at $TIME$"), TPrintAlignment::Left, small)};
   return s;
 }
 
