@@ -16,6 +16,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
@@ -111,8 +112,11 @@ TfrmPreview::TfrmPreview(const TPrintContext& context, const TPrintDocument& doc
 
   connect(PreviewControl, &QPrintPreviewWidget::paintRequested, this, &TfrmPreview::PaintPages);
   connect(PreviewControl, &QPrintPreviewWidget::previewChanged, this, &TfrmPreview::UpdateActions);
-  // Clicks on the page zoom.
-  if (auto* view = PreviewControl->findChild<QGraphicsView*>()) view->viewport()->installEventFilter(this);
+  // Clicks on the page zoom; scrolling through the pages changes the shown page.
+  if (auto* view = PreviewControl->findChild<QGraphicsView*>()) {
+    view->viewport()->installEventFilter(this);
+    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, &TfrmPreview::UpdateActions);
+  }
   if (const QScreen* screen = QGuiApplication::primaryScreen()) resize(screen->availableGeometry().size());
 }
 
@@ -180,11 +184,16 @@ void TfrmPreview::CreateActions() {
                    QStringLiteral("Close Print Preview"), Qt::ALT | Qt::Key_C,
                    st->standardIcon(QStyle::SP_DialogCloseButton));
 
-  connect(actnFirst, &QAction::triggered, this, [this] { PreviewControl->setCurrentPage(1); });
-  connect(actnPrevious, &QAction::triggered, this,
-          [this] { PreviewControl->setCurrentPage(CurrentPage() - 1); });
-  connect(actnNext, &QAction::triggered, this, [this] { PreviewControl->setCurrentPage(CurrentPage() + 1); });
-  connect(actnLast, &QAction::triggered, this, [this] { PreviewControl->setCurrentPage(PageCount()); });
+  auto go = [this](std::function<int()> page) {
+    return [this, page] {
+      PreviewControl->setCurrentPage(page());
+      UpdateActions();
+    };
+  };
+  connect(actnFirst, &QAction::triggered, this, go([] { return 1; }));
+  connect(actnPrevious, &QAction::triggered, this, go([this] { return CurrentPage() - 1; }));
+  connect(actnNext, &QAction::triggered, this, go([this] { return CurrentPage() + 1; }));
+  connect(actnLast, &QAction::triggered, this, go([this] { return PageCount(); }));
   connect(actnZoom, &QAction::triggered, this, [this] { SetZoom(QStringLiteral("Whole page")); });
   connect(actnPageSetup, &QAction::triggered, this, &TfrmPreview::PageSetup);
   connect(actnPrinterSetup, &QAction::triggered, this, [this] {

@@ -366,6 +366,7 @@ bool TfrmPrintSetup::ReadMargins(std::array<double, kMarginCount>& mm, bool stor
     if (!ok) {
       ShowError(QStringLiteral("Invalid number!"), this);
       pgctrlSetup->setCurrentIndex(0);
+      activateWindow();
       edtMargins[size_t(k)]->setFocus();
       edtMargins[size_t(k)]->selectAll();
       return false;
