@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 #include <QStringList>
 #include <functional>
@@ -38,7 +39,7 @@ THeaderFooterItem Item(const QString& text, TPrintAlignment alignment, const QFo
 constexpr uint32_t kNavy = 0x800000;
 
 QString Number(double value) {
-  return QString::number(value, 'g', 12);
+  return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
 QString Flag(bool on) {
