@@ -135,6 +135,7 @@ QWidget* TfrmPrintSetup::MakeMarginsPage() {
   for (int k = 0; k < kMarginCount; ++k) {
     edtMargins[size_t(k)] = new QLineEdit(page);
     edtMargins[size_t(k)]->setObjectName(QString::fromLatin1(kMarginNames[k]));
+    edtMargins[size_t(k)]->setMaximumWidth(110);
     margins->addRow(QString::fromLatin1(kMarginCaptions[k]), edtMargins[size_t(k)]);
   }
   layout->addLayout(margins);

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "ide/base/KVNFolders.h"
 #include "ide/base/KVNFormat.h"
 #include "ide/base/KVNTextFile.h"
 
@@ -342,7 +343,7 @@ bool ParsePrintSettings(const QByteArray& bytes, TPrintSettings& settings, QStri
 }
 
 QString PrintSettingsPath(const QString& programFolder) {
-  return programFolder + QStringLiteral("Printer settings.dat");
+  return StateFolder(programFolder, TStateKind::Lists) + QStringLiteral("Printer settings.dat");
 }
 
 bool LoadPrintSettingsFile(const QString& path, TPrintSettings& settings) {

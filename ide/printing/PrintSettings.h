@@ -83,7 +83,8 @@ QString ExpandPrintMacros(const QString& text, int page, int pageCount, const QD
 QByteArray PrintSettingsBytes(const TPrintSettings& settings);
 bool ParsePrintSettings(const QByteArray& bytes, TPrintSettings& settings, QString* error = nullptr);
 
-// "Printer settings.dat" beside the program.
+// "Printer settings.dat" beside the program, or in the user's folder for lists when the
+// program's folder cannot be written.
 QString PrintSettingsPath(const QString& programFolder);
 // Loads the file when it exists; a file that cannot be read or is broken is deleted and the
 // settings stay as they were. True when settings were read.

@@ -30,41 +30,39 @@ TEST_F(PrintAndPluginsTest, PrintIsForEditorsWithTextAndListFileViews) {
   editor->SynEdit->setText("\tld a,1\r\n\tret\r\n");
   ASSERT_TRUE(Enabled("acnPrint"));
 
-  // The editor prints coloured, titled by its name.
-  QString job, text;
-  bool coloured = false;
-  {
+  // What the preview "&Print..." opened was given: its job name, its text, and colouring.
+  struct TPrinted {
+    QString Job, Text;
+    bool Coloured = false;
+    QStringList Windows;
+  };
+  auto print = [this] {
+    TPrinted printed;
     DialogCloser closer([&](QDialog* d) {
-      if (auto* preview = qobject_cast<TfrmPreview*>(d)) {
-        job = preview->Printer().docName();
-        text = preview->PrintEditor()->text();
-        coloured = preview->PrintEditor()->lexer() != nullptr;
-      }
+      if (auto* preview = qobject_cast<TfrmPreview*>(d))
+        printed = {preview->Printer().docName(), preview->PrintEditor()->text(),
+                   preview->PrintEditor()->lexer() != nullptr};
     });
     Trigger("acnPrint");
-    EXPECT_EQ(closer.Titles, QStringList({"Print preview"}));
-  }
-  EXPECT_EQ(job, "KVN print job (" + editor->Document().FileName() + ")");
-  EXPECT_EQ(text, "\tld a,1\n\tret");
-  EXPECT_TRUE(coloured);
+    printed.Windows = closer.Titles;
+    return printed;
+  };
+
+  // The editor prints coloured, titled by its name.
+  TPrinted printed = print();
+  EXPECT_EQ(printed.Windows, QStringList({"Print preview"}));
+  EXPECT_EQ(printed.Job, "KVN print job (" + editor->Document().FileName() + ")");
+  EXPECT_EQ(printed.Text, "\tld a,1\n\tret");
+  EXPECT_TRUE(printed.Coloured);
 
   // A list-file view prints its listing as it is.
   writeFile(Work("game.lst"), "0001   4000  3E 01   ld a,1\r\n");
   FFrame->ShowListFile(Work("game.lst"));
   ASSERT_TRUE(Enabled("acnPrint"));
-  {
-    DialogCloser closer([&](QDialog* d) {
-      if (auto* preview = qobject_cast<TfrmPreview*>(d)) {
-        job = preview->Printer().docName();
-        text = preview->PrintEditor()->text();
-        coloured = preview->PrintEditor()->lexer() != nullptr;
-      }
-    });
-    Trigger("acnPrint");
-  }
-  EXPECT_EQ(job, "KVN print job (" + Work("game.lst") + ")");
-  EXPECT_EQ(text, "0001   4000  3E 01   ld a,1");
-  EXPECT_FALSE(coloured);
+  printed = print();
+  EXPECT_EQ(printed.Job, "KVN print job (" + Work("game.lst") + ")");
+  EXPECT_EQ(printed.Text, "0001   4000  3E 01   ld a,1");
+  EXPECT_FALSE(printed.Coloured);
   // The page settings were kept beside the program when the preview closed.
   EXPECT_TRUE(QFile::exists(FCore.ProgramFolder + "Printer settings.dat"));
 }
