@@ -48,10 +48,12 @@
 #include "ide/core/MainCommands.h"
 #include "ide/core/MainWindowLook.h"
 #include "ide/core/SideBarMenu.h"
+#include "ide/editor/EditControl.h"
 #include "ide/editor/EditorCommands.h"
 #include "ide/editor/FormEditChild.h"
 #include "ide/hexedit/HexEditCommands.h"
 #include "ide/media/MediaCommands.h"
+#include "ide/printing/PrintCommands.h"
 #include "ide/projects/FormProjectManager.h"
 #include "ide/projects/ProjectCommands.h"
 #include "ide/search/SearchCommands.h"
@@ -148,6 +150,7 @@ TfrmMain::~TfrmMain() {
   DockPanels = nullptr;
   qDeleteAll(mdiArea->subWindowList());
   if (FHelp) delete FHelp.data();
+  UnloadPlugins();
 }
 
 QAction* TfrmMain::Action(const QString& name) const {
@@ -255,6 +258,13 @@ void TfrmMain::RegisterCommands() {
   RegisterSearchCommands(*FActions,
                          {FCore, FCore.Search, FCore.Project, FCore.EditInfos, *this, *this, this});
   RegisterMediaCommands(*FActions, MediaContext());
+  RegisterPluginCommands(*FActions, {FCore.Plugins, this});
+  RegisterPrintCommands(*FActions, {FCore, FCore.PageSettings, [this] { return ProjectFileName(); },
+                                    [this]() -> QWidget* {
+                                      QMdiSubWindow* sub = mdiArea->currentSubWindow();
+                                      return sub ? sub->widget() : nullptr;
+                                    },
+                                    this});
 }
 
 TMediaContext TfrmMain::MediaContext() {
@@ -872,9 +882,51 @@ void TfrmMain::CloseSteps() {
   tmrUpdate->stop();
   qDeleteAll(FReopenItems);
   FReopenItems.clear();
+  UnloadPlugins();
   if (FHelp) FHelp->close();
   StoreMainWindowBounds(FCore.Settings, *this);
   SaveSettings(FCore.Settings, FCore.EditorColors, FCore.ProgramFolder);
+}
+
+// --- plug-ins ---
+
+void TfrmMain::LoadPlugins() {
+  FCore.Plugins.SetHost(this);
+  FPluginMenu.Load(FCore.Plugins, mnPlugins, PluginScanFolder, FCore.EventLog);
+  FCore.Plugins.InitializeAll();
+}
+
+void TfrmMain::UnloadPlugins() {
+  FPluginMenu.Clear();
+  FCore.Plugins.UnloadAll();
+  FCore.Plugins.SetHost(nullptr);
+}
+
+QString TfrmMain::ActiveFileName() const {
+  TfrmEditChild* ed = ActiveEditChild();
+  return ed ? ed->Document().FileName() : QString();
+}
+
+QString TfrmMain::ProjectFileName() const {
+  return FCore.Project.Count() > 0 ? FCore.Project.FileName : QString();
+}
+
+bool TfrmMain::InsertTextInActiveEditor(const QString& text) {
+  TfrmEditChild* ed = ActiveEditChild();
+  if (!ed || ed->ReadOnly()) return false;
+  // The plug-in's line breaks become the document's own.
+  QString lines = text;
+  lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+  lines.replace(u'\n', ed->Document().LineBreak());
+  ed->SynEdit->replaceSelectedText(lines);
+  return true;
+}
+
+void TfrmMain::ShowPluginMessage(const QString& caption, const QString& text) {
+  QMessageBox box(QMessageBox::Information, caption, QString(text).replace(u'\r', u'\n'), QMessageBox::Ok,
+                  this);
+  box.setObjectName(QStringLiteral("KVNMessageBox"));
+  box.exec();
 }
 
 }  // namespace korvane

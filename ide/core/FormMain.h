@@ -19,6 +19,8 @@
 #include "ide/hexedit/FormHexEdit.h"
 #include "ide/media/MediaHost.h"
 #include "ide/msxgfx/MSXGraphicsCommands.h"
+#include "ide/plugins/PluginCommands.h"
+#include "ide/plugins/PluginManager.h"
 #include "ide/projects/ProjectManagerHost.h"
 #include "ide/projects/ProjectWorkspace.h"
 #include "ide/search/SearchHost.h"
@@ -54,7 +56,8 @@ class TfrmMain : public QMainWindow,
                  public IProjectManagerHost,
                  public ISettingsHost,
                  public ISearchHost,
-                 public IMediaHost {
+                 public IMediaHost,
+                 public IPluginHost {
   Q_OBJECT
  public:
   // core: the whole-run objects, owned by the program entry. tellTail: the single-instance
@@ -134,8 +137,17 @@ class TfrmMain : public QMainWindow,
   QString PluginScanFolder;
   QString PluginManagerFolder;
 
-  // Milliseconds since the window was created (plug-ins ask for it).
-  qint64 MillisecondsSinceStart() const { return FStartTick.elapsed(); }
+  // Loads the plug-ins of PluginScanFolder into the "&Plug-Ins" menu, then initializes each
+  // loaded plug-in once more. Run once, after the window is made.
+  void LoadPlugins();
+  const TPluginMenu& PluginMenu() const { return FPluginMenu; }
+
+  // IPluginHost (and the plug-ins' clock: milliseconds since the window was created)
+  qint64 MillisecondsSinceStart() const override { return FStartTick.elapsed(); }
+  QString ActiveFileName() const override;
+  QString ProjectFileName() const override;
+  bool InsertTextInActiveEditor(const QString& text) override;
+  void ShowPluginMessage(const QString& caption, const QString& text) override;
   bool FirstActivationDone() const { return FFirstActivationDone; }
 
   // --- child windows, tab strip, dock panels and file drops ---
@@ -314,6 +326,7 @@ class TfrmMain : public QMainWindow,
   void tmrProcessTimer();
   void tmrPollTimer();
   void CloseSteps();
+  void UnloadPlugins();
   void CreateRecoveryTimers();
   void ConnectEditor(TfrmEditChild* editor);
   bool CommandKey(QObject* watched, QEvent* event);
@@ -336,6 +349,7 @@ class TfrmMain : public QMainWindow,
   QString FProjectDialogFolder;
   std::unique_ptr<TMainActions> FActions;
   QList<QAction*> FReopenItems;
+  TPluginMenu FPluginMenu;
   QList<QPair<TfrmEditChild*, int>> FPendingStates;
   QPointer<TfrmHelp> FHelp;
   QPointer<QMenu> FMergedMenu;

@@ -12,6 +12,8 @@
 #include "ide/hexedit/FormHexEdit.h"
 #include "ide/media/DSMixer.h"
 #include "ide/media/TWLList.h"
+#include "ide/plugins/PluginManager.h"
+#include "ide/printing/PrintSettings.h"
 #include "ide/projects/Project.h"
 #include "ide/search/SearchState.h"
 
@@ -29,6 +31,8 @@ class TKVNCore : public TKVNServices {
   TAudioOutput Audio;              // the one sound device, opened on first use
   TDSMixer Mixer{Audio};           // the player's channel
   TTWLList Playlist{Mixer};        // the one playlist, played with or without its window
+  TPrintSettings PageSettings = DefaultPrintSettings();  // printing's margins, header, footer
+  TPluginManager Plugins{*this};   // the loaded plug-ins, listening to the notifications
 
   // The parts handed to editor windows and to compile runs.
   TEditorContext EditorContext(IEditorHost* host = nullptr);

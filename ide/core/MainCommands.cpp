@@ -51,7 +51,6 @@ void RegisterFileCommands(TMainActions& actions, TfrmMain& frame) {
     actions.Enable("acnSaveAs", ed);
     actions.Enable("acnSaveProjectAs", project.Count() > 0);
     actions.Enable("acnSaveAll", anyModified || project.Modified);
-    actions.Enable("acnPrint", ed && !ed->IsEmpty());
     actions.Enable("acnClose", frame.mdiArea->currentSubWindow());
     actions.Enable("acnCloseAll", !editors.isEmpty());
     actions.Enable("actnCloseAllIP", !editors.isEmpty() || project.Count() > 0);
