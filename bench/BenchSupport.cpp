@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 
@@ -39,6 +41,13 @@ std::vector<std::string> MsxSourceLines(int count, bool withInclude) {
     lines.emplace_back(buf);
   }
   return lines;
+}
+
+void SendKey(QWidget* target, int key, const QString& text) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QApplication::sendEvent(target, &release);
 }
 
 int RunBenchmarks(int argc, char** argv, const std::function<void()>& setup) {

@@ -4,7 +4,13 @@
 #include <string>
 #include <vector>
 
+class QString;
+class QWidget;
+
 namespace bench {
+
+// A key pressed and released on target, as typing it does.
+void SendKey(QWidget* target, int key, const QString& text);
 
 // A typical MSX source of `count` lines: labels, instructions with every operand kind,
 // comments, #define, #include and data directives, cycling through sixteen line patterns.

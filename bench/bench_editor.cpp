@@ -65,7 +65,7 @@ void BM_ScanSourceBuffer(benchmark::State& state) {
   TEditInfoTable table;
   TSourceLists lists;
   for (auto _ : state) {
-    ScanSourceBuffer(lists, lines, "/nonexistent/", table, "/nonexistent");
+    ScanSourceBuffer(lists, lines, "/nonexistent/", table, {"/nonexistent"});
     benchmark::DoNotOptimize(lists.LabelList.size());
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * lines.size());

@@ -16,6 +16,7 @@
 #include "ide/editor/FormEditChild.h"
 
 using namespace korvane;
+using bench::SendKey;
 
 namespace {
 
@@ -56,13 +57,6 @@ void PaintNow(TfrmEditChild& w) {
 // parts of the screen the key changed are painted.
 void FinishKey() {
   QApplication::processEvents();
-}
-
-void SendKey(QWidget* target, int key, const QString& text) {
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-  QApplication::sendEvent(target, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-  QApplication::sendEvent(target, &release);
 }
 
 void BM_OpenLargeSource(benchmark::State& state) {

@@ -1,6 +1,7 @@
 // tasm speed: a generated million-line source assembled by our tasm and by pasmo (the same
 // program in each one's directive spelling), both run as programs; reports lines per second.
-// Also times the assembler in-process, without process start and file writing.
+// Also times the assembler in-process, without process start and file writing, and the
+// emulator's own assembler on the first tenth of the source (its label table is smaller).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "emulator/debugger/SourceAssembler.h"
 #include "tools/tasm/TasmAssembler.h"
 
 extern char** environ;
@@ -190,11 +192,28 @@ void BM_TasmInProcess(benchmark::State& state) {
   Report(state, src.lines);
 }
 
+// The emulator's assembler reads the undotted spelling (org, defb, defw, equ).
+void BM_VelmoxAssemblerInProcess(benchmark::State& state) {
+  const TSource& src = Source(false);
+  size_t end = 0;
+  int64_t lines = 0;
+  while (lines < src.lines / 10 && (end = src.text.find('\n', end) + 1) != 0) ++lines;
+  const std::string text = src.text.substr(0, end);
+  for (auto _ : state) {
+    velmox::TSourceAssembler a;
+    a.Assemble(text);
+    benchmark::DoNotOptimize(a.Written().count());
+    if (a.ErrorCount()) state.SkipWithError("errors in the generated source");
+  }
+  Report(state, lines);
+}
+
 }  // namespace
 
 BENCHMARK(BM_TasmProgram)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_PasmoProgram)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_TasmInProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_VelmoxAssemblerInProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 int main(int argc, char** argv) {
   int code = bench::RunBenchmarks(argc, argv);

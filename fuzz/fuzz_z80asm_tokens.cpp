@@ -31,6 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TSourceLists lists;
   ScanSourceBuffer(lists,
                    SplitTextLines(DecodeText8(QByteArray(all.data(), qsizetype(all.size()))).left(4096)),
-                   QString(), table, "/nonexistent");
+                   QString(), table, {"/nonexistent"});
   return 0;
 }

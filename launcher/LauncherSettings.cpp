@@ -1,8 +1,8 @@
 #include "launcher/LauncherSettings.h"
 
 #include <QFile>
-#include <QSaveFile>
 
+#include "common/SaveFile.h"
 #include "launcher/BasicInput.h"
 
 namespace launcher {
@@ -266,10 +266,12 @@ QByteArray LauncherIniBytes(const TLauncherState& state) {
 }
 
 bool SaveLauncherIni(const QString& path, const TLauncherState& state, QString* error) {
-  QSaveFile file(path);
   const QByteArray bytes = LauncherIniBytes(state);
-  if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return true;
-  if (error) *error = file.errorString();
+  std::string reason;
+  if (common::SaveWholeFile(QFile::encodeName(path).toStdString(),
+                            std::string_view(bytes.data(), bytes.size()), &reason))
+    return true;
+  if (error) *error = QString::fromLocal8Bit(reason.c_str());
   return false;
 }
 

@@ -113,7 +113,10 @@ class TDecoder {
   std::string Pair(int p) { return p == 2 ? HL() : kPairs[p]; }
   std::string Pair2(int p) { return p == 2 ? HL() : kPairs2[p]; }
   std::string N() { return TZ80Disassembler::Hex8(Byte()); }
-  std::string NN() { return TZ80Disassembler::Hex16(Word()); }
+  std::string NN() {
+    FOperand = Word();
+    return TZ80Disassembler::Hex16(uint16_t(FOperand));
+  }
   std::string Rel() {
     const int8_t d = int8_t(Byte());
     FTarget = uint16_t(FAddr + FPos + d);
@@ -125,14 +128,14 @@ class TDecoder {
     return TZ80Disassembler::Hex16(a);
   }
 
-  TZ80DisassembledInstruction Done(std::string text) { return {std::move(text), FPos, FTarget}; }
+  TZ80DisassembledInstruction Done(std::string text) { return {std::move(text), FPos, FTarget, FOperand}; }
   TZ80DisassembledInstruction Data(int n) {
     std::string t = "db   " + TZ80Disassembler::Hex8(FB[0]);
     for (int i = 1; i < n; ++i) {
       t += ',';
       t += TZ80Disassembler::Hex8(FB[i]);
     }
-    return {t, n, -1};
+    return {t, n, -1, -1};
   }
 
   TZ80DisassembledInstruction Main(uint8_t op) {
@@ -283,6 +286,7 @@ class TDecoder {
   const char* FIndex = nullptr;
   int FPos = 0;
   int FTarget = -1;
+  int FOperand = -1;
   bool FDispRead = false;
   int FDisp = 0;
 };

@@ -11,8 +11,9 @@ namespace velmox {
 
 struct TZ80DisassembledInstruction {
   std::string Text;
-  int Length = 1;   // 1-4 bytes
-  int Target = -1;  // destination of JP nn, JP cc,nn, JR, DJNZ, CALL and RST; -1 for none
+  int Length = 1;    // 1-4 bytes
+  int Target = -1;   // destination of JP nn, JP cc,nn, JR, DJNZ, CALL and RST; -1 for none
+  int Operand = -1;  // the 16-bit value nn of any other instruction that has one; -1 for none
 };
 
 class TZ80Disassembler {

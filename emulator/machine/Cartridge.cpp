@@ -84,8 +84,11 @@ void TCartridgeState::Reset() {
 
 uint8_t* TCartridgeState::PageData(int page) {
   const uint16_t bank = FBanks[page & 7];
-  if (bank == kNoBank || size_t(bank) >= BankCount()) return nullptr;
-  return FImage.data() + size_t(bank) * kBankSize;
+  return bank == kNoBank ? nullptr : BankData(bank);
+}
+
+uint8_t* TCartridgeState::BankData(unsigned bank) {
+  return bank < BankCount() ? FImage.data() + size_t(bank) * kBankSize : nullptr;
 }
 
 bool TCartridgeState::Switchable() const {
@@ -112,13 +115,15 @@ bool TCartridgeState::RegisterPage(int page) const {
   return page >= 0 && page < 8 && ((RegisterAreas() >> (page * 4)) & 0xF) != 0;
 }
 
-void TCartridgeState::Restore(TMapperType type, const std::array<uint16_t, 8>& banks, uint8_t seen) {
+void TCartridgeState::Restore(TMapperType type, const std::array<uint16_t, 8>& banks, uint8_t seen,
+                              bool sccEnabled) {
   if (FImage.empty()) return;
   FType = uint8_t(type) <= 6 ? type : TMapperType::Undetermined;
+  // Kept as saved: a bank beyond the image shows nothing (PageData), as after a reset of a
+  // cartridge smaller than four banks.
   FBanks = banks;
-  for (auto& b : FBanks)
-    if (b != kNoBank) b &= FBankMask;
   FSeen = seen;
+  FSccEnabled = sccEnabled;
 }
 
 const char* TCartridgeState::TypeName(TMapperType type) {

@@ -53,6 +53,8 @@ class TCartridgeState {
   uint16_t Bank(int page) const { return FBanks[page & 7]; }
   // Host address of the first byte of page p of the slot, or nullptr when the page shows no bank.
   uint8_t* PageData(int page);
+  // Host address of an 8 KB bank of the image, or nullptr beyond it.
+  uint8_t* BankData(unsigned bank);
   // Whether bank-switch writes can reach a mapper (types 2, 4, 5, 6).
   bool Switchable() const;
   // Whether 8 KB page p of the slot holds register areas of the current type (stores there must
@@ -67,8 +69,9 @@ class TCartridgeState {
   uint8_t Store(uint16_t address, uint8_t value);
 
   // Snapshot state.
-  void Restore(TMapperType type, const std::array<uint16_t, 8>& banks, uint8_t seen);
+  void Restore(TMapperType type, const std::array<uint16_t, 8>& banks, uint8_t seen, bool sccEnabled = false);
   const std::array<uint16_t, 8>& Banks() const { return FBanks; }
+  bool SccEnabled() const { return FSccEnabled; }
 
   static const char* TypeName(TMapperType type);
 

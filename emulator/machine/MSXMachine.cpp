@@ -43,7 +43,7 @@ void TMSXMachine::SetConfig(const TMachineConfig& config) {
   PSG.SetOutputMode(config.SoundMode);
   PSG.SetSampleRate(TPSG::RateOfChoice(config.SampleRateChoice));
   PSG.SetMasterVolume(config.MixerVolume);
-  Printer.Configure(config.Printer, config.ProgramFolder);
+  Printer.Configure(config.Printer, config.StateFolder());
   Kanji.SetFolder(config.ProgramFolder);
   Joysticks.Configure(config.JoystickA, config.JoystickB, config.JoystickKeysA, config.JoystickKeysB);
 }
@@ -81,8 +81,9 @@ void TMSXMachine::EjectCartridge() {
   ResetMachine();
 }
 
-void TMSXMachine::RestoreCartridge(TMapperType type, const std::array<uint16_t, 8>& banks, uint8_t seen) {
-  Cartridge.Restore(type, banks, seen);
+void TMSXMachine::RestoreCartridge(TMapperType type, const std::array<uint16_t, 8>& banks, uint8_t seen,
+                                   bool sccEnabled) {
+  Cartridge.Restore(type, banks, seen, sccEnabled);
   UpdateCartridgePages(0xFF);
   SelectSlots();
 }
@@ -102,6 +103,8 @@ void TMSXMachine::ResetMachine() {
   PSG.Reset();
   FChunkStart = CPU.TStates;
   Cartridge.Reset();
+  FDC.Reset();
+  ApplyDriveCount();
   BuildSlotBases();
   SelectSlots();
 }
@@ -180,7 +183,8 @@ void TMSXMachine::MapPage(int p) {
   uint8_t hooks = 0;
   if (slot == kCartridgeSlot && p >= 2 && p <= 5 && Cartridge.Switchable()) hooks |= kHookCartridge;
   if (slot == kCartridgeSlot && Cartridge.RegisterPage(p)) hooks |= kHookMapperWrite;
-  if (slot == kSubDiskSlot && (p == 2 || p == 3) && (FDiskRead || FDiskWrite)) hooks |= kHookDisk;
+  // The controller's register windows lie at 7Fxxh and BFxxh.
+  if (slot == kSubDiskSlot && (p == 3 || p == 5)) hooks |= kHookDisk;
   Map.Hooks[p] = hooks;
 }
 
@@ -294,12 +298,32 @@ int TMSXMachine::BankNumber(uint16_t address) const {
   }
 }
 
-void TMSXMachine::SetDiskHooks(bool (*read)(void*, uint16_t, uint8_t*),
-                               bool (*write)(void*, uint16_t, uint8_t), void* ctx) {
-  FDiskRead = read;
-  FDiskWrite = write;
-  FDiskCtx = ctx;
-  SelectSlots();
+uint8_t* TMSXMachine::BankMemory(int bankNumber) {
+  const int slot = bankNumber >> 12, index = bankNumber & 0xFFF;
+  uint8_t* page = nullptr;
+  switch (slot) {
+    case kCartridgeSlot:
+      return Cartridge.BankData(unsigned(index));
+    case kRamSlot:
+      return size_t(index) < FRam.size() / kPage ? FRam.data() + size_t(index) * kPage : nullptr;
+    case 0:
+    case kSubDiskSlot:
+      page = index < 8 ? FSlotRead[slot][index] : nullptr;
+      break;
+    default:
+      return nullptr;
+  }
+  const bool empty = page >= FEmpty.data() && page < FEmpty.data() + FEmpty.size();
+  return empty ? nullptr : page;
+}
+
+// One drive: the disk ROM is made to see CTRL held at start-up (it then keeps drive A only) and
+// drive B is disconnected. Only the patched bytes change, so breakpoints set in the ROM stay.
+void TMSXMachine::ApplyDriveCount() {
+  const bool one = FConfig.DiskDrives == 1;
+  FDC.SetDriveCount(one ? 1 : 2);
+  if (!FDisk.empty() && Roms.Disk.size() == FDisk.size())
+    PatchDriveCount(Roms.Disk.data(), FDisk.data(), FDisk.size(), one);
 }
 
 bool TMSXMachine::BankSwitchHook(void* ctx, uint16_t address, uint8_t value, uint16_t pc) {
@@ -326,13 +350,11 @@ void TMSXMachine::CartridgeSwitched(uint8_t changedPages, TMapperType typeBefore
 }
 
 bool TMSXMachine::DiskReadHook(void* ctx, uint16_t address, uint8_t* value) {
-  TMSXMachine* m = Self(ctx);
-  return m->FDiskRead && m->FDiskRead(m->FDiskCtx, address, value);
+  return Self(ctx)->FDC.ReadWindow(address, value);
 }
 
 bool TMSXMachine::DiskWriteHook(void* ctx, uint16_t address, uint8_t value) {
-  TMSXMachine* m = Self(ctx);
-  return m->FDiskWrite && m->FDiskWrite(m->FDiskCtx, address, value);
+  return Self(ctx)->FDC.WriteWindow(address, value);
 }
 
 uint8_t TMSXMachine::InIllegal(void* ctx, uint16_t port) {
@@ -409,6 +431,14 @@ void TMSXMachine::InstallPorts() {
       0xD9, [](void* c, uint16_t) { return Self(c)->Kanji.Read(0); }, this);
   In.Set(
       0xDB, [](void* c, uint16_t) { return Self(c)->Kanji.Read(1); }, this);
+  // Disk controller.
+  for (int r = 0; r < TDiskController::kRegisterCount; ++r) {
+    In.Set(
+        uint8_t(0xD0 + r), [](void* c, uint16_t port) { return Self(c)->FDC.ReadRegister(port & 7); }, this);
+    Out.Set(
+        uint8_t(0xD0 + r), [](void* c, uint8_t port, uint8_t v) { Self(c)->FDC.WriteRegister(port & 7, v); },
+        this);
+  }
   // Memory mapper.
   for (int q = 0; q < 4; ++q) {
     In.Set(

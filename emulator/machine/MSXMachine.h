@@ -3,9 +3,9 @@
 // ROM, RAM with its mapper), the page map and port tables the CPU reads, the peripheral interface
 // with the keyboard, the sound chip's ports, the clock chip, the printer port and the kanji ROM.
 //
-// The video chip and the disk controller bind themselves later: they install their handlers in
-// In/Out (ports 98h-9Bh and D0h-D4h answer as unused ports until then), register a reset handler,
-// and the disk controller sets its register-window hooks with SetDiskHooks.
+// The video chip binds itself later: it installs its handlers in In/Out (ports 98h-9Bh answer as
+// unused ports until then) and registers a reset handler. The disk controller is part of the
+// machine: ports D0h-D4h and the register windows of slot 2 (7Fxxh, BFxxh) reach it.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "emulator/cpu/Z80Core.h"
+#include "emulator/disk/DiskController.h"
 #include "emulator/machine/AlignedBytes.h"
 #include "emulator/machine/Cartridge.h"
 #include "emulator/machine/Joystick.h"
@@ -50,6 +51,8 @@ class TMSXMachine {
   TJoysticks Joysticks;
   TCartridgeState Cartridge;
   TSystemRoms Roms;
+  // The floppy controller and its drives. The drive count of the setup takes effect at reset.
+  TDiskController FDC;
 
   // Applies the setup. RAM size and family take effect at the next LoadSystemRoms/ResetMachine.
   void SetConfig(const TMachineConfig& config);
@@ -63,7 +66,8 @@ class TMSXMachine {
   bool LoadCartridgeImage(const std::vector<uint8_t>& image, std::string* error);
   void EjectCartridge();
   // Puts back a saved mapper type and bank registers (snapshots) and shows the banks.
-  void RestoreCartridge(TMapperType type, const std::array<uint16_t, 8>& banks, uint8_t seen);
+  void RestoreCartridge(TMapperType type, const std::array<uint16_t, 8>& banks, uint8_t seen,
+                        bool sccEnabled = false);
 
   // Power-up state: CPU cleared, video reset, slots 0/0/3/3, mapper 3-2-1-0, RAM cleared, empty
   // and scratch pages in place, cartridge type re-initialised.
@@ -108,19 +112,20 @@ class TMSXMachine {
   std::string BankName(uint16_t address) const;
   // A number that tells banks apart (breakpoints belong to a bank).
   int BankNumber(uint16_t address) const;
+  // Host address of the first byte of a bank by its number, mapped or not; nullptr for the empty
+  // page and for banks that no longer exist.
+  uint8_t* BankMemory(int bankNumber);
 
-  // Binding points for the video chip and the disk controller.
+  // Binding point for the video chip (and anything else reset with the machine).
   void AddResetHandler(std::function<void()> handler) { FResetHandlers.push_back(std::move(handler)); }
-  void SetDiskHooks(bool (*read)(void*, uint16_t, uint8_t*), bool (*write)(void*, uint16_t, uint8_t),
-                    void* ctx);
   // Installs the unused-port handler on a port (the ports a device leaves).
   void SetDefaultPort(uint8_t port);
 
   // The last port that reached the unused-port handler (-1: none since reset).
   int LastIllegalPort() const { return FLastIllegalPort; }
 
-  // VELMOX.RTC in the program folder.
-  std::string RTCPath() const { return FConfig.ProgramFolder + TRTC::kFileName; }
+  // VELMOX.RTC in the state folder.
+  std::string RTCPath() const { return FConfig.StateFolder() + TRTC::kFileName; }
   bool LoadRTC(std::string* error) { return RTC.Load(RTCPath(), error); }
   bool SaveRTCIfDirty(std::string* error) { return RTC.SaveIfDirty(RTCPath(), error); }
 
@@ -138,6 +143,7 @@ class TMSXMachine {
   void UpdateCartridgePages(uint8_t pages);
   void MapPage(int page);
   void ApplyPortC(uint8_t old);
+  void ApplyDriveCount();
 
   TMachineConfig FConfig;
 
@@ -158,9 +164,6 @@ class TMSXMachine {
   uint64_t FChunkStart = 0;  // CPU T-state count at the start of the current sound chunk
 
   std::vector<std::function<void()>> FResetHandlers;
-  bool (*FDiskRead)(void*, uint16_t, uint8_t*) = nullptr;
-  bool (*FDiskWrite)(void*, uint16_t, uint8_t) = nullptr;
-  void* FDiskCtx = nullptr;
 };
 
 }  // namespace velmox

@@ -42,14 +42,19 @@ struct TMachineConfig {
   TSoundOutputMode SoundMode = TSoundOutputMode::Digital;
   int SampleRateChoice = 2;  // 0 11 kHz, 1 22 kHz, 2 44 kHz
   int MixerVolume = 12;      // 0-15, 16 = "Don't change (keep initial)"
+  int DiskDrives = 1;        // "Default Number of Drives": 2 "Two (Normal)", 1 "One (More Free Memory)"
 
-  // The program folder (with a trailing '/'): roms/, kanji.rom, VELMOX.RTC and SCRIPT.ASC live
-  // there. The free system ROMs are taken from CbiosFolder when the user has none of their own.
+  // The program folder (with a trailing '/'): roms/ and kanji.rom live there. The free system
+  // ROMs are taken from CbiosFolder when the user has none of their own.
   std::string ProgramFolder;
   std::string CbiosFolder = kInstalledCbiosFolder;
   // The folder of the user's own system ROMs (with a trailing '/'), as the user named it; empty
   // for roms/ in the program folder.
   std::string RomFolder;
+  // Where VELMOX.RTC and SCRIPT.ASC are kept when the program folder is not writable (with a
+  // trailing '/'; empty: the program folder).
+  std::string DataFolder;
+  const std::string& StateFolder() const { return DataFolder.empty() ? ProgramFolder : DataFolder; }
 };
 
 // Display texts of the options, for the setup and the I/O map.

@@ -4,14 +4,17 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
+#include <QTemporaryDir>
 #include <Qt>
 #include <algorithm>
 #include <memory>
 
+#include "emulator/disk/DiskDrives.h"
 #include "emulator/machine/MSXMachine.h"
+#include "emulator/shell/ArchiveTool.h"
 #include "emulator/shell/FrameImage.h"
 #include "emulator/shell/ScanlineLoop.h"
+#include "emulator/snapshot/Snapshot.h"
 #include "emulator/sound/WavWriter.h"
 #include "emulator/video/VDP.h"
 
@@ -52,8 +55,9 @@ bool ParseHeadlessOptions(const QStringList& args, THeadlessOptions& o, QString*
     if (error) *error = text;
     return false;
   };
-  static const QStringList kOptions = {"--frames",  "--family",     "--ram", "--rate", "--cart",
-                                       "--rom-dir", "--screenshot", "--wav", "--keys"};
+  static const QStringList kOptions = {
+      "--frames", "--family", "--ram",           "--rate",          "--cart", "--rom-dir", "--screenshot",
+      "--wav",    "--keys",   "--save-snapshot", "--load-snapshot", "--disk", "--run",     "--drives"};
   for (int i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
     if (a == "--headless") continue;
@@ -91,12 +95,24 @@ bool ParseHeadlessOptions(const QStringList& args, THeadlessOptions& o, QString*
       o.Screenshot = v;
     } else if (a == "--wav") {
       o.Wav = v;
+    } else if (a == "--save-snapshot") {
+      o.SaveSnapshot = v;
+    } else if (a == "--load-snapshot") {
+      o.LoadSnapshot = v;
+    } else if (a == "--disk") {
+      o.Disk = v;
+    } else if (a == "--run") {
+      o.RunName = v;
+    } else if (a == "--drives") {
+      if (v != "1" && v != "2") return bad("give 1 or 2");
+      o.Drives = v.toInt();
     } else if (a == "--keys") {
       const int colon = v.indexOf(':');
       if (colon <= 0 || !ParseNumber(v.left(colon), n)) return bad("give FRAME:TEXT");
       o.Keys.push_back({n, Unescape(v.mid(colon + 1))});
     }
   }
+  if (!o.RunName.isEmpty() && o.Disk.isEmpty()) return fail("--run needs --disk");
   return true;
 }
 
@@ -134,7 +150,18 @@ bool CheckFiles(const THeadlessOptions& o, QString* error) {
                                          : QString("--rom-dir %1: no such folder").arg(o.RomDir);
     return false;
   }
+  if (!o.Disk.isEmpty() && !QFileInfo::exists(o.Disk)) {
+    *error = QString("--disk %1: no such file").arg(o.Disk);
+    return false;
+  }
+  if (!o.LoadSnapshot.isEmpty() && !QFileInfo(o.LoadSnapshot).isFile()) {
+    *error = QFileInfo::exists(o.LoadSnapshot)
+                 ? QString("--load-snapshot %1 is not a file").arg(o.LoadSnapshot)
+                 : QString("--load-snapshot %1: no such file").arg(o.LoadSnapshot);
+    return false;
+  }
   if (!o.Screenshot.isEmpty() && !CheckOutputFile("--screenshot", o.Screenshot, error)) return false;
+  if (!o.SaveSnapshot.isEmpty() && !CheckOutputFile("--save-snapshot", o.SaveSnapshot, error)) return false;
   return o.Wav.isEmpty() || CheckOutputFile("--wav", o.Wav, error);
 }
 
@@ -218,6 +245,13 @@ int RunHeadless(const THeadlessOptions& o, std::FILE* out, std::FILE* err) {
     std::fprintf(err, "velmox: %s\n", text.toLocal8Bit().constData());
     return 1;
   };
+  // A library message about a file the user named, led by the option: "--opt FILE: why" when it
+  // starts with the file, "--opt: message" otherwise.
+  const auto named = [](const char* option, const QString& path, const std::string& message) {
+    const QString text = QString::fromStdString(message);
+    return text.startsWith(path + ": ") ? QString("%1 %2").arg(option, text)
+                                        : QString("%1: %2").arg(option, text);
+  };
 
   TMachineConfig config;
   config.Family = o.Family;
@@ -226,6 +260,7 @@ int RunHeadless(const THeadlessOptions& o, std::FILE* out, std::FILE* err) {
   config.HostCountry = HostKeyCountry();
   config.JoystickA = config.JoystickB = TJoystickMode::Off;
   config.SoundMode = o.Wav.isEmpty() ? TSoundOutputMode::None : TSoundOutputMode::Digital;
+  config.DiskDrives = o.Drives;
   QString folder = o.ProgramFolder;
   if (!folder.isEmpty() && !folder.endsWith('/')) folder += '/';
   config.ProgramFolder = folder.toStdString();
@@ -253,6 +288,38 @@ int RunHeadless(const THeadlessOptions& o, std::FILE* out, std::FILE* err) {
   if (!o.Cart.isEmpty() && !machine->LoadCartridge(o.Cart.toStdString(), &error))
     return fail(QString("--cart %1: %2").arg(o.Cart, QString::fromStdString(error)));
 
+  // The disk: archives are extracted into a folder of this run and written back at the end, as
+  // the windowed emulator does by default.
+  TProcessArchiveTool archiver;
+  TDiskDrives drives(machine->FDC, archiver);
+  QTemporaryDir scratch;
+  drives.SetScratchFolder(scratch.path().toStdString());
+  drives.OnProgress = [out](const std::string& text) { std::fprintf(out, "%s\n", text.c_str()); };
+  const auto finishDisks = [&] {
+    int code = 0;
+    for (const std::string& problem : drives.Finish(TRearchive::ArjExceptBootDisk))
+      code = fail(QString("--disk %1").arg(QString::fromStdString(problem)));
+    return code;
+  };
+  if (!o.Disk.isEmpty()) {
+    const TDiskInsertResult r = drives.Insert(0, o.Disk.toStdString(), o.RunName.toStdString());
+    if (!r.Inserted) return fail(QString("--disk %1: %2").arg(o.Disk, QString::fromStdString(r.Error)));
+    if (!r.Error.empty()) {
+      fail(QString("--run %1: %2").arg(o.RunName, QString::fromStdString(r.Error)));
+      finishDisks();
+      return 1;
+    }
+    std::fprintf(out, "A: %s %s%s%s\n", QFileInfo(o.Disk).fileName().toLocal8Bit().constData(),
+                 machine->FDC.KindText(0), r.Note.empty() ? "" : "; ", r.Note.c_str());
+  }
+
+  if (!o.LoadSnapshot.isEmpty()) {
+    TSnapshotExtras extras;
+    if (!LoadSnapshotFile(o.LoadSnapshot.toStdString(), *machine, *vdp, extras, &error))
+      return fail(named("--load-snapshot", o.LoadSnapshot, error));
+    loop.SetTiming(extras.Timing);
+  }
+
   TWavWriter wav;
   if (!o.Wav.isEmpty()) {
     if (!wav.Open(o.Wav.toStdString(), machine->PSG.SampleRate()))
@@ -279,13 +346,20 @@ int RunHeadless(const THeadlessOptions& o, std::FILE* out, std::FILE* err) {
 
   int code = 0;
   if (!o.Screenshot.isEmpty()) {
-    QSaveFile file(o.Screenshot);
-    if (!file.open(QIODevice::WriteOnly) ||
-        !FrameImage(*vdp).save(&file, ScreenshotFormat(o.Screenshot).constData()) || !file.commit())
-      code = fail(QString("--screenshot %1: cannot write it (%2)").arg(o.Screenshot, file.errorString()));
+    QString why;
+    if (!SaveFrameImage(*vdp, o.Screenshot, ScreenshotFormat(o.Screenshot).constData(), &why))
+      code = fail(QString("--screenshot %1").arg(why));
   }
   if (wav.IsOpen() && !wav.Close())
     code = fail(QString("--wav %1: %2").arg(o.Wav, QString::fromStdString(wav.ErrorText())));
+  if (!o.SaveSnapshot.isEmpty()) {
+    TSnapshotExtras extras;
+    extras.Timing = loop.Timing();
+    if (!SaveSnapshotFile(o.SaveSnapshot.toStdString(), *machine, *vdp, extras, &error))
+      code = fail(named("--save-snapshot", o.SaveSnapshot, error));
+  }
+
+  if (const int disks = finishDisks()) code = disks;
 
   std::fprintf(out, "frames=%llu tstates=%llu host_seconds=%.3f speed=%.1f\n",
                static_cast<unsigned long long>(loop.Frames()), static_cast<unsigned long long>(tstates), host,

@@ -25,6 +25,11 @@ struct THeadlessOptions {
   QString RomDir;
   QString Screenshot;
   QString Wav;
+  QString SaveSnapshot;  // written after the last frame
+  QString LoadSnapshot;  // loaded before the first frame
+  QString Disk;          // disk image or archive in drive A
+  QString RunName;       // with Disk: the program the AUTOEXEC written to the disk starts
+  int Drives = 1;        // "Default Number of Drives": 1 or 2
   struct TKeys {
     uint64_t Frame = 0;
     QString Text;

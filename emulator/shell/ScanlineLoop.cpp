@@ -130,4 +130,16 @@ void TScanlineLoop::FrameEnd() {
   if (OnFrameEnd) OnFrameEnd(FFrames);
 }
 
+TSnapshotTiming TScanlineLoop::Timing() const {
+  return {FLine, FChunkLine, int(FLineSerial & 3), FDisplayNext};
+}
+
+void TScanlineLoop::SetTiming(const TSnapshotTiming& t) {
+  FLine = std::clamp(t.Line, 0, FVDP.LinesPerFrame() - 1);
+  FChunkLine = std::clamp(t.ChunkLine, 0, kChunkLines - 1);
+  FLineSerial = (FLineSerial & ~uint64_t(3)) | uint64_t(t.LinePhase & 3);
+  FDisplayNext = t.DisplayNext;
+  FStatusPolls = 0;
+}
+
 }  // namespace velmox

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "emulator/machine/MSXMachine.h"
+#include "emulator/snapshot/Snapshot.h"
 #include "emulator/video/FrameSkip.h"
 #include "emulator/video/VDP.h"
 
@@ -53,6 +54,10 @@ class TScanlineLoop {
   uint64_t LastFrameTStates() const { return FLastFrameTStates; }
   // Length of the current line: 228 T-states, one less on every fourth line.
   int CurrentLineLength() const { return (FLineSerial & 3) == 3 ? kLineTStates - 1 : kLineTStates; }
+
+  // Where the loop stands inside the frame (snapshots keep it).
+  TSnapshotTiming Timing() const;
+  void SetTiming(const TSnapshotTiming& timing);
 
  private:
   void EndLine();

@@ -1,6 +1,7 @@
 // Registers, ports, status and palette of the video chip.
 #include "emulator/video/VDP.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "emulator/cpu/Z80Core.h"
@@ -342,6 +343,76 @@ void TVDP::NoteDisplayChange() {
     FBands.push_back(DisplayState(first));
   else
     FBands.back() = DisplayState(first);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Snapshots
+
+TVDP::TSnapshotState TVDP::SnapshotState() const {
+  TSnapshotState s;
+  std::memcpy(s.Registers.data(), FRegs.data(), s.Registers.size());
+  std::memcpy(s.Status.data(), FStatus.data(), s.Status.size());
+  s.Palette = FPalette;
+  s.Latch = FLatch;
+  s.LatchFull = FLatchFull;
+  s.Address = FAddress;
+  s.PaletteLatch = FPaletteLatch;
+  s.PaletteLatchFull = FPaletteFull;
+  s.Line = FLine;
+  s.BlinkCount = uint16_t(FBlinkCount);
+  s.BlinkOn = FBlinkOn;
+  if (FCmd.Cmd) {
+    const bool read = FCmd.Cmd == 0xA;
+    s.Command = uint8_t(FCmd.Cmd);
+    s.Lop = uint8_t(FCmd.Lop);
+    s.OriginX = uint16_t(read ? FCmd.SX : FCmd.DX);
+    s.OriginY = uint16_t(read ? FCmd.SY : FCmd.DY);
+    s.NX = uint16_t(FCmd.NX);
+    s.NY = uint16_t(FCmd.NY);
+    s.X = uint16_t(FCmd.X);
+    s.Y = uint16_t(FCmd.Y);
+    s.LeftToRight = FCmd.TX > 0;
+    s.Downwards = FCmd.TY > 0;
+  }
+  return s;
+}
+
+void TVDP::RestoreSnapshotState(const TSnapshotState& s) {
+  // Status cleared first so that the register writes raise no interrupt of their own.
+  FStatus.fill(0);
+  FCmd = TCommand{};
+  const int through = FMSX2 ? 32 : 8;
+  for (int r = 0; r < through; ++r) WriteRegister(r, s.Registers[size_t(r)]);
+  for (int r = through; r < kRegisterCount; ++r) FRegs[size_t(r)] = FMSX2 ? s.Registers[size_t(r)] : 0;
+  std::memcpy(FStatus.data(), s.Status.data(), s.Status.size());
+  FPalette = s.Palette;
+  FLatch = s.Latch;
+  FLatchFull = s.LatchFull;
+  FAddress = s.Address & (FMSX2 ? kVramMask : 0x3FFF);
+  FPaletteLatch = s.PaletteLatch;
+  FPaletteFull = s.PaletteLatchFull;
+  FLine = s.Line;
+  FBlinkCount = s.BlinkCount;
+  FBlinkOn = s.BlinkOn;
+  UpdateMode();
+  if (s.Command == 0xA || s.Command == 0xB || s.Command == 0xF) {
+    const bool read = s.Command == 0xA;
+    FCmd.Cmd = s.Command;
+    FCmd.Lop = s.Lop & 0x0F;
+    (read ? FCmd.SX : FCmd.DX) = s.OriginX & 1023;
+    (read ? FCmd.SY : FCmd.DY) = s.OriginY & 1023;
+    FCmd.NX = std::clamp<int>(s.NX, 1, 1024);
+    FCmd.NY = std::clamp<int>(s.NY, 1, 1024);
+    FCmd.X = std::min<int>(s.X, FCmd.NX - 1);
+    FCmd.Y = std::min<int>(s.Y, FCmd.NY - 1);
+    FCmd.TX = s.LeftToRight ? 1 : -1;
+    FCmd.TY = s.Downwards ? 1 : -1;
+    FCmd.Width = s.Command == 0xF ? ModeWidth() / ModePixelsPerByte() : ModeWidth();
+  } else {
+    FStatus[2] &= 0xFE;  // no transfer to continue
+  }
+  Invalidate();
+  FDrawnBackdrop = -1;
 }
 
 // ---------------------------------------------------------------------------------------------

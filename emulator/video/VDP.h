@@ -183,6 +183,30 @@ class TVDP {
   bool PaletteLatchPending() const { return FPaletteFull; }
   bool CommandRunning() const { return FStatus[2] & 0x01; }
 
+  // Everything a snapshot keeps besides VRAM.
+  struct TSnapshotState {
+    std::array<uint8_t, 48> Registers{};
+    std::array<uint8_t, kStatusCount> Status{};
+    std::array<THostColor, 16> Palette{};
+    uint8_t Latch = 0;
+    bool LatchFull = false;
+    uint32_t Address = 0;
+    uint8_t PaletteLatch = 0;
+    bool PaletteLatchFull = false;
+    int Line = 0;
+    uint16_t BlinkCount = 0;
+    bool BlinkOn = false;
+    // A CPU-transfer command still being fed or read (0 when none): its logical operation,
+    // start corner (source for LMCM, destination otherwise), size, position and directions.
+    uint8_t Command = 0, Lop = 0;
+    uint16_t OriginX = 0, OriginY = 0, NX = 0, NY = 0, X = 0, Y = 0;
+    bool LeftToRight = true, Downwards = true;
+  };
+  TSnapshotState SnapshotState() const;
+  // R#0-R#31 go through WriteRegister (the mode and its tables follow them), the rest is put back
+  // as saved. VRAM is the caller's to fill; everything is redrawn at the next frame.
+  void RestoreSnapshotState(const TSnapshotState& state);
+
  private:
   // ---- commands (VDPCommands.cpp) ----
   struct TCommand {

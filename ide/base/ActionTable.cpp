@@ -1,6 +1,7 @@
 #include "ide/base/ActionTable.h"
 
 #include <QAction>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QWidget>
 
@@ -10,6 +11,13 @@ TSplitHint SplitHint(const QString& hint) {
   const qsizetype bar = hint.indexOf(u'|');
   if (bar < 0) return {hint, hint};
   return {hint.left(bar), hint.mid(bar + 1)};
+}
+
+QString NotAvailableHint(const QString& caption) {
+  QString name = caption;
+  name.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+  while (name.endsWith(u'.')) name.chop(1);
+  return QStringLiteral("Not available yet|") + name + QStringLiteral(" is not available yet");
 }
 
 QString LiteralCaption(QString text) {
@@ -45,6 +53,7 @@ void TMainActions::Add(QAction* action) {
 }
 
 void TMainActions::OnTrigger(const QString& name, std::function<void()> handler) {
+  FHandled.insert(name);
   QObject::connect(Action(name), &QAction::triggered, FWindow, [handler = std::move(handler)] { handler(); });
 }
 
@@ -54,6 +63,11 @@ void TMainActions::AddUpdateRule(std::function<void()> rule) {
 
 void TMainActions::Update() {
   for (const auto& rule : FRules) rule();
+  for (QAction* a : std::as_const(FActions)) {
+    if (FHandled.contains(a->objectName())) continue;
+    if (a->isEnabled()) a->setEnabled(false);
+    SetHint(a->objectName(), NotAvailableHint(a->text()));
+  }
   if (OnUpdated) OnUpdated();
 }
 

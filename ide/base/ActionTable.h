@@ -5,6 +5,7 @@
 // and rules of its own commands into it (see Register...Commands in each folder).
 #include <QHash>
 #include <QKeySequence>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -30,6 +31,9 @@ struct TSplitHint {
 };
 TSplitHint SplitHint(const QString& hint);
 
+// The hint of a command whose window is not built yet.
+QString NotAvailableHint(const QString& caption);
+
 // A caption built from a path, a window caption or editor text: a "&" in it is a character,
 // not the mark of the next letter as a menu's access key.
 QString LiteralCaption(QString text);
@@ -48,6 +52,11 @@ class TMainActions {
 
   // The command's handler, run when it is triggered.
   void OnTrigger(const QString& name, std::function<void()> handler);
+  // For a command whose handler is connected elsewhere (a toolbar's own toggle).
+  void MarkHandled(const QString& name) { FHandled.insert(name); }
+  // A command nobody handles yet belongs to a window that is not built: every update pass
+  // keeps it disabled, with a hint that says so, whatever its enable rule says.
+  bool Available(const QString& name) const { return FHandled.contains(name); }
   // A rule of the update pass: it sets the enable state, check and caption of its commands.
   void AddUpdateRule(std::function<void()> rule);
   // Run after every update pass (the main window's status bar).
@@ -71,6 +80,7 @@ class TMainActions {
   QWidget* FWindow;
   QHash<QString, QAction*> FActions;
   QHash<int, QAction*> FKeyActions;
+  QSet<QString> FHandled;
   std::vector<std::function<void()>> FRules;
   bool FUpdateScheduled = false;
 };

@@ -1,6 +1,11 @@
 #include "ide/base/KVNDialogs.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace korvane {
 
@@ -40,6 +45,39 @@ void ShowResult(const QString& text, QWidget* owner) {
 QMessageBox::StandardButton AskConfirmation(const QString& text, QMessageBox::StandardButtons buttons,
                                             QWidget* owner) {
   return Show(QMessageBox::Question, QStringLiteral("Confirmation"), text, buttons, owner);
+}
+
+QDialogButtonBox* OkCancelButtons(QDialog* dialog, QPushButton*& ok, QPushButton*& cancel) {
+  auto* buttons = new QDialogButtonBox(dialog);
+  ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
+  ok->setObjectName(QStringLiteral("btnOK"));
+  ok->setDefault(true);
+  cancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
+  cancel->setObjectName(QStringLiteral("btnCancel"));
+  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  return buttons;
+}
+
+QWidget* DialogHeaderPanel(QWidget* parent, const QString& title, const QString& text) {
+  auto* panel = new QWidget(parent);
+  panel->setObjectName(QStringLiteral("pnlHeader"));
+  panel->setAutoFillBackground(true);
+  QPalette white = panel->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  white.setColor(QPalette::WindowText, Qt::black);
+  panel->setPalette(white);
+  auto* layout = new QVBoxLayout(panel);
+  auto* lblTitle = new QLabel(title, panel);
+  lblTitle->setObjectName(QStringLiteral("lblHeaderTitle"));
+  QFont bold = lblTitle->font();
+  bold.setBold(true);
+  lblTitle->setFont(bold);
+  auto* lblText = new QLabel(text, panel);
+  lblText->setObjectName(QStringLiteral("lblHeaderText"));
+  layout->addWidget(lblTitle);
+  layout->addWidget(lblText);
+  return panel;
 }
 
 }  // namespace korvane

@@ -16,6 +16,13 @@ TKVNMDIForm::TKVNMDIForm(QWidget* parent) : QWidget(parent) {
   connect(prev, &QShortcut::activated, this, [this] { SwitchWindow(false); });
 }
 
+QAction* TKVNMDIForm::KeyAction(int combinedKey) const {
+  const QKeySequence key(combinedKey);
+  for (QAction* a : actions())
+    if (a->isEnabled() && a->shortcuts().contains(key)) return a;
+  return nullptr;
+}
+
 bool TKVNMDIForm::SwitchWindow(bool next) {
   // The frame's command of that name: a child knows its frame only as the window it sits in.
   QWidget* frame = window();

@@ -4,6 +4,9 @@
 // keys and the menu switch windows the same way.
 #include <QWidget>
 
+class QAction;
+class QMenu;
+
 namespace korvane {
 
 class TKVNMDIForm : public QWidget {
@@ -14,6 +17,12 @@ class TKVNMDIForm : public QWidget {
   // The name the frame's tab strip and window switching use for this window; viewers
   // name their document here (see ChildTitleOf in ChildWindows.h).
   virtual QString ChildTitle() const { return windowTitle(); }
+  // A menu of the window's own that the frame shows in its menu bar while the window is
+  // the active child; none by default.
+  virtual QMenu* MergedMenu() const { return nullptr; }
+  // The window's own enabled command for a key (modifiers | key code), or nullptr: the
+  // frame lets it go before a command of its own with the same key.
+  QAction* KeyAction(int combinedKey) const;
 
  protected:
   // Hands the key to the frame's window-switch command; true when a frame took it.

@@ -2,9 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDebug>
 #include <QDir>
+#include <cstdio>
 
+#include "ide/base/KVNFolders.h"
 #include "ide/base/KVNTextFile.h"
 
 namespace korvane {
@@ -25,7 +26,7 @@ void TKVNNotifier::Notify(int code, const QVariantList& args) {
 }
 
 void TEventLog::WriteLog(const QString& message) {
-  qDebug().noquote() << message;
+  if (FEcho) std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
   QString line = QDateTime::currentDateTime().toString("[dd-MM-yyyy][HH:mm:ss] - ") + message;
   FLines.append(line);
   FNotifier.Notify(kvnEventLogLine, {line});
@@ -53,10 +54,10 @@ QString DetermineProgramFolder() {
 namespace {
 
 QString LastFilesPath(const QString& programFolder) {
-  return programFolder + QStringLiteral("LastFiles.dat");
+  return StateFolder(programFolder, TStateKind::Lists) + QStringLiteral("LastFiles.dat");
 }
 QString LastProjectsPath(const QString& programFolder) {
-  return programFolder + QStringLiteral("LastProjects.dat");
+  return StateFolder(programFolder, TStateKind::Lists) + QStringLiteral("LastProjects.dat");
 }
 
 void LoadRecentList(const QString& path, QStringList& list) {

@@ -42,15 +42,20 @@ class TKVNNotifier {
 class TEventLog {
  public:
   explicit TEventLog(TKVNNotifier& notifier) : FNotifier(notifier) {}
-  // Appends "[dd-mm-yyyy][hh:nn:ss] - " + message, writes the bare message to the debug
-  // output, and hands the stamped line to the notification point (1007).
+  // Appends "[dd-mm-yyyy][hh:nn:ss] - " + message, writes the bare message to standard error
+  // when echoing, and hands the stamped line to the notification point (1007).
   void WriteLog(const QString& message);
   const QStringList& Lines() const { return FLines; }
   void Clear() { FLines.clear(); }
+  // Off by default: a run prints its log only when asked (korvane --verbose, or
+  // KORVANE_VERBOSE set to anything but 0).
+  void SetEcho(bool on) { FEcho = on; }
+  bool Echo() const { return FEcho; }
 
  private:
   TKVNNotifier& FNotifier;
   QStringList FLines;
+  bool FEcho = false;
 };
 
 struct TKVNServices {
@@ -75,7 +80,8 @@ void NoteRecent(QStringList& list, const QString& path);
 // folder named by KORVANE_PROGRAM_FOLDER (tests and portable set-ups use it).
 QString DetermineProgramFolder();
 
-// The recent lists' files beside the program. A list whose file cannot be read starts
+// The recent lists' files, beside the program or in the user's folder for lists (see
+// KVNFolders.h). A list whose file cannot be read starts
 // empty; a failed save is ignored and the other list is still written.
 void LoadRecentLists(TKVNServices& services);
 void SaveRecentLists(const TKVNServices& services);

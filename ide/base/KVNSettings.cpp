@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QWidget>
 
+#include "ide/base/KVNFolders.h"
 #include "ide/base/KVNTextFile.h"
 
 namespace korvane {
@@ -91,7 +92,7 @@ QString HeaderPath(const QString& programFolder) {
   return programFolder + QStringLiteral("Default Header.txt");
 }
 QString SearchListPath(const QString& programFolder) {
-  return programFolder + QStringLiteral("Recent Search List.dat");
+  return StateFolder(programFolder, TStateKind::Lists) + QStringLiteral("Recent Search List.dat");
 }
 
 QString JoinHeader(const QStringList& lines) {
@@ -190,9 +191,8 @@ void LoadSettings(TKVNSettings& s, TEditorColors& colors, const QString& program
   s.FirstRun = ReadBool(st, general, QStringLiteral("First Run"), true);
   WriteString(st, general, QStringLiteral("First Run"), QStringLiteral("0"));
 
-  QString folder = programFolder;
-  if (folder.endsWith(u'/') && folder.size() > 1) folder.chop(1);
-  s.DefaultProjectLocation = ReadString(st, general, QStringLiteral("Default Project Location"), folder);
+  s.DefaultProjectLocation = ReadString(st, general, QStringLiteral("Default Project Location"),
+                                        DefaultProjectFolder(programFolder));
   s.TASMLocation =
       ReadString(st, general, QStringLiteral("TASM Location"), DefaultTASMLocation(programFolder));
   s.MaxReopenFiles = ReadInteger(st, general, QStringLiteral("Maximum files to reopen"), 8);

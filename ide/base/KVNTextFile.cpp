@@ -1,8 +1,10 @@
 #include "ide/base/KVNTextFile.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <QStringDecoder>
+
+#include "common/SaveFile.h"
 
 namespace korvane {
 
@@ -35,7 +37,17 @@ QStringList SplitTextLines(const QString& text) {
   return lines;
 }
 
+bool SaveFileBytes(const QString& path, const QByteArray& bytes, QString* error) {
+  std::string reason;
+  if (common::SaveWholeFile(QFile::encodeName(path).toStdString(),
+                            std::string_view(bytes.data(), bytes.size()), &reason))
+    return true;
+  if (error) *error = QString::fromLocal8Bit(reason.c_str());
+  return false;
+}
+
 bool ReadTextFileLines(const QString& path, QStringList& lines, qint64 maxSize) {
+  if (!QFileInfo(path).isFile()) return false;
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return false;
   if (f.size() > maxSize) return false;
@@ -48,14 +60,7 @@ bool ReadTextFileLines(const QString& path, QStringList& lines, qint64 maxSize) 
 bool WriteTextFileLines(const QString& path, const QStringList& lines) {
   QString text;
   for (const QString& line : lines) text += line + QStringLiteral("\r\n");
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  const QByteArray bytes = EncodeText8(text);
-  if (f.write(bytes) != bytes.size()) {
-    f.cancelWriting();
-    return false;
-  }
-  return f.commit();
+  return SaveFileBytes(path, EncodeText8(text));
 }
 
 }  // namespace korvane

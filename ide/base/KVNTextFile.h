@@ -19,11 +19,15 @@ QString DecodeText8(const QByteArray& bytes);
 // a path is lost.
 QByteArray EncodeText8(const QString& text);
 
-// Reads the lines of a file; false (and lines untouched) when it cannot be read or is
-// larger than maxSize.
+// Replaces path's content by bytes through the suite's safe writer (common/SaveFile.h): on
+// any failure (a full disk included) the old file stays whole and error, when given, gets
+// "<path>: <reason>".
+bool SaveFileBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// Reads the lines of a file; false (and lines untouched) when it is no regular file (a pipe
+// would block), cannot be read or is larger than maxSize.
 bool ReadTextFileLines(const QString& path, QStringList& lines, qint64 maxSize = kMaxListFileSize);
-// Writes each line followed by CR LF, through a temporary file so that a failed write
-// leaves the old file whole.
+// Writes each line followed by CR LF with SaveFileBytes.
 bool WriteTextFileLines(const QString& path, const QStringList& lines);
 
 }  // namespace korvane

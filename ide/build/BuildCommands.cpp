@@ -2,13 +2,11 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFileInfo>
 #include <QPointer>
 
 #include "ide/base/ActionTable.h"
 #include "ide/base/KVNDialogs.h"
 #include "ide/base/KVNServices.h"
-#include "ide/build/CompilerOutput.h"
 #include "ide/editor/FormEditChild.h"
 #include "ide/projects/Project.h"
 
@@ -71,14 +69,7 @@ void RegisterBuildCommands(TMainActions& actions, const TBuildCommandContext& co
   });
   actions.AddUpdateRule([&actions, context] {
     TfrmEditChild* ed = context.Editors.ActiveEditChild();
-    const TCompilerOutput& output = context.Build.Output;
     const TProject& project = context.Build.Project;
-    const TOutputFile* record = ed ? output.FindSource(ed->Document().FileName()) : nullptr;
-    const QString& listing = ed ? ed->Document().ListingPath() : QString();
-    actions.Enable("acnLastCmpOut", output.Count() > 0);
-    actions.Enable("acnViewErrors", output.Count() > 0);
-    actions.Enable("actnShowObjectFile", record);
-    actions.Enable("acnViewListFile", record && !listing.isEmpty() && QFileInfo(listing).isFile());
     actions.SetCaption("acnCompileFile",
                        LiteralCaption(CompileCaption(ed, ed ? ed->windowTitle() : QString())));
     actions.Enable("acnCompileFile", ed);

@@ -1,6 +1,6 @@
 #pragma once
-// The build's share of the main window's commands: "Compile" of the active editor, "Build
-// project", and the views of the last compiler output.
+// The build's share of the main window's commands: "Compile" of the active editor and "Build
+// project" (the views of the results are in BuildViewCommands.h).
 #include <QString>
 
 #include "ide/build/CompileDriver.h"

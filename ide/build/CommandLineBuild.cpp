@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "ide/base/KVNServices.h"
 #include "ide/build/CompileDriver.h"
@@ -29,6 +30,8 @@ QString OutcomeText(const TOutputFile& r, TOutputOutcome outcome) {
       return QString::number(r.ErrorCount) + (r.ErrorCount == 1 ? " error" : " errors");
     case TOutputOutcome::SummaryUnreadable:
       return "the assembler's error count is unreadable";
+    case TOutputOutcome::NotStarted:
+      return r.OutputLines().value(0);
     case TOutputOutcome::NoSummary:
       break;
   }
@@ -52,6 +55,35 @@ class TConsoleCompileView : public ICompileView {
     if (!destination.isEmpty()) Print(stdout, "  " + destination);
   }
 };
+
+// Why path cannot be assembled, or empty when it can.
+QString SourceProblem(const QString& path) {
+  if (path.isEmpty()) return "The source file name is empty";
+  if (path.contains(QChar(0))) return "The source file name holds a NUL character";
+  const QFileInfo info(path);
+  if (!info.exists()) return "File not found!\r(" + path + ")";
+  if (!info.isFile()) return "Not a source file!\r(" + path + ")";
+  return {};
+}
+
+// A source of the build and where it was named ("game.cap, line 5: "; empty for an argument,
+// whose messages name it themselves).
+struct TSourceRef {
+  QString Path;
+  QString Where;
+};
+
+// Prints every source that cannot be assembled; true when all can.
+bool CheckSources(const std::vector<TSourceRef>& sources) {
+  bool ok = true;
+  for (const TSourceRef& s : sources) {
+    const QString problem = SourceProblem(s.Path);
+    if (problem.isEmpty()) continue;
+    Print(stderr, s.Where + problem);
+    ok = false;
+  }
+  return ok;
+}
 
 }  // namespace
 
@@ -98,16 +130,26 @@ int RunCommandLineBuild(const TBuildContext& context, const QStringList& args) {
       Print(stdout, "The project has no files to build.");
       return 0;
     }
+    // Entry i's source stands on line 2 + 3i of the file.
+    std::vector<TSourceRef> sources;
+    const std::vector<TProjectFile>& entries = context.Project.Files;
+    for (size_t i = 0; i < entries.size(); ++i)
+      if (entries[i].Build)
+        sources.push_back({entries[i].Source, QString("%1, line %2: ").arg(files[0]).arg(2 + 3 * i)});
+    if (!CheckSources(sources)) return 2;
     BuildProject(context, run);
   } else {
+    std::vector<TSourceRef> refs;
     QStringList sources;
     for (const auto& f : files) {
       if (f.endsWith(".cap", Qt::CaseInsensitive)) {
         Print(stderr, "A project file must be the only file of a build: " + f);
         return 2;
       }
-      sources << QFileInfo(f).absoluteFilePath();
+      sources << (f.isEmpty() || f.contains(QChar(0)) ? f : QFileInfo(f).absoluteFilePath());
+      refs.push_back({sources.last(), QString()});
     }
+    if (!CheckSources(refs)) return 2;
     run(sources);
   }
 

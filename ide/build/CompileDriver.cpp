@@ -6,10 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
+#include <QTemporaryDir>
 #include <QThread>
+#include <memory>
 
+#include "common/SaveFile.h"
+#include "ide/base/KVNFolders.h"
 #include "ide/base/KVNServices.h"
+#include "ide/base/KVNTextFile.h"
 #include "ide/projects/Project.h"
 
 namespace korvane {
@@ -67,20 +71,39 @@ QString ShellQuote(const QString& text) {
   return u'\'' + quoted + u'\'';
 }
 
-QString CompileScriptText(const QString& programFolder, const QString& sourceFolder,
-                          const QString& tasmLocation, const QStringList& arguments) {
+QString CompileScriptText(const QString& scratchFolder, const QString& sourceFolder,
+                          const QString& tasmLocation, const QStringList& arguments,
+                          const QString& includePath) {
   QStringList quotedArgs;
   for (const auto& a : arguments) quotedArgs << ShellQuote(a);
-  const QString marker = ShellQuote(programFolder + "COMPILEDONE.TMP");
+  const QString marker = ShellQuote(scratchFolder + "COMPILEDONE.TMP");
   QStringList lines;
   lines << "rm -f " + marker;
   lines << "cd " + ShellQuote(sourceFolder);
   lines << "TASMTABS=" + ShellQuote(FolderWithoutSlash(tasmLocation)) + "; export TASMTABS";
+  if (!includePath.isEmpty()) lines << "TASMINCLUDE=" + ShellQuote(includePath) + "; export TASMINCLUDE";
   lines << ShellQuote(tasmLocation) + " " + quotedArgs.join(u' ') + " > " +
-               ShellQuote(programFolder + "OUTPUT.LOG");
+               ShellQuote(scratchFolder + "OUTPUT.LOG");
   lines << "echo 'YOU CAN DELETE THIS FILE...' > " + marker;
   // A shell reads LF line ends; a CR would become part of each command.
   return lines.join(u'\n') + u'\n';
+}
+
+QString AssemblerIncludePath(const TKVNServices& services) {
+  return IncludeFolders(services.Settings.DefaultProjectLocation, services.ProgramFolder).join(u':');
+}
+
+QString DestinationRefusal(const TOutputFile& record, const TProject& project) {
+  const std::string destination = QFile::encodeName(record.Destination).toStdString();
+  auto same = [&](const QString& source) {
+    return source.compare(record.Destination, Qt::CaseInsensitive) == 0 ||
+           common::SameFile(QFile::encodeName(source).toStdString(), destination);
+  };
+  bool isSource = same(record.Source);
+  for (const TProjectFile& f : project.Files) isSource = isSource || same(f.Source);
+  if (!isSource) return {};
+  return "Destination file is a source file of the project, it is not overwritten! (" + record.Destination +
+         ")";
 }
 
 QString SaveBeforeCompileQuestion() {
@@ -106,8 +129,17 @@ TCompileResult TCompileDriver::Run(const QStringList& files) {
   // The run changes the current folder for each file: resolve a relative location first, and
   // never let a bare name be looked up in PATH.
   FTasm = QFileInfo(FContext.Services.Settings.TASMLocation).absoluteFilePath();
+  FIncludePath = AssemblerIncludePath(FContext.Services);
   FView.ShowStatus("Initializing...");
   ResetCompilerOutput(model, files, FContext.Project);
+  // Each run has a folder of its own for the script, the log and the marker: two builds at
+  // once (or two users' IDEs) never read each other's output. It goes when the run ends.
+  const QString scratchBase = StateFolder(FContext.Services.ProgramFolder, TStateKind::Scratch);
+  QTemporaryDir scratch(scratchBase + "compile-XXXXXX");
+  FScratch = scratch.isValid() ? scratch.path() + u'/' : QString();
+  FScratchError = scratch.isValid()
+                      ? QString()
+                      : "Can't make a compile folder in " + scratchBase + ": " + scratch.errorString();
   try {
     for (int i = 0; i < files.size(); ++i)
       if (!CompileFile(i, files[i])) break;
@@ -131,7 +163,6 @@ bool TCompileDriver::CompileFile(int index, const QString& path) {
   TCompilerOutput& model = FContext.Output;
   const TKVNSettings& settings = FContext.Services.Settings;
   TEventLog& log = FContext.Services.EventLog;
-  const QString tasm = FTasm;
 
   FView.ShowStatus("Preparing to compile...");
   log.WriteLog("About to compile file '" + path + "'...");
@@ -160,30 +191,14 @@ bool TCompileDriver::CompileFile(int index, const QString& path) {
   model.Files[index].ShortName = shortName;
   const QStringList args = TasmArguments(settings, shortName);
 
-  const QString programFolder = FContext.Services.ProgramFolder;
-  const QString logPath = programFolder + "OUTPUT.LOG";
-  const QString marker = programFolder + "COMPILEDONE.TMP";
-  const QString script = programFolder + "COMPILE.BAT";
-  QFile::remove(logPath);
-  QFile::remove(marker);
-  {
-    QFile bat(script);
-    if (bat.open(QIODevice::WriteOnly | QIODevice::Truncate))
-      bat.write(CompileScriptText(programFolder, folder, tasm, args).toUtf8());
-  }
-
-  if (UsesMarkerLaunch(tasm))
-    LaunchMarker(settings.TASMLocation, script, folder, marker);
-  else
-    LaunchDirect(tasm, args, folder, logPath);
-
+  const QString notStarted = StartAssembler(folder, shortName, args);
   if (Cancel()) {
     FCancelled = true;
     QDir::setCurrent(oldDir);
     return false;
   }
 
-  TOutputReadResult read = ReadCompilerOutput(model, index, logPath, &log);
+  const TOutputReadResult read = ReadOutput(index, notStarted);
   TOutputFile& record = model.Files[index];
   switch (read.Outcome) {
     case TOutputOutcome::NoErrors:
@@ -199,13 +214,16 @@ bool TCompileDriver::CompileFile(int index, const QString& path) {
     case TOutputOutcome::SummaryUnreadable:
       FView.ShowFileState(index, ciWaiting, QString());
       break;
+    case TOutputOutcome::NotStarted:
+      FView.ShowFileState(index, ciErrors, QString());
+      break;
     case TOutputOutcome::NoSummary:
       break;
   }
 
   if (record.ErrorCount == 0 && !record.Destination.isEmpty()) MakeDestinationFile(record, folder);
 
-  if (read.Outcome != TOutputOutcome::NoSummary)
+  if (read.Outcome != TOutputOutcome::NoSummary && read.Outcome != TOutputOutcome::NotStarted)
     FContext.Services.Notifier.Notify(
         kvnFileAssembled,
         {QString(read.Outcome == TOutputOutcome::NoErrors ? "TRUE\n\r" : "FALSE\n\r") + record.Output});
@@ -228,12 +246,46 @@ bool TCompileDriver::CompileFile(int index, const QString& path) {
   return true;
 }
 
-void TCompileDriver::LaunchDirect(const QString& tasm, const QStringList& args, const QString& folder,
-                                  const QString& log) {
-  // The log exists (empty) even when the assembler does not start: that reads as empty output.
+QString TCompileDriver::StartAssembler(const QString& folder, const QString& shortName,
+                                       const QStringList& args) {
+  if (!FScratchError.isEmpty()) return FScratchError;
+  const QString logPath = FScratch + "OUTPUT.LOG";
+  const QString marker = FScratch + "COMPILEDONE.TMP";
+  const QString script = FScratch + "COMPILE.BAT";
+  // Nothing of an earlier file or run may be read as this one's result: not its log, and not
+  // the object file an earlier assembly left beside the source.
+  for (const QString& old : {logPath, marker, folder + "/" + ChangeFileExt(shortName, ".obj")}) {
+    QFile file(old);
+    if (file.exists() && !file.remove()) return "Can't remove " + old + ": " + file.errorString();
+  }
+  QString error;
+  if (!SaveFileBytes(script, CompileScriptText(FScratch, folder, FTasm, args, FIncludePath).toUtf8(), &error))
+    return "Can't write " + error;
+  if (UsesMarkerLaunch(FTasm))
+    return LaunchMarker(FContext.Services.Settings.TASMLocation, script, folder, marker);
+  return LaunchDirect(FTasm, args, folder, logPath);
+}
+
+TOutputReadResult TCompileDriver::ReadOutput(int index, const QString& notStarted) {
+  TCompilerOutput& model = FContext.Output;
+  if (notStarted.isEmpty())
+    return ReadCompilerOutput(model, index, FScratch + "OUTPUT.LOG", &FContext.Services.EventLog);
+  // The count stays at 1 from the reset: a file that was never assembled did not succeed.
+  TOutputFile& record = model.Files[index];
+  const QString text = "Assembler not started for file '" + record.Source + "': " + notStarted;
+  record.Output = "[" + text + "]\r\n";
+  FContext.Services.EventLog.WriteLog(text);
+  TOutputReadResult result;
+  result.Outcome = TOutputOutcome::NotStarted;
+  return result;
+}
+
+QString TCompileDriver::LaunchDirect(const QString& tasm, const QStringList& args, const QString& folder,
+                                     const QString& log) {
   {
     QFile file(log);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.close();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      return "Can't create " + log + ": " + file.errorString();
   }
   auto* process = new QProcess;
   process->setProgram(tasm);
@@ -243,14 +295,16 @@ void TCompileDriver::LaunchDirect(const QString& tasm, const QStringList& args, 
   // locale to run at all.
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("TASMTABS", FolderWithoutSlash(tasm));
+  if (!FIncludePath.isEmpty()) env.insert("TASMINCLUDE", FIncludePath);
   process->setProcessEnvironment(env);
   process->setStandardInputFile(QProcess::nullDevice());
   process->setStandardOutputFile(log, QIODevice::Truncate);
   process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
   process->start();
   if (!process->waitForStarted(-1)) {
+    const QString reason = tasm + ": " + process->errorString();
     delete process;
-    return;
+    return reason;
   }
   FView.ShowStatus("Compiling...");
   FContext.Services.EventLog.WriteLog("Launching TASM (16 bit) ('" + FContext.Services.Settings.TASMLocation +
@@ -263,19 +317,20 @@ void TCompileDriver::LaunchDirect(const QString& tasm, const QStringList& args, 
   }
   if (process->state() == QProcess::NotRunning) {
     delete process;
-    return;
+    return {};
   }
   // Cancelled: the assembler is left to finish on its own and cleaned up when it does.
   process->setParent(QCoreApplication::instance());
   QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+  return {};
 }
 
-void TCompileDriver::LaunchMarker(const QString& tasm, const QString& script, const QString& folder,
-                                  const QString& marker) {
+QString TCompileDriver::LaunchMarker(const QString& tasm, const QString& script, const QString& folder,
+                                     const QString& marker) {
   FContext.Services.EventLog.WriteLog("Launching TASM (32 bit) ('" + tasm + "')...");
   FView.ShowStatus("Compiling...");
   // The script's path is an argument of the shell, never part of a command text.
-  QProcess::startDetached("/bin/sh", {script}, folder);
+  if (!QProcess::startDetached("/bin/sh", {script}, folder)) return "Can't start /bin/sh for " + script;
   QElapsedTimer started;
   started.start();
   while (!QFileInfo::exists(marker) && !Cancel() && started.elapsed() < FMarkerTimeoutMs) {
@@ -283,6 +338,7 @@ void TCompileDriver::LaunchMarker(const QString& tasm, const QString& script, co
     QThread::msleep(5);
   }
   QFile::remove(marker);
+  return {};
 }
 
 void TCompileDriver::MakeDestinationFile(TOutputFile& record, const QString& folder) {
@@ -296,6 +352,8 @@ void TCompileDriver::MakeDestinationFile(TOutputFile& record, const QString& fol
     record.ErrorCount = 1;
     FContext.Services.EventLog.WriteLog(message);
   };
+  const QString refusal = DestinationRefusal(record, FContext.Project);
+  if (!refusal.isEmpty()) return fail(refusal);
   const QString objName = ChangeFileExt(record.ShortName, ".obj");
   const QString objPath = folder + "/" + objName;
   QFile obj(objPath);
@@ -307,11 +365,18 @@ void TCompileDriver::MakeDestinationFile(TOutputFile& record, const QString& fol
   const QString destFolder = QFileInfo(record.Destination).absolutePath();
   if (!QDir().mkpath(destFolder)) return fail("Could not create output directory: " + destFolder + "...");
 
-  QSaveFile out(record.Destination);
-  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-    return fail("Could not write destination file! (" + record.Destination + ")");
+  QString reason;
+  if (!SaveFileBytes(record.Destination, bytes, &reason)) {
+    // The reason after the path it names (the message names the path already).
+    const QString named = record.Destination + ": ";
+    if (reason.startsWith(named)) reason = reason.mid(named.size());
+    return fail("Could not write destination file! (" + record.Destination + ") - " + reason);
+  }
 
-  QFile::remove(objPath);
+  // A destination that is the object file itself is the result: it stays.
+  if (!common::SameFile(QFile::encodeName(objPath).toStdString(),
+                        QFile::encodeName(record.Destination).toStdString()))
+    QFile::remove(objPath);
   record.DestinationState = 1;
 }
 

@@ -87,9 +87,18 @@ QString ChangeFileExt(const QString& name, const QString& extension);
 bool UsesMarkerLaunch(const QString& tasmLocation);
 // Single-quotes text for a POSIX shell; embedded single quotes are escaped.
 QString ShellQuote(const QString& text);
-// The five lines of the batch file, as a POSIX shell script (every path quoted).
-QString CompileScriptText(const QString& programFolder, const QString& sourceFolder,
-                          const QString& tasmLocation, const QStringList& arguments);
+// The five lines of the batch file, as a POSIX shell script (every path quoted); scratchFolder
+// is the run's own folder for the log and the end marker. With include folders a sixth line,
+// before the assembler's, hands them over (see AssemblerIncludePath).
+QString CompileScriptText(const QString& scratchFolder, const QString& sourceFolder,
+                          const QString& tasmLocation, const QStringList& arguments,
+                          const QString& includePath = QString());
+// TASMINCLUDE for the assembler: the folders where the sources' includes are looked for after
+// the source's own folder (the default project folder and the macro library's), ':'-separated.
+QString AssemblerIncludePath(const TKVNServices& services);
+// Why the destination of record must not be written (it is the record's source or another
+// source of the project, which the copy would destroy); empty when it may.
+QString DestinationRefusal(const TOutputFile& record, const TProject& project);
 
 // Asked before a compile or build when files are modified and "Auto Save Files On Compile" is off.
 QString SaveBeforeCompileQuestion();
@@ -111,8 +120,14 @@ class TCompileDriver {
 
  private:
   bool CompileFile(int index, const QString& path);  // false: leave the loop
-  void LaunchDirect(const QString& tasm, const QStringList& args, const QString& folder, const QString& log);
-  void LaunchMarker(const QString& tasm, const QString& script, const QString& folder, const QString& marker);
+  // Clears the scratch output and the source's old object file, writes the script and starts
+  // the assembler; empty when it ran, else why it could not start.
+  QString StartAssembler(const QString& folder, const QString& shortName, const QStringList& args);
+  QString LaunchDirect(const QString& tasm, const QStringList& args, const QString& folder,
+                       const QString& log);
+  QString LaunchMarker(const QString& tasm, const QString& script, const QString& folder,
+                       const QString& marker);
+  TOutputReadResult ReadOutput(int index, const QString& notStarted);
   void MakeDestinationFile(TOutputFile& record, const QString& folder);
   bool Cancel() const { return FView.CancelRequested(); }
 
@@ -123,7 +138,10 @@ class TCompileDriver {
   int FProcessed = 0;
   bool FCancelled = false;
   int FMarkerTimeoutMs = 20001;
-  QString FTasm;  // absolute path of "TASM Location"
+  QString FTasm;          // absolute path of "TASM Location"
+  QString FIncludePath;   // TASMINCLUDE for the assembler
+  QString FScratch;       // the run's own folder for the script, the log and the marker
+  QString FScratchError;  // why that folder could not be made
 };
 
 // Checks the assembler, hides the error panes and runs the files in the modal compile

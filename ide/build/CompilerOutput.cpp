@@ -153,12 +153,20 @@ QStringList ErrorListLines(const TCompilerOutput& output) {
   QStringList list;
   for (const auto& r : output.Files) {
     if (r.ErrorCount <= 0) continue;
+    const qsizetype before = list.size();
     QStringList out = r.OutputLines();
-    if (out.size() <= 1) continue;
-    for (const auto& line : out)
-      if (IsErrorLine(r, line)) list << "\"" + r.Source + "\" - " + ErrorLineText(r, line);
+    if (out.size() > 1)
+      for (const auto& line : out)
+        if (IsErrorLine(r, line)) list << "\"" + r.Source + "\" - " + ErrorLineText(r, line);
     QString destination = DestinationErrorLine(r);
     if (!destination.isEmpty()) list << destination;
+    // A failed file always shows: with no error line of its own, its last output line says
+    // what happened (not started, no summary, cancelled), so the list never reads as success.
+    if (list.size() == before) {
+      QString last;
+      for (qsizetype i = out.size() - 1; i >= 0 && last.isEmpty(); --i) last = out[i].trimmed();
+      list << "\"" + r.Source + "\" - " + last;
+    }
   }
   if (list.isEmpty()) return {"All sources successfully compiled!"};
   list << QString();

@@ -34,7 +34,9 @@ class TCompilerOutput {
   const TOutputFile* FindSource(const QString& path) const;
 };
 
-enum class TOutputOutcome { NoErrors, Errors, SummaryUnreadable, NoSummary };
+// NotStarted: the assembler never ran (its scratch files or the process could not be made);
+// the record's output says why and it counts as failed.
+enum class TOutputOutcome { NoErrors, Errors, SummaryUnreadable, NoSummary, NotStarted };
 
 struct TOutputReadResult {
   TOutputOutcome Outcome = TOutputOutcome::NoSummary;

@@ -183,11 +183,17 @@ void TfrmCompile::Work() {
     lblStatus->setText("Done: There are errors... (" + QString::number(driver.TotalErrors()) + ")");
     lblStatus->setStyleSheet("color: red; font-weight: bold;");
     btnCancel->setText("&OK");
-    btnCancel->setFocus();
   } else {
     tmrClose->start();
   }
   if (FHost) FHost->ShowCompileResult(FResult);
+  if (btnCancel->text() == "&OK") {
+    // Return closes the window: the button is its default and has the focus (taken last, so
+    // nothing the result display does can keep it).
+    btnCancel->setDefault(true);
+    activateWindow();
+    btnCancel->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 void TfrmCompile::btnCancelClick() {

@@ -4,10 +4,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include "ide/base/KVNServices.h"
+#include "ide/base/KVNTextFile.h"
 
 namespace korvane {
 
@@ -17,12 +17,10 @@ bool WriteText(const QString& path, const QString& text, QString* error) {
     if (error) *error = QStringLiteral("Cannot create the folder of ") + path;
     return false;
   }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-    if (error) *error = QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString();
-    return false;
-  }
-  return true;
+  QString reason;
+  if (SaveFileBytes(path, text.toUtf8(), &reason)) return true;
+  if (error) *error = QStringLiteral("Cannot write ") + reason;
+  return false;
 }
 
 // Runs a cache tool when it is installed; a missing or failing tool only costs the cache.
@@ -90,7 +88,7 @@ QString DesktopEntryText(const QString& executable) {
              "GenericName=Z80 assembler IDE\n"
              "Comment=Open with Korvane\n"
              "Exec=%1 %f\n"
-             "Icon=applications-development\n"
+             "Icon=korvane\n"
              "Terminal=false\n"
              "NoDisplay=false\n"
              "Categories=Development;IDE;\n"
@@ -112,6 +110,11 @@ bool RegisterFileAssociations(TEventLog* log, const QString& executable, QString
     if (log) log->WriteLog(QStringLiteral("File types not registered..."));
     return false;
   }
+  // The entry's icon; a program built without it keeps the desktop's generic one.
+  QFile icon(KorvaneIconResource());
+  if (icon.open(QIODevice::ReadOnly))
+    WriteText(data + QStringLiteral("/icons/hicolor/scalable/apps/korvane.svg"),
+              QString::fromUtf8(icon.readAll()), nullptr);
   RunTool(QStringLiteral("update-mime-database"), mime, log);
   RunTool(QStringLiteral("update-desktop-database"), applications, log);
   if (log) log->WriteLog(QStringLiteral("File types registered..."));

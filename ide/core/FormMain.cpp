@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QCursor>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -17,22 +19,26 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QStyle>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
 #include <QUrl>
+#include <cstdlib>
 
 #include "ide/base/ActionTable.h"
 #include "ide/base/KVNDialogs.h"
+#include "ide/base/KVNMDIForm.h"
 #include "ide/base/TellTail.h"
 #include "ide/build/BuildCommands.h"
 #include "ide/core/ChildWindows.h"
 #include "ide/core/DockPanels.h"
 #include "ide/core/FileAssociations.h"
 #include "ide/core/FileDrops.h"
-#include "ide/core/FormAbout.h"
+#include "ide/core/FormSettings.h"
 #include "ide/core/FormSplash.h"
 #include "ide/core/FormTips.h"
 #include "ide/core/HelpViewer.h"
@@ -42,9 +48,15 @@
 #include "ide/core/MainCommands.h"
 #include "ide/core/MainWindowLook.h"
 #include "ide/core/SideBarMenu.h"
+#include "ide/editor/EditControl.h"
 #include "ide/editor/EditorCommands.h"
 #include "ide/editor/FormEditChild.h"
+#include "ide/hexedit/HexEditCommands.h"
+#include "ide/media/MediaCommands.h"
+#include "ide/printing/PrintCommands.h"
+#include "ide/projects/FormProjectManager.h"
 #include "ide/projects/ProjectCommands.h"
+#include "ide/search/SearchCommands.h"
 
 namespace korvane {
 
@@ -75,6 +87,9 @@ TfrmMain::TfrmMain(TKVNCore& core, TTellTail* tellTail, QWidget* parent)
   setWindowTitle(QStringLiteral("Korvane"));
   ProcessArguments = QCoreApplication::arguments();
   OnOpenProject = [this](const QString& path) { OpenProjectFile(path); };
+  TickCount = [] { return QDateTime::currentMSecsSinceEpoch(); };
+  OnTerminate = [] { QCoreApplication::exit(0); };
+  OnBruteForceExit = [] { std::_Exit(1); };
   QToolTip::setFont(VerdanaFont(8));
 
   mdiArea = new QMdiArea(this);
@@ -90,6 +105,7 @@ TfrmMain::TfrmMain(TKVNCore& core, TTellTail* tellTail, QWidget* parent)
   CreateTimers();
   qApp->installEventFilter(this);
   connect(mdiArea, &QMdiArea::subWindowActivated, this, &TfrmMain::ScheduleUpdate);
+  connect(mdiArea, &QMdiArea::subWindowActivated, this, [this] { SyncMergedMenu(); });
 
   // Creation steps. The dock panels, the print header and footer and the drop target
   // are set up by the window's own later parts.
@@ -105,6 +121,7 @@ TfrmMain::TfrmMain(TKVNCore& core, TTellTail* tellTail, QWidget* parent)
 
   // Child windows, tab strip, dock panels (left and right closed) and the drop target.
   ChildWindows = InstallChildWindows(this, mdiArea, FCore.Settings);
+  FActions->MarkHandled(QStringLiteral("acnWindowArrangeToFit"));
   DockPanels = TDockPanels::OfWindow(this);
   FileDrops = new TFileDrops(this);
   // Docking messages belong in the status bar's last panel, not in a passing message.
@@ -119,8 +136,21 @@ TfrmMain::TfrmMain(TKVNCore& core, TTellTail* tellTail, QWidget* parent)
 }
 
 TfrmMain::~TfrmMain() {
+  // Taken apart in order while all of it is whole: nothing of this window may run for a
+  // half-destroyed frame (an update pass on the area's last activation signal, a filter asking
+  // a dying area for its viewport), so the signals and filters go first, then the children.
   qApp->removeEventFilter(this);
+  disconnect(mdiArea, nullptr, this, nullptr);
+  for (QTimer* timer : {tmrStartup, tmrProcess, tmrPoll, tmrUpdate}) timer->stop();
+  delete FileDrops;
+  FileDrops = nullptr;
+  delete ChildWindows;
+  ChildWindows = nullptr;
+  delete DockPanels;
+  DockPanels = nullptr;
+  qDeleteAll(mdiArea->subWindowList());
   if (FHelp) delete FHelp.data();
+  UnloadPlugins();
 }
 
 QAction* TfrmMain::Action(const QString& name) const {
@@ -152,8 +182,9 @@ void TfrmMain::CreateActions() {
   for (const char* name : {"acntlbrStandard", "acntlbrEdit", "acntlbrWindow", "acnShowProjectManager",
                            "actnShowSpaces", "actnShowTabs", "actnShowEOL"})
     Action(name)->setCheckable(true);
-  // Ctrl+F1 is shown by three entries; the hidden entry of the Project menu receives it.
-  Action("acnAddCurrentToProject")->setShortcutContext(Qt::WidgetShortcut);
+  // Ctrl+F1 is shown by three entries and runs "Add active window to project". The hidden
+  // entry of the Project menu that received it once cannot here (a hidden action is a
+  // disabled one), so the command takes the key itself and "Index..." only shows it.
   Action("mntmIndex")->setShortcutContext(Qt::WidgetShortcut);
   // Child windows take Ctrl+Tab and Ctrl+Shift+Tab themselves and run these two commands;
   // the menu only shows the keys.
@@ -163,10 +194,12 @@ void TfrmMain::CreateActions() {
   hidden->setObjectName(QStringLiteral("N1"));
   hidden->setSeparator(true);
   hidden->setVisible(false);
-  hidden->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
   addAction(hidden);
-  connect(hidden, &QAction::triggered, Action("acnAddCurrentToProject"), &QAction::trigger);
   FActions->Add(hidden);
+  // Handled without a handler of the table: the hidden entry does nothing, the status
+  // command only drives the update pass.
+  FActions->MarkHandled(QStringLiteral("N1"));
+  FActions->MarkHandled(QStringLiteral("acnStatusUpdate"));
   FActions->IndexWindowKeys();
   SetMainActionIcons(*FActions, style());
 }
@@ -197,6 +230,7 @@ void TfrmMain::CreateTimers() {
   tmrUpdate->setInterval(250);
   connect(tmrUpdate, &QTimer::timeout, this, &TfrmMain::UpdateActions);
   tmrUpdate->start();
+  CreateRecoveryTimers();
 }
 
 // Every folder of the IDE wires its own commands into the table; a folder that brings
@@ -204,19 +238,50 @@ void TfrmMain::CreateTimers() {
 void TfrmMain::RegisterCommands() {
   RegisterFrameCommands(*FActions, *this);
   RegisterEditorCommands(*FActions, *this);
-  RegisterProjectCommands(*FActions,
-                          {FCore.Project, this,
-                           [this] {
-                             TfrmEditChild* c = ActiveEditChild();
-                             return c ? c->Document().FileName() : QString();
-                           },
-                           [this] {
-                             QStringList files;
-                             for (TfrmEditChild* c : EditChildren()) files << c->Document().FileName();
-                             return files;
-                           },
-                           [this](const QString& path) { return OpenFile(path) != nullptr; }, FDialogFolder});
+  RegisterProjectCommands(
+      *FActions, {FCore.Project, this,
+                  [this] {
+                    TfrmEditChild* c = ActiveEditChild();
+                    return c ? c->Document().FileName() : QString();
+                  },
+                  [this] {
+                    QStringList files;
+                    for (TfrmEditChild* c : EditChildren()) files << c->Document().FileName();
+                    return files;
+                  },
+                  [this](const QString& path) { return OpenFile(path) != nullptr; }, FDialogFolder,
+                  [this] { ShowProjectManagerWindow(); }, [this] { return !ProjectManager.isNull(); }});
   RegisterBuildCommands(*FActions, {FCore.BuildContext(), *this, *this, this});
+  RegisterBuildViewCommands(*FActions, BuildViewContext());
+  RegisterHexEditCommands(*FActions, HexEditContext());
+  RegisterMSXGraphicsCommands(*FActions, {FCore.Settings, *this});
+  RegisterSearchCommands(*FActions,
+                         {FCore, FCore.Search, FCore.Project, FCore.EditInfos, *this, *this, this});
+  RegisterMediaCommands(*FActions, MediaContext());
+  RegisterPluginCommands(*FActions, {FCore.Plugins, this});
+  RegisterPrintCommands(*FActions, {FCore, FCore.PageSettings, [this] { return ProjectFileName(); },
+                                    [this]() -> QWidget* {
+                                      QMdiSubWindow* sub = mdiArea->currentSubWindow();
+                                      return sub ? sub->widget() : nullptr;
+                                    },
+                                    this});
+}
+
+TMediaContext TfrmMain::MediaContext() {
+  return {FCore.Playlist, FCore.Audio, *this, *this, FCore.ProgramFolder, this};
+}
+
+void TfrmMain::ReportError(const EKVNException& error) {
+  HandleError(ErrorReportOf(error));
+}
+
+TBuildViewContext TfrmMain::BuildViewContext() {
+  return {FCore.CompilerOutput, *this, *this,
+          [this](const QString& path) { OpenHexFile(HexEditContext(), path); }};
+}
+
+THexEditContext TfrmMain::HexEditContext() {
+  return {FCore.HexFind, *this};
 }
 
 void TfrmMain::CreateMenus() {
@@ -285,11 +350,11 @@ void TfrmMain::CreateMenus() {
                "acnHelpAbout"});
   connect(mnHelp, &QMenu::aboutToShow, this, &TfrmMain::PrepareHelpOn);
 
-  // The left end of the caption bar, coloured by the result of the last compile.
-  lblCaptionColor = new QLabel(this);
+  // The left end of the caption bar, coloured by the result of the last compile: drawn over
+  // the menu bar, outside its layout (so the menus never move) and letting clicks through.
+  lblCaptionColor = new QLabel(menuBar());
   lblCaptionColor->setObjectName(QStringLiteral("lblCaptionColor"));
-  lblCaptionColor->setFixedWidth(48);
-  menuBar()->setCornerWidget(lblCaptionColor, Qt::TopLeftCorner);
+  lblCaptionColor->setAttribute(Qt::WA_TransparentForMouseEvents);
   lblCaptionColor->hide();
 }
 
@@ -353,6 +418,7 @@ void TfrmMain::CreateToolBars() {
     QAction* a = Action(name);
     a->setChecked(true);
     connect(a, &QAction::triggered, tb, &QToolBar::setVisible);
+    FActions->MarkHandled(QString::fromUtf8(name));
     connect(tb, &QToolBar::visibilityChanged, a, &QAction::setChecked);
   }
 }
@@ -419,11 +485,17 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* e) {
   if ((e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) && isActiveWindow() &&
       !QApplication::activeModalWidget()) {
     auto* w = qobject_cast<QWidget*>(watched);
-    if (w && w->window() == this) {
+    // A docked project manager's own keys (Ctrl+N, Ctrl+Up, F9, ...) are its own.
+    if (w && w->window() == this && !(ProjectManager && ProjectManager->isAncestorOf(w))) {
       auto* key = static_cast<QKeyEvent*>(e);
       int code = key->key() == Qt::Key_Enter ? int(Qt::Key_Return) : key->key();
       const int combined = int(key->modifiers() & ~Qt::KeypadModifier) | code;
-      if (QAction* a = FActions->WindowKeyAction(combined); a && a->isEnabled()) {
+      // A child window's own command of that key goes first (the hex editor's Ctrl+O).
+      QMdiSubWindow* sub = mdiArea->currentSubWindow();
+      auto* child = sub ? qobject_cast<TKVNMDIForm*>(sub->widget()) : nullptr;
+      QAction* a = child && child->isAncestorOf(w) ? child->KeyAction(combined) : nullptr;
+      if (!a) a = FActions->WindowKeyAction(combined);
+      if (a && a->isEnabled()) {
         e->accept();
         if (e->type() == QEvent::KeyPress) a->trigger();
         return true;
@@ -436,6 +508,17 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* e) {
     case QEvent::MouseButtonRelease:
     case QEvent::FocusIn:
       ScheduleUpdate();
+      break;
+    case QEvent::StatusTip:
+      // A menu closed with Escape hands the keyboard back to the menu bar, which then shows its
+      // title's hint and keeps it, wherever the mouse goes. A title's hint belongs to a menu
+      // that is open or a title under the mouse; otherwise the panels come back.
+      if (watched == menuBar() && !QApplication::activePopupWidget() &&
+          !menuBar()->rect().contains(menuBar()->mapFromGlobal(QCursor::pos())) &&
+          !static_cast<QStatusTipEvent*>(e)->tip().isEmpty()) {
+        statusBar()->clearMessage();
+        return true;
+      }
       break;
     default:
       break;
@@ -479,6 +562,17 @@ void TfrmMain::UpdateStatusBar() {
     StatusPanels[4]->setText(state);
   }
   if (ChildWindows) ChildWindows->IdleUpdate();
+  SyncMergedMenu();
+}
+
+void TfrmMain::SyncMergedMenu() {
+  QMdiSubWindow* sub = mdiArea->currentSubWindow();
+  auto* child = sub ? qobject_cast<TKVNMDIForm*>(sub->widget()) : nullptr;
+  QMenu* menu = child ? child->MergedMenu() : nullptr;
+  if (menu == FMergedMenu) return;
+  if (FMergedMenu) menuBar()->removeAction(FMergedMenu->menuAction());
+  FMergedMenu = menu;
+  if (menu) menuBar()->insertMenu(mnWindow->menuAction(), menu);
 }
 
 void TfrmMain::ShowPanelStatus(const QString& text) {
@@ -533,11 +627,10 @@ void TfrmMain::FirstActivation() {
 
   if (s.FirstRun) {
     RegisterFileAssociations();
-    ShowInformation(QStringLiteral(
-        "Hi! And welcome to Brackwater' Korvane - v1.5\r\rFor starters, we'll warp you to the settings "
-        "screen, "
-        "where you can set your preferences...\r\rHave fun using Korvane!\r\rThe Brackwater crew"));
-    OpenSettingsDialog();
+    // The greeting promises the settings screen only where there is one to open.
+    const bool settings = FActions->Available(QStringLiteral("mnSettings"));
+    ShowInformation(FirstRunGreeting(settings));
+    if (settings) OpenSettingsDialog();
   }
   if (s.ShowTipsOnStartup) ShowTipsDialog();
   if (ProcessArguments.size() > 1) tmrProcess->start();
@@ -546,7 +639,10 @@ void TfrmMain::FirstActivation() {
 void TfrmMain::tmrStartupTimer() {
   if (++FStartupTicks < 2) return;
   tmrStartup->stop();
-  // (A docked-out project manager window is made to stay on top here.)
+  if (ProjectManager && ProjectManager->isWindow()) {
+    ProjectManager->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    ProjectManager->show();
+  }
   if (Splash) {
     Splash->close();
     delete Splash.data();
@@ -586,11 +682,16 @@ void TfrmMain::ShowCompileResult(TCompileResult result) {
   ShowSimpleStatus(style.Text, true, style.FontColor, 10);
   CaptionColor = style.CaptionColor;
   const QColor c = FromWinColor(style.CaptionColor);
+  // See-through, so the menu titles under it stay readable.
   lblCaptionColor->setStyleSheet(
-      QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, "
+      QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 rgba(%1, %2, %3, 150), "
                      "stop:1 transparent);")
-          .arg(c.name()));
+          .arg(c.red())
+          .arg(c.green())
+          .arg(c.blue()));
   lblCaptionColor->setToolTip(style.Text);
+  lblCaptionColor->setGeometry(0, 0, 120, menuBar()->height());
+  lblCaptionColor->raise();
   lblCaptionColor->show();
 }
 
@@ -601,6 +702,10 @@ void TfrmMain::ResetCaptionColors() {
 }
 
 // --- windows ---
+
+void TfrmMain::ShowToolWindow(TKVNMDIForm* window) {
+  AddChild(window);
+}
 
 void TfrmMain::TileWindows(Qt::Orientation orientation) {
   QList<QMdiSubWindow*> subs;
@@ -687,12 +792,6 @@ void TfrmMain::ShowHelpOn() {
   if (TfrmHelp* h = HelpWindow()) h->ShowKeyword(keyword);
 }
 
-void TfrmMain::ShowAbout() {
-  TfrmAbout about(this);
-  about.lblVersion->setText(QStringLiteral("Version 1.5"));
-  about.exec();
-}
-
 void TfrmMain::OpenMacrosFile() {
   ActivateOrOpenFile(FCore.ProgramFolder + QStringLiteral("Projects/Macro's.asm"));
 }
@@ -702,9 +801,47 @@ void TfrmMain::OpenKorvaneUpdates() {
   if (QFileInfo(news).isFile()) QDesktopServices::openUrl(QUrl::fromLocalFile(news));
 }
 
-void TfrmMain::OpenSettingsDialog() {}
+void TfrmMain::OpenSettingsDialog() {
+  TfrmSettings dialog(FCore, FCore.Templates, *this, TfrmSettings::AllPages, this);
+  dialog.exec();
+  ScheduleUpdate();
+}
+
+void TfrmMain::OpenTemplatesEditor() {
+  TfrmSettings dialog(FCore, FCore.Templates, *this, TfrmSettings::TemplatesOnly, this);
+  dialog.exec();
+  ScheduleUpdate();
+}
+
 void TfrmMain::RegisterFileAssociations() {
   korvane::RegisterFileAssociations(&FCore.EventLog);
+}
+
+// --- what the settings dialog applies ---
+
+void TfrmMain::ApplyEditorFont() {
+  for (TfrmEditChild* c : EditChildren()) c->ApplyFont();
+}
+
+void TfrmMain::ApplyEditorColors() {
+  for (TfrmEditChild* c : EditChildren()) c->ApplyColors();
+}
+
+void TfrmMain::ApplyTabStrip() {
+  ChildWindows->ApplyTabVisibility();
+  ChildWindows->ApplyTabStyle();
+}
+
+void TfrmMain::StoreWindowBounds(TKVNSettings& settings) {
+  StoreMainWindowBounds(settings, *this);
+}
+
+void TfrmMain::RegisterFileTypes() {
+  RegisterFileAssociations();
+}
+
+void TfrmMain::ShowHelpTopic(const QString& topic) {
+  if (TfrmHelp* h = HelpWindow()) h->ShowTopic(topic);
 }
 void TfrmMain::ShowTipsDialog() {
   TfrmTips tips(this);
@@ -718,13 +855,23 @@ void TfrmMain::closeEvent(QCloseEvent* e) {
     e->accept();
     return;
   }
-  // A playing media player starts its fade-out here.
-  if (!CloseAllOpenFiles()) {
+  if (!CloseAllOpenFiles() || !CloseOtherChildren()) {
     e->ignore();
     return;
   }
+  // The music fades out once closing is sure (a cancelled close keeps it playing), while
+  // the close steps run; the IDE ends when it has stopped.
+  TTWLList& playlist = FCore.Playlist;
+  playlist.FadeOut(-5000, 2000);
   CloseSteps();
   FClosing = true;
+  QElapsedTimer waited;
+  waited.start();
+  while (playlist.Playing() && waited.elapsed() < 4000) {
+    QCoreApplication::processEvents();
+    QThread::msleep(10);
+  }
+  playlist.Stop();
   e->accept();
 }
 
@@ -735,9 +882,51 @@ void TfrmMain::CloseSteps() {
   tmrUpdate->stop();
   qDeleteAll(FReopenItems);
   FReopenItems.clear();
+  UnloadPlugins();
   if (FHelp) FHelp->close();
   StoreMainWindowBounds(FCore.Settings, *this);
   SaveSettings(FCore.Settings, FCore.EditorColors, FCore.ProgramFolder);
+}
+
+// --- plug-ins ---
+
+void TfrmMain::LoadPlugins() {
+  FCore.Plugins.SetHost(this);
+  FPluginMenu.Load(FCore.Plugins, mnPlugins, PluginScanFolder, FCore.EventLog);
+  FCore.Plugins.InitializeAll();
+}
+
+void TfrmMain::UnloadPlugins() {
+  FPluginMenu.Clear();
+  FCore.Plugins.UnloadAll();
+  FCore.Plugins.SetHost(nullptr);
+}
+
+QString TfrmMain::ActiveFileName() const {
+  TfrmEditChild* ed = ActiveEditChild();
+  return ed ? ed->Document().FileName() : QString();
+}
+
+QString TfrmMain::ProjectFileName() const {
+  return FCore.Project.Count() > 0 ? FCore.Project.FileName : QString();
+}
+
+bool TfrmMain::InsertTextInActiveEditor(const QString& text) {
+  TfrmEditChild* ed = ActiveEditChild();
+  if (!ed || ed->ReadOnly()) return false;
+  // The plug-in's line breaks become the document's own.
+  QString lines = text;
+  lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+  lines.replace(u'\n', ed->Document().LineBreak());
+  ed->SynEdit->replaceSelectedText(lines);
+  return true;
+}
+
+void TfrmMain::ShowPluginMessage(const QString& caption, const QString& text) {
+  QMessageBox box(QMessageBox::Information, caption, QString(text).replace(u'\r', u'\n'), QMessageBox::Ok,
+                  this);
+  box.setObjectName(QStringLiteral("KVNMessageBox"));
+  box.exec();
 }
 
 }  // namespace korvane

@@ -10,9 +10,20 @@
 #include <functional>
 #include <memory>
 
+#include "ide/base/ChildFrame.h"
+#include "ide/build/BuildViewCommands.h"
 #include "ide/build/CompileDriver.h"
+#include "ide/core/ExceptionReport.h"
+#include "ide/core/SettingsHost.h"
 #include "ide/editor/EditorHost.h"
+#include "ide/hexedit/FormHexEdit.h"
+#include "ide/media/MediaHost.h"
+#include "ide/msxgfx/MSXGraphicsCommands.h"
+#include "ide/plugins/PluginCommands.h"
+#include "ide/plugins/PluginManager.h"
+#include "ide/projects/ProjectManagerHost.h"
 #include "ide/projects/ProjectWorkspace.h"
+#include "ide/search/SearchHost.h"
 
 class QAction;
 class QLabel;
@@ -27,6 +38,7 @@ namespace korvane {
 
 class TfrmEditChild;
 class TfrmHelp;
+class TfrmProjectManager;
 class TfrmSplash;
 class TTellTail;
 class TChildWindows;
@@ -35,7 +47,17 @@ class TFileDrops;
 class TKVNCore;
 class TMainActions;
 
-class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHost, public IEditorHost {
+class TfrmMain : public QMainWindow,
+                 public IProjectWorkspace,
+                 public ICompileHost,
+                 public IEditorHost,
+                 public IChildFrame,
+                 public IMSXGraphicsHost,
+                 public IProjectManagerHost,
+                 public ISettingsHost,
+                 public ISearchHost,
+                 public IMediaHost,
+                 public IPluginHost {
   Q_OBJECT
  public:
   // core: the whole-run objects, owned by the program entry. tellTail: the single-instance
@@ -115,8 +137,17 @@ class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHo
   QString PluginScanFolder;
   QString PluginManagerFolder;
 
-  // Milliseconds since the window was created (plug-ins ask for it).
-  qint64 MillisecondsSinceStart() const { return FStartTick.elapsed(); }
+  // Loads the plug-ins of PluginScanFolder into the "&Plug-Ins" menu, then initializes each
+  // loaded plug-in once more. Run once, after the window is made.
+  void LoadPlugins();
+  const TPluginMenu& PluginMenu() const { return FPluginMenu; }
+
+  // IPluginHost (and the plug-ins' clock: milliseconds since the window was created)
+  qint64 MillisecondsSinceStart() const override { return FStartTick.elapsed(); }
+  QString ActiveFileName() const override;
+  QString ProjectFileName() const override;
+  bool InsertTextInActiveEditor(const QString& text) override;
+  void ShowPluginMessage(const QString& caption, const QString& text) override;
   bool FirstActivationDone() const { return FFirstActivationDone; }
 
   // --- child windows, tab strip, dock panels and file drops ---
@@ -173,10 +204,11 @@ class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHo
   void ShowHelpContents();
   void ShowHelpIndex();
   void ShowHelpOn();
-  void ShowAbout();
 
-  // Where the settings dialog opens; it is not part of the IDE yet, so nothing opens.
+  // The modal settings dialog ("Preferences / Settings..." and the first run), or its code
+  // templates page alone ("&Edit code templates").
   void OpenSettingsDialog();
+  void OpenTemplatesEditor();
   // Registers the ".asm" and ".cap" file types with the desktop (first run, settings).
   void RegisterFileAssociations();
   // The modal tips dialog; its check box decides whether it shows at start-up.
@@ -187,6 +219,49 @@ class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHo
   // The View menu's "MACRO'S.ASM" and "Korvane updates".
   void OpenMacrosFile();
   void OpenKorvaneUpdates();
+
+  // --- project manager and the recent-files overview ---
+  QPointer<TfrmProjectManager> ProjectManager;
+  // Creates the project manager when it does not exist, shows and fills it.
+  TfrmProjectManager* ShowProjectManagerWindow();
+  // The overview of the recent lists ("More..."); opens what the user double-clicked.
+  void ShowRecentOverview();
+
+  // --- errors that escape an event handler ---
+  // Logs the error and shows it, or opens the recovery when the same error comes again
+  // within a second.
+  void HandleError(const TErrorReport& report);
+  TRecoveryState RecoveryState(const TErrorReport& report) const;
+  void RunRecoveryAction(TRecoveryAction action);
+  // Saves every modified editor and the project; an editor that does not save normally
+  // leaves a recovery copy beside its file. False when anything did not save normally.
+  bool RecoverySaveAll();
+  // Starts tmrForceClose1 and tmrForceClose2.
+  void StartForceClose();
+  QTimer* tmrForceClose1 = nullptr;
+  QTimer* tmrForceClose2 = nullptr;
+  // The clock of the repeat rule, the request to end the message loop and the immediate end
+  // of the process; tests replace them.
+  std::function<qint64()> TickCount;
+  std::function<void()> OnTerminate;
+  std::function<void()> OnBruteForceExit;
+
+  // IProjectManagerHost
+  void NewProjectDocument() override;
+  void CompileProjectFile(const QString& source) override;
+  void BuildProject() override;
+  bool ActivateEditor(const QString& path) override;
+  bool OpenSourceFile(const QString& path) override;
+  void CloseActiveChild() override;
+  QString& FileDialogFolder() override { return FDialogFolder; }
+
+  // ISettingsHost
+  void ApplyEditorFont() override;
+  void ApplyEditorColors() override;
+  void ApplyTabStrip() override;
+  void StoreWindowBounds(TKVNSettings& settings) override;
+  void RegisterFileTypes() override;
+  void ShowHelpTopic(const QString& topic) override;
 
   // IProjectWorkspace
   std::optional<TProjectManagerPlacement> ProjectManagerPlacement() const override;
@@ -217,6 +292,22 @@ class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHo
   void RefreshLastOutput() override;
   void ShowCompileResult(TCompileResult result) override;
 
+  // IChildFrame
+  void AddChildWindow(QWidget* child) override;
+  void ShowChildWindow(QWidget* child) override;
+  QList<QWidget*> ChildWidgets() const override;
+
+  // What the views of the last compile and the hex editor windows work with.
+  TBuildViewContext BuildViewContext();
+  THexEditContext HexEditContext();
+  // IMSXGraphicsHost
+  void ShowToolWindow(TKVNMDIForm* window) override;
+  // ISearchHost
+  void ShowSearchResults(TfrmSearchResults* window) override;
+  // IMediaHost (FileDialogFolder above serves it too)
+  void ReportError(const EKVNException& error) override;
+  TMediaContext MediaContext();
+
  protected:
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -235,11 +326,17 @@ class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHo
   void tmrProcessTimer();
   void tmrPollTimer();
   void CloseSteps();
+  void UnloadPlugins();
+  void CreateRecoveryTimers();
   void ConnectEditor(TfrmEditChild* editor);
   bool CommandKey(QObject* watched, QEvent* event);
   // A docking message in the last panel; the caret position in the first.
   void ShowPanelStatus(const QString& text);
   void ShowPositionText(const QString& text);
+  // The active child's own menu (see TKVNMDIForm::MergedMenu) stands in the menu bar.
+  void SyncMergedMenu();
+  // Closes the windows that are no editors, each asking about unsaved work; false when one stays.
+  bool CloseOtherChildren();
   QMdiSubWindow* AddChild(QWidget* child);
 
   TKVNCore& FCore;
@@ -252,11 +349,13 @@ class TfrmMain : public QMainWindow, public IProjectWorkspace, public ICompileHo
   QString FProjectDialogFolder;
   std::unique_ptr<TMainActions> FActions;
   QList<QAction*> FReopenItems;
+  TPluginMenu FPluginMenu;
   QList<QPair<TfrmEditChild*, int>> FPendingStates;
-  TPlaylistState FPlaylist;
   QPointer<TfrmHelp> FHelp;
+  QPointer<QMenu> FMergedMenu;
   QStringList FLockLeds[3];
   QFont FStatusFont;
+  TErrorRepeat FErrorRepeat;
   QString FStatusState;  // the editor state last written to the last panel
 };
 

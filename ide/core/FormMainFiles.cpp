@@ -16,6 +16,9 @@
 #include "ide/core/KVNCore.h"
 #include "ide/core/MainActions.h"
 #include "ide/editor/FormEditChild.h"
+#include "ide/media/FormTWL.h"
+#include "ide/media/MediaCommands.h"
+#include "ide/search/FormSearchResults.h"
 
 namespace korvane {
 
@@ -49,6 +52,19 @@ QMdiSubWindow* TfrmMain::AddChild(QWidget* child) {
   mdiArea->setActiveSubWindow(sub);
   ScheduleUpdate();
   return sub;
+}
+
+void TfrmMain::ShowSearchResults(TfrmSearchResults* window) {
+  QMdiSubWindow* sub = SubWindowOf(window);
+  if (!sub) {
+    // A new list goes along the bottom of what is in view, under the sources.
+    sub = AddChild(window);
+    const QRect view = mdiArea->viewport()->rect();
+    sub->setGeometry(0, std::max(0, view.height() - sub->height()), view.width(), sub->height());
+    return;
+  }
+  if (sub->isMinimized()) sub->showNormal();
+  mdiArea->setActiveSubWindow(sub);
 }
 
 QMdiSubWindow* TfrmMain::SubWindowOf(QWidget* child) const {
@@ -290,8 +306,8 @@ void TfrmMain::BuildReopenMenu(QMenu* menu) {
         connect(a, &QAction::triggered, this, [this, path = item.Path] { ActivateOrOpenFile(path); });
         break;
       case TReopenItem::More:
-        // Opens the recent-files overview once that window is part of the IDE.
         a->setObjectName(QStringLiteral("mntmMore"));
+        connect(a, &QAction::triggered, this, &TfrmMain::ShowRecentOverview);
         break;
     }
     menu->addAction(a);
@@ -354,23 +370,66 @@ void TfrmMain::FileCompiled(const QString& source, const QString& listingPath, b
     }
 }
 
-// The list-file viewers, the error list and the output window join the frame with the
-// windows that show the compiler output; until then there is nothing to refresh.
-void TfrmMain::ReloadListFileViewers(const QString&) {}
-void TfrmMain::ShowListFile(const QString&) {}
-void TfrmMain::RefreshErrorList() {}
-void TfrmMain::RefreshLastOutput() {}
+void TfrmMain::ReloadListFileViewers(const QString& listingPath) {
+  korvane::ReloadListFileViewers(BuildViewContext(), listingPath);
+}
+void TfrmMain::ShowListFile(const QString& listingPath) {
+  korvane::ShowListFile(BuildViewContext(), listingPath);
+}
+void TfrmMain::RefreshErrorList() {
+  korvane::RefreshErrorList(BuildViewContext());
+}
+void TfrmMain::RefreshLastOutput() {
+  korvane::RefreshLastOutput(BuildViewContext());
+}
+
+// --- child windows of every kind ---
+
+void TfrmMain::AddChildWindow(QWidget* child) {
+  QMdiSubWindow* sub = AddChild(child);
+  // A window the area's placement pushed partly out of sight starts cascaded instead.
+  const QRect area = mdiArea->viewport()->rect();
+  if (!area.contains(sub->geometry())) {
+    const int step = 24 * ((mdiArea->subWindowList().size() - 1) % 8);
+    sub->setGeometry(
+        QRect(QPoint(step, step),
+              sub->size().boundedTo(area.size() - QSize(step, step)).expandedTo(QSize(160, 80))));
+  }
+  child->setFocus();
+}
+
+void TfrmMain::ShowChildWindow(QWidget* child) {
+  QMdiSubWindow* sub = SubWindowOf(child);
+  if (!sub) return;
+  if (sub->isMinimized()) sub->showNormal();
+  mdiArea->setActiveSubWindow(sub);
+  sub->raise();
+  child->setFocus();
+}
+
+QList<QWidget*> TfrmMain::ChildWidgets() const {
+  QList<QWidget*> list;
+  for (QMdiSubWindow* sub : mdiArea->subWindowList(QMdiArea::CreationOrder))
+    if (sub->widget()) list.append(sub->widget());
+  return list;
+}
+
+bool TfrmMain::CloseOtherChildren() {
+  for (QMdiSubWindow* sub : mdiArea->subWindowList())
+    if (!qobject_cast<TfrmEditChild*>(sub->widget()) && !sub->close()) return false;
+  return true;
+}
 
 // --- workspace of project files ---
 
-std::optional<TProjectManagerPlacement> TfrmMain::ProjectManagerPlacement() const {
-  return std::nullopt;
-}
 TPlaylistState TfrmMain::PlaylistState() const {
-  return FPlaylist;
+  const TTWLList& list = FCore.Playlist;
+  return {list.Current(), list.Playing(), list.FileNames()};
 }
 std::optional<QRect> TfrmMain::MediaPlayerBounds() const {
-  return std::nullopt;
+  QMdiSubWindow* sub = SubWindowOf(dynamic_cast<TfrmTWL*>(FCore.Playlist.View()));
+  if (!sub) return std::nullopt;
+  return sub->geometry();
 }
 
 QList<TEditorWindowPlacement> TfrmMain::EditorWindows() const {
@@ -394,21 +453,18 @@ bool TfrmMain::CloseAllFiles() {
   return CloseAllOpenFiles();
 }
 
-void TfrmMain::ClearWorkspace() {
-  FPlaylist = TPlaylistState();
-}
-
-// The project manager and the media player join the frame in their own windows; until
-// then their lines are kept so that saving the project keeps the playlist.
-void TfrmMain::ShowProjectManager(const TProjectManagerPlacement&) {}
 void TfrmMain::SetPlaylistIndex(int index) {
-  FPlaylist.CurrentIndex = index;
+  FCore.Playlist.SetCurrent(index);
 }
 void TfrmMain::AddPlaylistTrack(const QString& path) {
-  FPlaylist.Tracks << path;
+  FCore.Playlist.Add(path);
 }
-void TfrmMain::ShowMediaPlayer(const QRect&) {}
-void TfrmMain::StartPlaying() {}
+void TfrmMain::ShowMediaPlayer(const QRect& bounds) {
+  if (QMdiSubWindow* sub = SubWindowOf(ShowTWLWindow(MediaContext()))) sub->setGeometry(bounds);
+}
+void TfrmMain::StartPlaying() {
+  FCore.Playlist.PlayCurrent();
+}
 
 void TfrmMain::OpenEditorWindow(const TEditorWindowPlacement& placement) {
   auto* child = new TfrmEditChild(FCore.EditorContext(this));

@@ -1,10 +1,12 @@
 #include "ide/core/FormSplash.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace korvane {
@@ -57,6 +59,12 @@ void TfrmSplash::ShowCentred() {
   // Paint now: the caller waits without running the event loop.
   repaint();
   QApplication::processEvents();
+}
+
+void TfrmSplash::Wait(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TfrmSplash::paintEvent(QPaintEvent*) {

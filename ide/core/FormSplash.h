@@ -16,6 +16,10 @@ class TfrmSplash : public QWidget {
 
   // Shows the window centred on the primary screen and lets it paint at once.
   void ShowCentred();
+  // Keeps the splash up for ms milliseconds. The user's input waits meanwhile, as it always
+  // has; paint requests do not, so the splash is drawn whenever the window system maps or
+  // uncovers it (which may be well after ShowCentred returned).
+  void Wait(int ms);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

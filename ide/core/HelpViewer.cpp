@@ -1,5 +1,6 @@
 #include "ide/core/HelpViewer.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
@@ -13,6 +14,8 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+
+#include "ide/base/KVNFolders.h"
 
 namespace korvane {
 
@@ -34,7 +37,25 @@ class THelpBrowser : public QTextBrowser {
 }  // namespace
 
 QString HelpCollectionFile(const QString& programFolder) {
-  return programFolder + QStringLiteral("help/korvane.qhc");
+  const QString shipped = programFolder + QStringLiteral("help/");
+  // The help engine writes into its collection and keeps its search index beside it: a help
+  // folder the user cannot write is copied to the user's data folder and read from there.
+  if (!QFileInfo(shipped).isDir() || FolderWritable(shipped)) return shipped + QStringLiteral("korvane.qhc");
+  return CopyHelpCollection(shipped, StateFolder(programFolder, TStateKind::Index) + QStringLiteral("help/"));
+}
+
+QString CopyHelpCollection(const QString& shippedFolder, const QString& copyFolder) {
+  QDir().mkpath(copyFolder);
+  for (const QString& name : {QStringLiteral("korvane.qhc"), QStringLiteral("korvane.qch")}) {
+    const QFileInfo from(shippedFolder + name), to(copyFolder + name);
+    // A newer install brings newer pages: the old copy and its search index go.
+    if (to.exists() && to.lastModified() >= from.lastModified()) continue;
+    QFile::remove(to.filePath());
+    QDir(copyFolder + QStringLiteral(".korvane")).removeRecursively();
+    QFile::copy(from.filePath(), to.filePath());
+    QFile::setPermissions(to.filePath(), QFile::ReadOwner | QFile::WriteOwner);
+  }
+  return copyFolder + QStringLiteral("korvane.qhc");
 }
 
 TfrmHelp::TfrmHelp(const QString& collectionFile, QWidget* parent) : QMainWindow(parent) {
@@ -147,6 +168,16 @@ void TfrmHelp::ShowKeyword(const QString& keyword) {
           break;
         }
     }
+    if (!docs.isEmpty()) ShowPage(docs.first().url);
+  }
+  show();
+  raise();
+  activateWindow();
+}
+
+void TfrmHelp::ShowTopic(const QString& topic) {
+  if (FValid) {
+    const QList<QHelpLink> docs = Engine->documentsForIdentifier(topic);
     if (!docs.isEmpty()) ShowPage(docs.first().url);
   }
   show();

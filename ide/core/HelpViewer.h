@@ -26,6 +26,8 @@ class TfrmHelp : public QMainWindow {
   // Looks the keyword up in the index as a partial keyword and opens the first match; the
   // index stays on the matches.
   void ShowKeyword(const QString& keyword);
+  // Opens the page of a topic identifier ("General", "Defaultheader", ...).
+  void ShowTopic(const QString& topic);
   // The page currently shown.
   QUrl CurrentPage() const;
 
@@ -40,7 +42,12 @@ class TfrmHelp : public QMainWindow {
   QString FError;
 };
 
-// Where the help collection lives for this program folder (which ends with '/').
+// Where the help collection is read for this program folder (which ends with '/'): beside the
+// program, or a copy in the user's data folder when the program's help folder is read-only.
 QString HelpCollectionFile(const QString& programFolder);
+// Copies the shipped collection (korvane.qhc and korvane.qch of shippedFolder) into copyFolder
+// unless an up-to-date copy is there; returns the copy's collection file. Both folders end
+// with '/'.
+QString CopyHelpCollection(const QString& shippedFolder, const QString& copyFolder);
 
 }  // namespace korvane

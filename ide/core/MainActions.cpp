@@ -180,6 +180,14 @@ QString HelpOnKeyword(const QString& caption) {
   return rest;
 }
 
+QString FirstRunGreeting(bool settingsAvailable) {
+  const QString settings = QStringLiteral(
+      "For starters, we'll warp you to the settings screen, where you can set your preferences...\r\r");
+  return QStringLiteral("Hi! And welcome to Brackwater' Korvane - v1.5\r\r") +
+         (settingsAvailable ? settings : QString()) +
+         QStringLiteral("Have fun using Korvane!\r\rThe Brackwater crew");
+}
+
 QString WordAtColumn(const QString& line, int column) {
   auto delimiter = [](QChar c) {
     return c == u'\t' || c == u' ' || c == u'(' || c == u')' || c == u',' || c == u':';

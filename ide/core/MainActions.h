@@ -34,6 +34,9 @@ QString HelpOnCaption(bool editorActive, const QString& selection, const QString
 // the quotes; empty for the captions that name nothing.
 QString HelpOnKeyword(const QString& caption);
 
+// The first run's greeting; it leads on to the settings screen only when that can open.
+QString FirstRunGreeting(bool settingsAvailable);
+
 // The word at a 0-based column of a line, delimited by tab, blank, "(", ")", "," and ":".
 QString WordAtColumn(const QString& line, int column);
 

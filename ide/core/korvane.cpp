@@ -2,10 +2,11 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QIcon>
 #include <QPointer>
-#include <QThread>
 #include <QUrl>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -13,6 +14,8 @@
 #include "ide/base/KVNException.h"
 #include "ide/base/TellTail.h"
 #include "ide/build/CommandLineBuild.h"
+#include "ide/core/ExceptionReport.h"
+#include "ide/core/FileAssociations.h"
 #include "ide/core/FormMain.h"
 #include "ide/core/FormSplash.h"
 #include "ide/core/KVNCommandLine.h"
@@ -28,17 +31,41 @@ void PrintHelp() {
       "       korvane -SPAWN MAIL|HTTPBKW|HTTPKVN\n"
       "       korvane --build FILE.cap|FILE.asm\n"
       "       korvane --version | --help\n\n"
-      "Files named on the command line open in the running Korvane when there is one.\n");
+      "Files named on the command line open in the running Korvane when there is one.\n"
+      "--verbose (or KORVANE_VERBOSE=1) prints the event log to standard error.\n");
 }
 
-// The splash stays up for three seconds, without the event loop, as it always has.
-// Tests set KORVANE_NO_SPLASH_WAIT so that they do not wait for it.
-void SplashWait() {
+// Takes --verbose out of the arguments (it is no file name); true when it or KORVANE_VERBOSE
+// asks for the event log on standard error.
+bool TakeVerbose(int& argc, char** argv) {
+  bool verbose = false;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--verbose"))
+      verbose = true;
+    else
+      argv[kept++] = argv[i];
+  }
+  argc = kept;
+  argv[argc] = nullptr;
+  const char* env = std::getenv("KORVANE_VERBOSE");
+  return verbose || (env && *env && std::strcmp(env, "0") != 0);
+}
+
+// The splash stays up for three seconds before the main window is made, the user's input
+// waiting meanwhile. Tests set KORVANE_NO_SPLASH_WAIT so that they do not wait for it.
+void SplashWait(TfrmSplash& splash) {
   if (qEnvironmentVariableIsSet("KORVANE_NO_SPLASH_WAIT")) return;
-  QThread::msleep(3000);
+  splash.Wait(3000);
 }
 
-int RunIDE(QApplication& app, TKVNCore& core) {
+// An error while no main window is there to take it: logged and shown as it is.
+void ReportPlainly(TKVNCore& core, const TErrorReport& report) {
+  core.EventLog.WriteLog(ExceptionLogText(report));
+  ShowError(report.Message);
+}
+
+int RunIDE(TKVNApplication& app, TKVNCore& core) {
   const QStringList args = QCoreApplication::arguments();
 
   // -SPAWN opens one of the product's links and ends without starting the IDE.
@@ -59,17 +86,23 @@ int RunIDE(QApplication& app, TKVNCore& core) {
   // The start-up timer frees the splash; the guard sees that.
   QPointer<TfrmSplash> splash = new TfrmSplash;
   splash->ShowCentred();
-  SplashWait();
+  SplashWait(*splash);
 
   // Number and date formats are the IDE's own (see KVNFormat.h): nothing to set here.
 
   auto frmMain = std::make_unique<TfrmMain>(core, &tellTail);
   frmMain->Splash = splash;
-  // The page-setup window and the plug-ins (with their menu) are created here, in
-  // that order, once those parts exist.
+  // From here on the main window reports errors that escape an event handler.
+  app.OnError = [main = frmMain.get()](const TErrorReport& report) { main->HandleError(report); };
+  // The page settings were set up with the window; the plug-ins and their menu come next.
+  // Each library's registration is tried in a process of its own first.
+  core.Plugins.CheckProgram =
+      QCoreApplication::applicationDirPath() + QStringLiteral("/korvane-plugin-check");
+  frmMain->LoadPlugins();
 
   for (int i = 0; i < 6; ++i) QApplication::processEvents();
   const int rc = app.exec();
+  app.OnError = [&core](const TErrorReport& report) { ReportPlainly(core, report); };
   frmMain.reset();
   delete splash.data();
   return rc;
@@ -81,6 +114,7 @@ int RunIDE(QApplication& app, TKVNCore& core) {
 
 int main(int argc, char** argv) {
   using namespace korvane;
+  const bool verbose = TakeVerbose(argc, argv);
   if (argc > 1 && (!std::strcmp(argv[1], "--version"))) {
     std::printf("Korvane - v1.5\n");
     return 0;
@@ -94,17 +128,22 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Korvane"));
     TKVNCore core;
+    core.EventLog.SetEcho(verbose);
     core.Startup();
     const int rc = RunCommandLineBuild(core.BuildContext(), QCoreApplication::arguments());
     core.Shutdown();
     return rc;
   }
 
-  QApplication app(argc, argv);
+  TKVNApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Korvane"));
   QApplication::setOrganizationName(QStringLiteral("Brackwater"));
+  QApplication::setWindowIcon(QIcon(KorvaneIconResource()));
   // Everything that lives for the whole run, owned here and handed down.
   TKVNCore core;
+  core.EventLog.SetEcho(verbose);
+  // Until the main window exists an error is logged and shown as it is.
+  app.OnError = [&core](const TErrorReport& report) { ReportPlainly(core, report); };
   core.Startup();
   int rc = 0;
   try {

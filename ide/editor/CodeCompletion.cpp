@@ -107,16 +107,17 @@ THintDecision DispatchHint(const QString& hintText, TEditorHintSource* editor, c
   return d;
 }
 
-QString HoverFileOf(const QString& hoverText, const QString& dir, const QString& defaultLocation) {
+QString HoverFileOf(const QString& hoverText, const QString& dir, const QStringList& includeFolders) {
   const QString inner = hoverText.size() >= 2 ? hoverText.mid(1, hoverText.size() - 2) : QString();
-  return ResolveIncludeName(inner, dir, defaultLocation);
+  return ResolveIncludeName(inner, dir, includeFolders);
 }
 
 QSize CodeTipBoxSize(const QString& tip, const QFontMetrics& metrics) {
   int width = 0, height = 0;
   for (const QString& line : tip.split('\r')) {
     width = std::max(width, metrics.horizontalAdvance(line + "     "));
-    height += metrics.height();
+    // A line as the box draws it: with the font's leading, or a long tip loses its last lines.
+    height += metrics.lineSpacing();
   }
   return {width, height};
 }

@@ -71,7 +71,7 @@ THintDecision DispatchHint(const QString& hintText, TEditorHintSource* editor, c
 // The file a hover text names: its first and last character stripped, then the include
 // rule (dir = the window file's folder with '/', empty when never saved; defaultLocation =
 // the "Default Project Location").
-QString HoverFileOf(const QString& hoverText, const QString& dir, const QString& defaultLocation);
+QString HoverFileOf(const QString& hoverText, const QString& dir, const QStringList& includeFolders);
 
 // Size of the code tooltip box for a tip (lines separated by CR): as wide as the widest
 // line with five blanks appended, as high as all lines together, in the box's font.

@@ -29,7 +29,8 @@ void TCodeTipBox::ShowTip(const QString& tip, const QPoint& globalPos) {
   FTip = tip;
   setText(QString(tip).replace(QLatin1Char('\r'), QLatin1Char('\n')));
   const QSize size = CodeTipBoxSize(tip, QFontMetrics(font()));
-  resize(size.width() + 2 * frameWidth(), size.height() + 2 * frameWidth());
+  // Never smaller than the label lays its lines out: a long tip keeps its last lines.
+  resize(QSize(size.width() + 2 * frameWidth(), size.height() + 2 * frameWidth()).expandedTo(sizeHint()));
   move(globalPos);
   show();
 }

@@ -6,11 +6,34 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "ide/base/KVNSettings.h"
 #include "ide/editor/CodeCompletion.h"
 #include "ide/editor/FormEditChild.h"
 #include "ide/editor/Templates.h"
 
 namespace korvane {
+
+QFont EditorFont(const TKVNSettings& s, const QFont& base) {
+  QFont font = base;
+  font.setFamily(s.FontName);
+  font.setPointSize(std::max(1, s.FontSize));
+  font.setStyleHint(QFont::Monospace);
+  const QString style = s.FontStyle.toUpper();
+  if (style == QLatin1String("REGULAR")) {
+    font.setBold(false);
+    font.setItalic(false);
+  } else if (style == QLatin1String("BOLD")) {
+    font.setBold(true);
+    font.setItalic(false);
+  } else if (style == QLatin1String("ITALIC")) {
+    font.setBold(false);
+    font.setItalic(true);
+  } else if (style == QLatin1String("BOLD ITALIC")) {
+    font.setBold(true);
+    font.setItalic(true);
+  }
+  return font;
+}
 
 TSynEdit::TSynEdit(TfrmEditChild* owner, QWidget* parent) : QsciScintilla(parent), FOwner(owner) {}
 
@@ -393,33 +416,40 @@ void TSynEdit::ApplySelectionMode() {
 // ---------------------------------------------------------------- control characters
 
 void TSynEdit::PaintControlChars(QPainter& p, bool spaces, bool tabs) {
+  korvane::PaintControlChars(*this, p, spaces, tabs);
+}
+
+void PaintControlChars(QsciScintilla& edit, QPainter& p, bool spaces, bool tabs) {
+  auto send = [&edit](unsigned int msg, unsigned long w = 0, long l = 0) {
+    return edit.SendScintilla(msg, w, l);
+  };
   int textLeft = 0;
-  for (int m = 0; m < 5; ++m) textLeft += marginWidth(m);
-  p.setClipRect(QRect(textLeft, 0, viewport()->width() - textLeft, viewport()->height()));
+  for (int m = 0; m < 5; ++m) textLeft += edit.marginWidth(m);
+  p.setClipRect(QRect(textLeft, 0, edit.viewport()->width() - textLeft, edit.viewport()->height()));
   const QColor color(140, 140, 160);
   p.setPen(QPen(color, 1));
   p.setBrush(color);
   p.setRenderHint(QPainter::Antialiasing, false);
-  const long firstVisible = Send(SCI_GETFIRSTVISIBLELINE);
-  const long onScreen = Send(SCI_LINESONSCREEN) + 1;
-  const long lineCount = Send(SCI_GETLINECOUNT);
-  const int height = int(Send(SCI_TEXTHEIGHT, 0));
+  const long firstVisible = send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+  const long onScreen = send(QsciScintillaBase::SCI_LINESONSCREEN) + 1;
+  const long lineCount = send(QsciScintillaBase::SCI_GETLINECOUNT);
+  const int height = int(send(QsciScintillaBase::SCI_TEXTHEIGHT, 0));
   for (long v = firstVisible; v < firstVisible + onScreen; ++v) {
-    const long line = Send(SCI_DOCLINEFROMVISIBLE, v);
+    const long line = send(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE, v);
     if (line >= lineCount) break;
-    const long start = Send(SCI_POSITIONFROMLINE, line);
-    const long end = Send(SCI_GETLINEENDPOSITION, line);
+    const long start = send(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+    const long end = send(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
     // The line's bytes in place; unlike the whole text this does not move the gap.
     const char* text = reinterpret_cast<const char*>(
-        Send(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
+        send(QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
     if (!text) continue;
     for (long pos = start; pos < end; ++pos) {
       const char c = text[pos - start];
       if (c != ' ' && c != '\t') continue;
       if ((c == ' ' && !spaces) || (c == '\t' && !tabs)) continue;
-      const int x = int(Send(SCI_POINTXFROMPOSITION, 0, pos));
-      const int y = int(Send(SCI_POINTYFROMPOSITION, 0, pos));
-      const int x2 = int(Send(SCI_POINTXFROMPOSITION, 0, pos + 1));
+      const int x = int(send(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, pos));
+      const int y = int(send(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, pos));
+      const int x2 = int(send(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, pos + 1));
       const int mid = y + height / 2;
       if (c == ' ') {
         const int cx = (x + x2) / 2;

@@ -12,6 +12,13 @@
 namespace korvane {
 
 class TfrmEditChild;
+class TKVNSettings;
+
+// The editor font the settings ask for ("Font Name", "Font Size", "Font Style"), built on base.
+QFont EditorFont(const TKVNSettings& settings, const QFont& base);
+
+// Draws the blanks and tabs of an editor control's visible lines over its text.
+void PaintControlChars(QsciScintilla& edit, QPainter& painter, bool spaces, bool tabs);
 
 class TSynEdit : public QsciScintilla, public ITextBuffer {
  public:
@@ -70,6 +77,9 @@ class TSynEdit : public QsciScintilla, public ITextBuffer {
   // Puts template code (CR LF text, the first '|' marks the caret) in place of the
   // positions from..to, with the document's own line ends.
   void InsertTemplateCode(const QString& code, int from, int to);
+  // The editor font the settings ask for ("Font Name", "Font Size", "Font Style"), built on base.
+  QFont EditorFont(const TKVNSettings& settings, const QFont& base);
+
   // Draws the blanks and tabs of the visible lines.
   void PaintControlChars(QPainter& painter, bool spaces, bool tabs);
 

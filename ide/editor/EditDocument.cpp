@@ -2,8 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
+
+#include "ide/base/KVNTextFile.h"
 
 namespace korvane {
 
@@ -58,14 +59,7 @@ bool TEditDocument::LoadFromFile(const QString& path) {
 }
 
 bool TEditDocument::SaveToFile(const QString& path) {
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  const QByteArray bytes = FBuffer.Bytes();
-  if (f.write(bytes) != bytes.size()) {
-    f.cancelWriting();
-    return false;
-  }
-  if (!f.commit()) return false;
+  if (!SaveFileBytes(path, FBuffer.Bytes())) return false;
   FBuffer.SetModified(false);
   return true;
 }

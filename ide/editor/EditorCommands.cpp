@@ -154,7 +154,11 @@ void FillTemplatesMenu(QMenu* menu, const TTemplates& templates,
   }
   const bool enabled = activeEditor && activeEditor() != nullptr;
   for (const TTemplate& t : templates.Items()) {
-    QAction* a = menu->addAction(TemplateMenuCaption(t));
+    // The menu lines its text after the first tab up in one column by itself; the caption's
+    // second tab for short names would only push those descriptions out of line.
+    QString caption = TemplateMenuCaption(t);
+    caption.replace(QStringLiteral("\t\t"), QStringLiteral("\t"));
+    QAction* a = menu->addAction(caption);
     a->setProperty("kvnTemplateItem", true);
     a->setEnabled(enabled);
     QObject::connect(a, &QAction::triggered, menu, [a, activeEditor] {

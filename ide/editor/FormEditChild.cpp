@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "ide/base/KVNDialogs.h"
+#include "ide/base/KVNFolders.h"
 #include "ide/editor/CodeCompletion.h"
 #include "ide/editor/CodeTipBox.h"
 #include "ide/editor/CodeTips.h"
@@ -314,6 +315,9 @@ void TfrmEditChild::InsertDefaultHeader() {
   const TDefaultHeaderText header = DefaultHeaderForNewWindow(FContext.Services.Settings);
   FDocument->SetNewText(header.Insert ? header.Text : QString());
   if (header.Insert) SynEdit->setCursorPosition(header.CaretLine, header.CaretColumn);
+  // The window has no width yet, so placing the caret scrolled the text sideways to show it;
+  // a new document starts at column 1 (the caret is near the left edge anyway).
+  SynEdit->SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 0);
   SetModified(false);
 }
 
@@ -324,24 +328,7 @@ void TfrmEditChild::ApplyFont() {
   const int line = CaretLine(), index = CaretColumn();
   int fromLine, fromIndex, toLine, toIndex;
   SynEdit->getSelection(&fromLine, &fromIndex, &toLine, &toIndex);
-  QFont font = SynEdit->font();
-  font.setFamily(s.FontName);
-  font.setPointSize(std::max(1, s.FontSize));
-  font.setStyleHint(QFont::Monospace);
-  const QString style = s.FontStyle.toUpper();
-  if (style == QLatin1String("REGULAR")) {
-    font.setBold(false);
-    font.setItalic(false);
-  } else if (style == QLatin1String("BOLD")) {
-    font.setBold(true);
-    font.setItalic(false);
-  } else if (style == QLatin1String("ITALIC")) {
-    font.setBold(false);
-    font.setItalic(true);
-  } else if (style == QLatin1String("BOLD ITALIC")) {
-    font.setBold(true);
-    font.setItalic(true);
-  }
+  const QFont font = EditorFont(s, SynEdit->font());
   SynEdit->setFont(font);
   Lexer->ApplyFont(font);
   QFont margin = font;
@@ -432,6 +419,9 @@ bool TfrmEditChild::ReadOnly() const {
 }
 bool TfrmEditChild::IsEmpty() const {
   return SynEdit->length() == 0;
+}
+TPrintDocument TfrmEditChild::PrintDocument() const {
+  return {SplitTextLines(FDocument->Text()), FDocument->FileName(), true, FDocument->Untitled()};
 }
 QString TfrmEditChild::SelectedText() const {
   return SynEdit->selectedText();
@@ -622,8 +612,9 @@ TfrmCompletionList* TfrmEditChild::CompletionList() const {
 
 void TfrmEditChild::RescanSource() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  ScanSourceBuffer(FSource, SplitTextLines(FDocument->Text()), FDocument->Folder(), FContext.EditInfos,
-                   FContext.Services.Settings.DefaultProjectLocation);
+  ScanSourceBuffer(
+      FSource, SplitTextLines(FDocument->Text()), FDocument->Folder(), FContext.EditInfos,
+      IncludeFolders(FContext.Services.Settings.DefaultProjectLocation, FContext.Services.ProgramFolder));
   QApplication::restoreOverrideCursor();
 }
 

@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <QToolTip>
 
+#include "ide/base/KVNFolders.h"
 #include "ide/editor/CodeCompletion.h"
 #include "ide/editor/CodeTipBox.h"
 #include "ide/editor/EditControl.h"
@@ -97,8 +98,14 @@ bool TfrmEditChild::EditorKeyPress(QKeyEvent* e) {
   ResetCaptionColors();
   if (FCodeTipBox && !FCtrlAtMouseMove) CloseCodeTip();
   if (IsMoveKey(key)) StatusBar->hide();
-  if (key == Qt::Key_Backspace && !mods && StatusBar->isVisibleTo(this)) {
-    if (IncrementalSearchKey) IncrementalSearchKey(QStringLiteral("\b"));
+  // Backspace, Escape and Enter while the bar is shown belong to the incremental search.
+  const bool searchKey =
+      key == Qt::Key_Backspace || key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
+  if (searchKey && !mods && StatusBar->isVisibleTo(this)) {
+    if (IncrementalSearchKey)
+      IncrementalSearchKey(key == Qt::Key_Backspace ? QStringLiteral("\b")
+                           : key == Qt::Key_Escape  ? QStringLiteral("\x1b")
+                                                    : QStringLiteral("\r"));
     return true;
   }
   if (KeyForSelectionMode(key, mods) || KeyForCaretMove(key, mods) || KeyForCompletion(key, mods) ||
@@ -280,8 +287,9 @@ void TfrmEditChild::UpdateHover(const QPoint& p, bool ctrl) {
   // can name a file.
   if (FHoverText.size() > 2 && FHoverText.startsWith(QLatin1Char('"')) &&
       FHoverText.endsWith(QLatin1Char('"'))) {
-    FHoverFile =
-        HoverFileOf(FHoverText, FDocument->Folder(), FContext.Services.Settings.DefaultProjectLocation);
+    FHoverFile = HoverFileOf(
+        FHoverText, FDocument->Folder(),
+        IncludeFolders(FContext.Services.Settings.DefaultProjectLocation, FContext.Services.ProgramFolder));
     FHoverFileExists = QFileInfo(FHoverFile).isFile();
     if (FHoverFileExists) view->setCursor(ctrl ? Qt::PointingHandCursor : Qt::IBeamCursor);
   } else {

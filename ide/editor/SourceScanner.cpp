@@ -6,6 +6,8 @@
 #include <QStringDecoder>
 #include <algorithm>
 
+#include "ide/base/KVNFolders.h"
+
 namespace korvane {
 
 namespace {
@@ -204,17 +206,23 @@ void TEditInfoTable::ReleaseEditInfo(int index) {
   if (--FCount == 0) FItems.clear();
 }
 
-QString ResolveIncludeName(const QString& name, const QString& dir, const QString& defaultLocation) {
-  auto resolve = [&](const QString& n, bool* found) {
-    const QString candidates[4] = {dir + n, Collapse(dir + n), Collapse(n),
-                                   Collapse(defaultLocation + "/" + n)};
+QString ResolveIncludeName(const QString& name, const QString& dir, const QStringList& includeFolders) {
+  // Beside the window's file first, then each include folder; in each place the name as
+  // written, then in any letter case, as the assembler looks for it.
+  auto firstOf = [](const QStringList& candidates) {
     for (const QString& c : candidates)
-      if (FileExists(c)) {
-        *found = true;
-        return c;
-      }
-    *found = false;
-    return candidates[3];
+      if (FileExists(c)) return c;
+    for (const QString& c : candidates)
+      if (QString found = FindFileAnyCase(c); !found.isEmpty()) return found;
+    return QString();
+  };
+  auto resolve = [&](const QString& n, bool* found) {
+    QString path = firstOf({dir + n, Collapse(dir + n), Collapse(n)});
+    for (const QString& folder : includeFolders)
+      if (path.isEmpty()) path = firstOf({Collapse(folder + "/" + n)});
+    *found = !path.isEmpty();
+    // Nothing found: the name in the first include folder (the default project folder).
+    return *found ? path : Collapse(includeFolders.value(0) + "/" + n);
   };
   bool found = false;
   // Sources written on Windows use backslashes in include names; here a backslash may also be
@@ -227,7 +235,7 @@ QString ResolveIncludeName(const QString& name, const QString& dir, const QStrin
 }
 
 void ScanSourceBuffer(TSourceLists& window, const QStringList& lines, const QString& dir,
-                      TEditInfoTable& table, const QString& defaultLocation) {
+                      TEditInfoTable& table, const QStringList& includeFolders) {
   if (lines.isEmpty()) return;
   window.LabelList.clear();
   window.MacroList.clear();
@@ -249,7 +257,7 @@ void ScanSourceBuffer(TSourceLists& window, const QStringList& lines, const QStr
     if (known != seen.cend()) {
       index = known.value();
     } else {
-      const QString path = ResolveIncludeName(inc, dir, defaultLocation);
+      const QString path = ResolveIncludeName(inc, dir, includeFolders);
       table.RefreshEditInfo(path);
       index = table.FindEditInfo(path);
       seen.insert(inc, index);

@@ -64,12 +64,14 @@ struct TSourceLists {
 };
 
 // Which file an include name means. dir is the window file's folder with a trailing '/'
-// (empty for a window never saved); defaultLocation is the "Default Project Location".
-QString ResolveIncludeName(const QString& name, const QString& dir, const QString& defaultLocation);
+// (empty for a window never saved); includeFolders are the folders looked in next, the
+// "Default Project Location" first (see IncludeFolders in KVNFolders.h). A name is found as
+// written or in another letter case, as the assembler finds it.
+QString ResolveIncludeName(const QString& name, const QString& dir, const QStringList& includeFolders);
 
 // Rebuilds the window's lists from its text lines and clears SourceChanged.
 void ScanSourceBuffer(TSourceLists& window, const QStringList& lines, const QString& dir,
-                      TEditInfoTable& table, const QString& defaultLocation);
+                      TEditInfoTable& table, const QStringList& includeFolders);
 
 // Line of the first own label whose name equals name case-insensitively, -1 if none;
 // writtenName receives the name as it stands in the source.

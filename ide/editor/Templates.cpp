@@ -2,9 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "ide/base/KVNException.h"
+#include "ide/base/KVNTextFile.h"
 #include "ide/editor/SourceScanner.h"
 
 namespace korvane {
@@ -120,9 +120,7 @@ void TTemplates::SaveTemplates(const QString& fileName) {
     FModified = false;
     return;
   }
-  const QByteArray out = TemplatesBytes();
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit())
+  if (!SaveFileBytes(fileName, TemplatesBytes()))
     throw EKVNException("The code template file couldn't be written to disk! ( Location: " + fileName + " )");
   FModified = false;
 }

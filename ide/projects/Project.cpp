@@ -2,10 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 #include "ide/base/KVNServices.h"
+#include "ide/base/KVNTextFile.h"
 #include "ide/projects/ProjectWorkspace.h"
 #include "ide/projects/TextLines.h"
 
@@ -22,10 +22,6 @@ const QString kChildForms = QStringLiteral("[CHILD FORMS]");
 // A project file is a few kilobytes; anything this large is not one, and reading it whole
 // would only waste memory.
 constexpr qint64 kMaxProjectFileSize = 64 * 1024 * 1024;
-
-bool SameSource(const QString& a, const QString& b) {
-  return a.compare(b, Qt::CaseInsensitive) == 0;
-}
 
 QString DuplicateMessage(const QString& source) {
   return "The project already uses this file!\r(" + source + ")";
@@ -54,9 +50,22 @@ QString DefaultDestination(const QString& source) {
 // --- the file list ---
 
 int TProject::FindProjectFile(const QString& source) const {
-  for (int i = 0; i < Count(); ++i)
-    if (SameSource(Files[i].Source, source)) return i;
-  return -1;
+  if (!FIndexValid || FIndex.size() != Count()) Reindex();
+  const auto it = FIndex.constFind(source.toCaseFolded());
+  if (it == FIndex.constEnd()) return -1;
+  return *it;
+}
+
+void TProject::Reindex() const {
+  FIndex.clear();
+  FIndex.reserve(Count());
+  // The first of equal sources is the one found, as a walk from the front finds it.
+  for (int i = Count() - 1; i >= 0; --i) FIndex.insert(Files[size_t(i)].Source.toCaseFolded(), i);
+  FIndexValid = true;
+}
+
+void TProject::Appended() {
+  if (FIndexValid) FIndex.insert(Files.back().Source.toCaseFolded(), Count() - 1);
 }
 
 void TProject::CheckDuplicate(const QString& source) const {
@@ -70,6 +79,7 @@ void TProject::Changed(int select) {
 void TProject::AddProjectFile(const QString& source) {
   CheckDuplicate(source);
   Files.push_back({source, DefaultDestination(source), true});
+  Appended();
   if (Count() == 1) {
     FileName = "Project " + QString::number(++FProjectCounter);
     NeverSaved = true;
@@ -81,6 +91,7 @@ void TProject::AddProjectFile(const QString& source) {
 void TProject::AddProjectFileWith(const QString& source, const QString& destination, bool build) {
   CheckDuplicate(source);
   Files.push_back({source, destination, build});
+  Appended();
   Modified = true;
   Changed();
 }
@@ -93,6 +104,7 @@ void TProject::ChangeProjectFile(const QString& source, const QString& newSource
     int other = FindProjectFile(newSource);
     if (other >= 0 && other != i) throw TProjectException(DuplicateMessage(newSource));
     Files[i] = {newSource, destination, build};
+    FIndexValid = false;
   }
   Modified = true;
   Changed();
@@ -101,6 +113,10 @@ void TProject::ChangeProjectFile(const QString& source, const QString& newSource
 void TProject::RemoveProjectFile(const QString& source) {
   int i = FindProjectFile(source);
   if (i < 0) return;
+  if (i == Count() - 1)
+    FIndex.remove(Files.back().Source.toCaseFolded());
+  else
+    FIndexValid = false;
   Files.erase(Files.begin() + i);
   Modified = !Files.empty();
   Changed();
@@ -113,6 +129,8 @@ void TProject::RemoveAllProjectFiles() {
 void TProject::SwapProjectFiles(int i, int j) {
   if (i < 0 || j < 0 || i >= Count() || j >= Count()) return;
   std::swap(Files[i], Files[j]);
+  FIndex.insert(Files[size_t(i)].Source.toCaseFolded(), i);
+  FIndex.insert(Files[size_t(j)].Source.toCaseFolded(), j);
   Modified = true;
   Changed(j);
 }
@@ -209,8 +227,7 @@ bool WriteProjectFile(TKVNServices& services, TProject& project, const QString& 
   const QStringList lines =
       ProjectFileLines(project, path, workspace, services.Settings.DefaultProjectLocation);
   QByteArray bytes = (lines.join("\r\n") + "\r\n").toUtf8();
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) return false;
+  if (!SaveFileBytes(path, bytes)) return false;
   project.NeverSaved = false;
   project.Modified = false;
   services.Notifier.Notify(kvnProjectSaved, {path});
@@ -239,18 +256,27 @@ QString ProjectSaveFailedMessage(const QString& fileName) {
 
 namespace {
 
+// An error in one line of the file (0-based index); Missing: the file ends before it.
+class EProjectLine : public TProjectException {
+ public:
+  EProjectLine(const QString& message, int index, bool missing = false)
+      : TProjectException(message), Index(index), Missing(missing) {}
+  int Index;
+  bool Missing;
+};
+
 class TProjectLines {
  public:
   explicit TProjectLines(QStringList lines) : FLines(std::move(lines)) {}
   int Count() const { return int(FLines.size()); }
   const QString& Line(int i) const {
-    if (i < 0 || i >= Count()) throw TProjectException(QString("List index out of bounds (%1)").arg(i));
+    if (i < 0 || i >= Count()) throw EProjectLine(QString("List index out of bounds (%1)").arg(i), i, true);
     return FLines[i];
   }
   int Number(int i) const {
     int value = 0;
     if (!ParseDecimal(Line(i), &value))
-      throw TProjectException("'" + Line(i) + "' is not a valid integer value");
+      throw EProjectLine("'" + Line(i) + "' is not a valid integer value", i);
     return value;
   }
   // Left, top, width, height, read in line order (so an error names the first bad line).
@@ -264,6 +290,9 @@ class TProjectLines {
 };
 
 QStringList LoadProjectLines(const QString& path) {
+  // A pipe or a device would block the read (or never end); a folder is no file either.
+  if (QFileInfo::exists(path) && !QFileInfo(path).isFile())
+    throw TProjectException("Cannot open file \"" + path + "\". It is not a regular file.");
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     throw TProjectException("Cannot open file \"" + path + "\". " + file.errorString());
@@ -295,7 +324,7 @@ void ParseProjectLines(const TProjectLines& lines, const QString& path, TProject
       QString source = fromForm(lines.Line(i));
       QString destination = fromForm(lines.Line(i + 1));
       bool build = lines.Line(i + 2) == "1";
-      if (sources.contains(source.toCaseFolded())) throw TProjectException(DuplicateMessage(source));
+      if (sources.contains(source.toCaseFolded())) throw EProjectLine(DuplicateMessage(source), i);
       sources.insert(source.toCaseFolded());
       project.Files.push_back({source, destination, build});
       project.Modified = true;
@@ -366,6 +395,11 @@ bool ReadProject(TKVNServices& services, TProject& project, const QString& path,
     project.NeverSaved = false;
     project.Modified = false;
     return true;
+  } catch (const EProjectLine& e) {
+    // The message as it always read, then where in which file.
+    const QString line = QString::number(e.Index + 1);
+    reason = e.Message() + "\r(" + path +
+             (e.Missing ? ": the file ends before line " + line + ")" : ", line " + line + ")");
   } catch (const EKVNException& e) {
     reason = e.Message();
   } catch (const std::exception& e) {

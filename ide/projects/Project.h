@@ -2,6 +2,7 @@
 // The one current project: an ordered list of source files, each with its binary and its
 // "compile when building" flag, plus the project file (.cap) that stores it together with
 // the workspace layout.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -62,7 +63,14 @@ class TProject {
  private:
   void CheckDuplicate(const QString& source) const;
   void Changed(int select = -1);
+  void Appended();
+  void Reindex() const;
   int FProjectCounter = 0;  // numbers "Project N" names within this run
+  // Positions by case-folded source, so that finding (and the duplicate check of every add)
+  // does not walk the list: a project of ten thousand files reads in linear time. Kept up to
+  // date by appends, swaps and removals at the end; rebuilt after any other change.
+  mutable QHash<QString, int> FIndex;
+  mutable bool FIndexValid = true;
 };
 
 // Path forms of project files: "." + the rest after the project file's folder, "," + the
@@ -85,8 +93,9 @@ bool WriteProjectFile(TKVNServices& services, TProject& project, const QString& 
 
 // Reads a project file into the (already emptied) project and the workspace (nullptr: the
 // window lines are read and ignored). On failure returns false with errorMessage set to
-// "Can't open project file! Aborting...\r" + the reason; what was read so far stays, and the
-// project keeps its previous file name and flags.
+// "Can't open project file! Aborting...\r" + the reason (followed, for a fault in a line, by
+// "\r(" + path + ", line N)"); what was read so far stays, and the project keeps its previous
+// file name and flags. A path that is no regular file (a pipe, a device) is refused unread.
 bool ReadProjectFile(TKVNServices& services, TProject& project, const QString& path,
                      IProjectWorkspace* workspace, QString* errorMessage);
 

@@ -50,7 +50,12 @@ void RegisterProjectCommands(TMainActions& actions, const TProjectCommandContext
     for (const QString& file : context.OpenFileNames())
       if (context.Project.FindProjectFile(file) < 0) context.Project.AddProjectFile(file);
   });
+  actions.OnTrigger("acnShowProjectManager", [&actions, context] {
+    context.ShowProjectManager();
+    actions.ScheduleUpdate();
+  });
   actions.AddUpdateRule([&actions, context] {
+    actions.Check("acnShowProjectManager", context.ProjectManagerShown());
     const bool editor = !context.ActiveFileName().isEmpty();
     actions.Enable("acnAddCurrentToProject", editor);
     actions.Enable("N1", editor);

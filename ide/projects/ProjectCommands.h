@@ -24,6 +24,9 @@ struct TProjectCommandContext {
   std::function<bool(const QString& path)> OpenFile;
   // The folder the file dialogs start in, shared with the main window's "Open...".
   QString& DialogFolder;
+  // Creates (if needed), shows and fills the project manager window; whether it exists.
+  std::function<void()> ShowProjectManager;
+  std::function<bool()> ProjectManagerShown;
 };
 
 // Adds a source to the project; a file already in it is told in an error box.

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "FileSizeLimit.h"
 #include "TestSupport.h"
 #include "common/SaveFile.h"
 
@@ -21,34 +22,10 @@ using common::SameFile;
 using common::SaveWholeFile;
 using common::TSaveFile;
 using testsupport::readFile;
+using testsupport::RunWithFileSizeLimit;
 using testsupport::writeFile;
 
 namespace {
-
-// Runs body in a child process whose files may not grow beyond limit bytes (the write fails
-// with EFBIG instead of killing it); returns what body returned.
-std::string RunWithFileSizeLimit(rlim_t limit, const std::function<std::string()>& body) {
-  int fds[2];
-  if (::pipe(fds) != 0) return "pipe failed";
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit rl = {limit, limit};
-    ::setrlimit(RLIMIT_FSIZE, &rl);
-    const std::string result = body();
-    (void)!::write(fds[1], result.data(), result.size());
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  std::string result;
-  char buf[512];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) result.append(buf, size_t(n));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return result;
-}
 
 QStringList Entries(const QTemporaryDir& dir) {
   return QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden);

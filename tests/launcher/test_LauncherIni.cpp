@@ -1,9 +1,13 @@
 // Reading Launcher.ini field by field, the BASIC way, and the reader's fallbacks for bad files.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
+#include "FileSizeLimit.h"
 #include "LauncherTestPrint.h"
+#include "TestSupport.h"
 #include "launcher/BasicInput.h"
 #include "launcher/LauncherSettings.h"
 
@@ -150,4 +154,20 @@ TEST(LauncherIni, OddValuesFallBackToStartValues) {
   EXPECT_EQ(s.Slots[slotCartB].History, QStringList({"x.rom"}));
   EXPECT_EQ(s.Slots[slotCartB].Mapper, 0);
   EXPECT_TRUE(s.Slots[slotDiskA].IsEmpty());
+}
+
+TEST(LauncherIni, ASaveThatFailsPartWayKeepsTheOldFile) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("Launcher.ini");
+  testsupport::writeFile(path, "the old settings");
+  TLauncherState s;
+  for (int i = 0; i < 100; ++i)
+    s.Slots[slotDiskA].History << QString("/some/long/path/to/disk %1.dsk").arg(i);
+  const std::string report = testsupport::RunWithFileSizeLimit(1024, [&] {
+    QString error;
+    return SaveLauncherIni(path, s, &error) ? std::string("saved") : error.toStdString();
+  });
+  EXPECT_EQ(report, path.toStdString() + ": File too large");
+  EXPECT_EQ(testsupport::readFile(path), "the old settings");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Launcher.ini"});
 }

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
-
 #include <cstdlib>
 
 int main(int argc, char** argv) {
@@ -14,6 +13,7 @@ int main(int argc, char** argv) {
   QTemporaryDir config;
   setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
   setenv("XDG_DATA_HOME", (config.path() + "/data").toLocal8Bit().constData(), 1);
+  setenv("XDG_CACHE_HOME", (config.path() + "/cache").toLocal8Bit().constData(), 1);
   testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
   return RUN_ALL_TESTS();

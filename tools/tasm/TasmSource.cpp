@@ -1,5 +1,6 @@
 #include "tools/tasm/TasmSource.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -37,21 +38,37 @@ bool LoadFileFromDisk(const std::string& name, const std::string& includer, std:
     auto slash = includer.find_last_of('/');
     if (slash != std::string::npos) candidates.push_back(includer.substr(0, slash + 1) + unix);
   }
-  for (const auto& c : candidates)
-    if (tryRead(c)) return true;
-  for (const auto& c : candidates) {
-    std::error_code ec;
-    std::filesystem::path p(c);
-    std::filesystem::path dir = p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
-    std::string want = UpperCopy(p.filename().string());
-    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-      if (UpperCopy(it->path().filename().string()) != want) continue;
-      std::string found =
-          p.has_parent_path() ? (dir / it->path().filename()).string() : it->path().filename().string();
-      if (tryRead(found)) return true;
+  auto tryAll = [&](const std::vector<std::string>& paths) {
+    for (const auto& c : paths)
+      if (tryRead(c)) return true;
+    for (const auto& c : paths) {
+      std::error_code ec;
+      std::filesystem::path p(c);
+      std::filesystem::path dir = p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
+      std::string want = UpperCopy(p.filename().string());
+      for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (UpperCopy(it->path().filename().string()) != want) continue;
+        std::string found =
+            p.has_parent_path() ? (dir / it->path().filename()).string() : it->path().filename().string();
+        if (tryRead(found)) return true;
+      }
     }
+    return false;
+  };
+  if (tryAll(candidates)) return true;
+  // Then the folders named by TASMINCLUDE (':'-separated), in order: the IDE hands over the
+  // default project folder and its macro library's folder there.
+  const char* includePath = std::getenv("TASMINCLUDE");
+  if (includer.empty() || unix.empty() || unix[0] == '/' || !includePath) return false;
+  std::vector<std::string> folders;
+  for (std::string rest = includePath;;) {
+    const size_t colon = rest.find(':');
+    const std::string folder = rest.substr(0, colon);
+    if (!folder.empty()) folders.push_back(folder + "/" + unix);
+    if (colon == std::string::npos) break;
+    rest.erase(0, colon + 1);
   }
-  return false;
+  return tryAll(folders);
 }
 
 int TSourceFiles::Load(const std::string& name, const std::string& includer) {

@@ -264,7 +264,8 @@ TEST(Machine, EveryPortIsADeviceAKnownIgnoredPortOrIllegal) {
     };
     const bool ignoredBoth = in({0x81, 0xB8, 0xB9, 0xBA, 0xBB, 0xC0, 0xC1, 0xF7, 0xF8, 0xF9, 0xFA, 0xFB}) ||
                              (port >= 0xC8 && port <= 0xCF);
-    if (port >= 0xFC) return Device;  // memory mapper
+    if (port >= 0xFC) return Device;                  // memory mapper
+    if (port >= 0xD0 && port <= 0xD4) return Device;  // disk controller
     if (out) {
       if (ignoredBoth || port == 0xF5) return Ignored;
       if (in({0x90, 0x91, 0xA0, 0xA1, 0xA8, 0xAA, 0xAB, 0xB4, 0xB5, 0xD8, 0xD9, 0xDA, 0xDB})) return Device;

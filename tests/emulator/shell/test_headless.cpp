@@ -4,10 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "emulator/disk/Fat12.h"
 #include "emulator/machine/MSXMachine.h"
 #include "emulator/shell/Headless.h"
 #include "emulator/shell/ScanlineLoop.h"
@@ -30,9 +32,11 @@ TEST(HeadlessOptions, AcceptsEveryOption) {
   THeadlessOptions o;
   QString error;
   ASSERT_TRUE(ParseHeadlessOptions(
-      {"--headless", "--frames", "7",      "--family", "0",         "--ram",  "64",
-       "--rate",     "50",       "--cart", "a.rom",    "--rom-dir", "roms",   "--screenshot",
-       "s.png",      "--wav",    "s.wav",  "--keys",   "10:run\\n", "--keys", "3:x"},
+      {"--headless", "--frames",     "7",     "--family",        "0",      "--ram",
+       "64",         "--rate",       "50",    "--cart",          "a.rom",  "--rom-dir",
+       "roms",       "--screenshot", "s.png", "--wav",           "s.wav",  "--keys",
+       "10:run\\n",  "--keys",       "3:x",   "--load-snapshot", "in.sna", "--save-snapshot",
+       "out.sna"},
       o, &error))
       << error.toStdString();
   EXPECT_EQ(o.Frames, 7u);
@@ -43,6 +47,8 @@ TEST(HeadlessOptions, AcceptsEveryOption) {
   EXPECT_EQ(o.RomDir, "roms");
   EXPECT_EQ(o.Screenshot, "s.png");
   EXPECT_EQ(o.Wav, "s.wav");
+  EXPECT_EQ(o.LoadSnapshot, "in.sna");
+  EXPECT_EQ(o.SaveSnapshot, "out.sna");
   ASSERT_EQ(o.Keys.size(), 2u);
   EXPECT_EQ(o.Keys[0].Frame, 10u);
   EXPECT_EQ(o.Keys[0].Text, "run\n");
@@ -121,6 +127,16 @@ TEST(Headless, ClearMessagesAndExitCodes) {
       {{"--wav", "/nonexistent/dir/out.wav"},
        1,
        "--wav /nonexistent/dir/out.wav: the folder /nonexistent/dir"},
+      {{"--load-snapshot", "NONE.SNA"}, 1, "--load-snapshot NONE.SNA: no such file"},
+      {{"--load-snapshot", "empty.rom"}, 1, "--load-snapshot empty.rom: "},  // too short to be one
+      {{"--save-snapshot", "/nonexistent/dir/X.SNA"},
+       1,
+       "--save-snapshot /nonexistent/dir/X.SNA: the folder /nonexistent/dir does not exist"},
+      {{"--disk", "NONE.DSK"}, 1, "--disk NONE.DSK: no such file"},
+      {{"--disk", "empty.rom"}, 1, "--disk empty.rom: empty.rom has 0 bytes"},
+      {{"--disk", "empty"}, 1, "--disk empty: empty is a folder, not a disk image"},
+      {{"--run", "GAME"}, 2, "--run needs --disk"},
+      {{"--drives", "3"}, 2, "--drives 3: give 1 or 2"},
   };
   for (const TCase& c : cases) {
     QProcess p;
@@ -246,6 +262,35 @@ TEST(KeyTyper, HoldsEachKeyUntilItsRowWasReadOftenEnough) {
   EXPECT_TRUE(typer.Done());
 }
 
+TEST(Headless, SnapshotRoundTripContinuesTheSameProgram) {
+  // Saved after the first run's last frame, loaded before the second's first: the two runs end
+  // on the picture of one uninterrupted run as long as both together.
+  struct TCase {
+    const char* Rom;
+    const char* Family;
+  };
+  for (const TCase& c : {TCase{"busy2", "0"}, TCase{"busy5", "2"}}) {
+    QTemporaryDir tmp;
+    const QString rom = QString(VELMOX_TEST_ROMS) + "/" + c.Rom + ".rom";
+    const QString sna = tmp.filePath("RUN.SNA"), split = tmp.filePath("split.png"),
+                  whole = tmp.filePath("whole.png");
+    const QStringList common = {"--headless", "--family", c.Family, "--cart", rom};
+    TRun r = RunVelmox(common + QStringList{"--frames", "137", "--save-snapshot", sna});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    r = RunVelmox(common + QStringList{"--frames", "91", "--load-snapshot", sna, "--screenshot", split});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    r = RunVelmox(common + QStringList{"--frames", "228", "--screenshot", whole});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    EXPECT_EQ(QImage(split), QImage(whole)) << c.Rom;
+
+    // Another model refuses the file, names it and runs nothing.
+    r = RunVelmox(
+        {"--headless", "--family", c.Family[0] == '0' ? "2" : "0", "--cart", rom, "--load-snapshot", sna});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_TRUE(r.Err.contains("RUN.SNA") && r.Err.contains("taken on")) << r.Err.toStdString();
+  }
+}
+
 // Text typed into a program that echoes keys through the BIOS arrives whole in screen memory,
 // with the free BIOS on MSX1 at 50 Hz and on MSX2 at 60 Hz (which scan the keyboard at their own
 // pace).
@@ -278,4 +323,36 @@ TEST(KeyTyper, TypedTextArrivesWholeThroughTheBios) {
     const QByteArray shown = names.mid(names.indexOf('a'), text.size());
     EXPECT_EQ(shown, text) << int(c.Family) << " after " << loop.Frames() << " frames";
   }
+}
+
+// A disk in drive A from an archive, with autostart: the AUTOEXEC written into the temporary
+// image goes back into the archive at the end.
+TEST(Headless, DiskFromAnArchiveWithAutostart) {
+  QTemporaryDir tmp;
+  QProcess tool;
+  tool.setWorkingDirectory(tmp.path());
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("MTOOLS_SKIP_CHECK", "1");
+  tool.setProcessEnvironment(env);
+  testsupport::writeFile(tmp.filePath("game.bas"), "10 PRINT\r\n\x1A");
+  for (const QStringList& args :
+       {QStringList{"mformat", "-C", "-i", "GAME.DSK", "-f", "720", "::"},
+        QStringList{"mcopy", "-i", "GAME.DSK", "game.bas", "::GAME.BAS"},
+        QStringList{"zip", "-q", "GAME.ZIP", "GAME.DSK"}, QStringList{"rm", "GAME.DSK"}}) {
+    tool.start(args[0], args.mid(1));
+    ASSERT_TRUE(tool.waitForFinished() && tool.exitCode() == 0) << tool.readAll().toStdString();
+  }
+  const TRun r =
+      RunVelmox({"--headless", "--frames", "2", "--disk", tmp.filePath("GAME.ZIP"), "--run", "game"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+  EXPECT_TRUE(
+      r.Out.startsWith("LOADING PKUNZIP...\nA: GAME.ZIP <720K double sided image>; AUTOEXEC.BAS starts "
+                       "10 RUN\"GAME.BAS\"\nPlease wait - removing temporary dsk-files...\nframes=2 "))
+      << r.Out.toStdString();
+  tool.start("unzip", {"-p", "GAME.ZIP", "GAME.DSK"});
+  ASSERT_TRUE(tool.waitForFinished());
+  const QByteArray image = tool.readAllStandardOutput();
+  TFat12Volume volume;
+  ASSERT_TRUE(volume.Open({image.begin(), image.end()}, nullptr));
+  EXPECT_TRUE(volume.Find("AUTOEXEC.BAS"));
 }

@@ -3,6 +3,7 @@
 
 #include "ServicesFixture.h"
 #include "TestSupport.h"
+#include "ide/base/KVNFolders.h"
 #include "ide/base/KVNFormat.h"
 #include "ide/base/KVNTextFile.h"
 
@@ -91,4 +92,20 @@ TEST(TextFiles, OversizedOrMissingFilesAreRefused) {
   EXPECT_FALSE(ReadTextFileLines(dir.path() + "/big.dat", lines, 50));
   EXPECT_EQ(lines, QStringList({"kept"}));
   EXPECT_FALSE(WriteTextFileLines(dir.path() + "/no/such/folder/x.dat", {"a"}));
+}
+
+TEST_F(ServicesTest, AProgramFolderTheUserCannotWriteLeavesTheListsToTheUsersConfigFolder) {
+  EXPECT_TRUE(FolderWritable(FServices.ProgramFolder));
+  FServices.ProgramFolder = ProgramPath("not/there/");
+  EXPECT_FALSE(FolderWritable(FServices.ProgramFolder));
+  FServices.RecentFiles = {"/src/a.asm"};
+  SaveRecentLists(FServices);
+  const QString lists = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + "/korvane/";
+  EXPECT_EQ(StateFolder(FServices.ProgramFolder, TStateKind::Lists), lists);
+  EXPECT_EQ(readFile(lists + "LastFiles.dat"), "/src/a.asm\r\n");
+  FServices.RecentFiles.clear();
+  LoadRecentLists(FServices);
+  EXPECT_EQ(FServices.RecentFiles, QStringList({"/src/a.asm"}));
+  QFile::remove(lists + "LastFiles.dat");
+  QFile::remove(lists + "LastProjects.dat");
 }

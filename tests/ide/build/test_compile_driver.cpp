@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QDir>
@@ -11,6 +13,8 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -184,10 +188,7 @@ TEST_F(CompileDriverTest, CleanFileIsCopiedToItsDestination) {
   // Arguments as separate words, from inside the source's folder, with TASMTABS set.
   EXPECT_EQ(readFile(FSrcDir + "/a b.asm.args"), "-i\n-e\n-a13\n-80\n-b\na b.asm\na b.obj\n");
   EXPECT_EQ(readFile(FSrcDir + "/a b.asm.tabs"), (FRoot + "/bin\n").toUtf8());
-  EXPECT_TRUE(QFile::exists(FProgramFolder + "OUTPUT.LOG"));
-  EXPECT_TRUE(QFile::exists(FProgramFolder + "COMPILE.BAT"));
   EXPECT_FALSE(QFile::exists(FSrcDir + "/PWNED"));
-
   EXPECT_EQ(view.Images[0], ciNoErrors);
   EXPECT_EQ(view.Errors[0], "[None]");
   EXPECT_EQ(view.Progress, 1);
@@ -211,6 +212,12 @@ TEST_F(CompileDriverTest, CleanFileIsCopiedToItsDestination) {
   EXPECT_TRUE(QFile::exists(FSrcDir + "/lone.obj"));
   EXPECT_EQ(Record(0).DestinationState, -1);
   EXPECT_TRUE(host2.Calls.contains("show " + FSrcDir + "/lone.lst"));
+
+  // Includes are also looked for in the default project folder and the macro library's.
+  FServices.Settings.DefaultProjectLocation = FRoot + "/projects";
+  EXPECT_EQ(driver.Run({src}), TCompileResult::Successful);
+  EXPECT_EQ(readFile(FSrcDir + "/a b.asm.inc"),
+            (FRoot + "/projects:" + FProgramFolder + "Projects\n").toUtf8());
 }
 
 TEST_F(CompileDriverTest, ErrorsAreCountedAndNoDestinationIsMade) {
@@ -248,12 +255,26 @@ TEST_F(CompileDriverTest, DestinationFailuresAreReported) {
       {"NOOBJ\n", FRoot + "/o/a.bin", "Can't read object file... (a.obj)"},
       {"nop\n", FRoot + "/plainfile/sub/a.bin",
        "Could not create output directory: " + FRoot + "/plainfile/sub..."},
-      {"nop\n", FRoot + "/adir.bin", "Could not write destination file! (" + FRoot + "/adir.bin)"},
+      {"nop\n", FRoot + "/adir.bin",
+       "Could not write destination file! (" + FRoot + "/adir.bin) - Is a directory"},
+      // The copy would destroy a source: the entry's own, or another of the project.
+      {"nop\n", FSrcDir + "/A.ASM",
+       "Destination file is a source file of the project, it is not overwritten! (" + FSrcDir + "/A.ASM)"},
+      {"nop\n", FSrcDir + "/other.asm",
+       "Destination file is a source file of the project, it is not overwritten! (" + FSrcDir +
+           "/other.asm)"},
   };
-  for (const auto& c : cases) {
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  // A full disk, where the system has the device that plays one.
+  if (QFileInfo("/dev/full").isWritable() && !QFileInfo("/dev/full").isFile())
+    all.push_back(
+        {"nop\n", "/dev/full", "Could not write destination file! (/dev/full) - No space left on device"});
+  for (const auto& c : all) {
     const QString src = Source("a.asm", c.Source);
+    const QString other = Source("other.asm", "other source");
     FProject = TProject{};
     FProject.AddProjectFileWith(src, c.Destination, true);
+    FProject.AddProjectFileWith(other, FRoot + "/other.bin", false);
     FServices.EventLog.Clear();
     TFakeView view;
     TCompileDriver driver(Context(), view, nullptr);
@@ -266,6 +287,8 @@ TEST_F(CompileDriverTest, DestinationFailuresAreReported) {
     EXPECT_EQ(view.Errors[0], "[None]");
     EXPECT_TRUE(LogMessages().contains(c.Message));
     EXPECT_EQ(ErrorListLines(FOutput).value(0), "Error creating destination file: " + c.Message);
+    EXPECT_EQ(readFile(src), c.Source);
+    EXPECT_EQ(readFile(other), "other source");
     QFile::remove(FSrcDir + "/a.obj");
   }
 }
@@ -282,17 +305,73 @@ TEST_F(CompileDriverTest, RelativeAssemblerLocationIsResolvedBeforeTheFolderChan
   EXPECT_EQ(Record(0).ErrorCount, 0);
 }
 
-TEST_F(CompileDriverTest, AssemblerThatDoesNotStartGivesEmptyOutput) {
+TEST_F(CompileDriverTest, AnAssemblerThatCannotStartFailsTheFileAndSaysWhy) {
   const QString src = Source("a.asm", "nop\n");
+  // An earlier run's object file beside the source is no result of this one.
+  writeFile(FSrcDir + "/a.obj", "STALE");
+  FProject.AddProjectFileWith(src, FRoot + "/a.bin", true);
+  writeFile(FRoot + "/a.bin", "the old binary");
   QFile::setPermissions(FTasm, QFile::ReadOwner | QFile::WriteOwner);  // not executable
   TFakeView view;
   TCompileDriver driver(Context(), view, nullptr);
   EXPECT_EQ(driver.Run({src}), TCompileResult::Errors);
-  EXPECT_EQ(Record(0).Output, "[Output for file '" + src + "' is EMPTY!!\r\n");
+  const QString notStarted = "Assembler not started for file '" + src + "': " + FTasm + ": ";
+  EXPECT_TRUE(Record(0).Output.startsWith("[" + notStarted)) << Record(0).Output.toStdString();
   EXPECT_EQ(Record(0).ErrorCount, 1);
-  EXPECT_EQ(view.Images[0], ciAssembling);
+  EXPECT_EQ(Record(0).DestinationState, -1);
+  EXPECT_EQ(readFile(FRoot + "/a.bin"), "the old binary");
+  EXPECT_FALSE(QFile::exists(FSrcDir + "/a.obj"));
+  EXPECT_EQ(view.Images[0], ciErrors);
   EXPECT_EQ(driver.TotalErrors(), 0);
   EXPECT_FALSE(FNotes.join("|").contains("1003:"));
+  EXPECT_TRUE(ErrorListLines(FOutput).value(0).startsWith("\"" + src + "\" - [" + notStarted));
+
+  // Nor is a stale object file taken when the assembler runs but writes none.
+  QFile::setPermissions(FTasm, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  writeFile(src, "NOOBJ\n");
+  writeFile(FSrcDir + "/a.obj", "STALE");
+  EXPECT_EQ(driver.Run({src}), TCompileResult::Errors);
+  EXPECT_EQ(Record(0).DestinationMessage, "Can't read object file... (a.obj)");
+  EXPECT_EQ(readFile(FRoot + "/a.bin"), "the old binary");
+}
+
+TEST_F(CompileDriverTest, EachRunHasAScratchFolderOfItsOwn) {
+  const QString a = Source("a.asm", "nop\n");
+  TFakeView view;
+  TCompileDriver driver(Context(), view, nullptr);
+  QStringList logs;
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_EQ(driver.Run({a}), TCompileResult::Successful);
+    logs << QString::fromUtf8(readFile(a + ".out")).trimmed();
+  }
+  EXPECT_NE(logs[0], logs[1]);
+  for (const QString& log : logs) {
+    EXPECT_TRUE(log.startsWith(FProgramFolder + "compile-")) << log.toStdString();
+    EXPECT_TRUE(log.endsWith("/OUTPUT.LOG")) << log.toStdString();
+  }
+  // Gone with their runs.
+  EXPECT_TRUE(
+      QDir(FProgramFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+
+  // A program folder the user cannot write: the user's cache folder takes the runs.
+  const QString cache = FRoot + "/cache";
+  const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
+  qputenv("XDG_CACHE_HOME", cache.toUtf8());
+  FServices.ProgramFolder = FRoot + "/read-only/";
+  EXPECT_EQ(driver.Run({a}), TCompileResult::Successful);
+  EXPECT_TRUE(readFile(a + ".out").startsWith((cache + "/korvane/compile-").toUtf8()))
+      << readFile(a + ".out").toStdString();
+
+  // Nowhere to put a run's files: no file is assembled, and the run says why.
+  writeFile(FRoot + "/file", "");
+  qputenv("XDG_CACHE_HOME", (FRoot + "/file").toUtf8());
+  QFile::remove(a + ".out");
+  EXPECT_EQ(driver.Run({a}), TCompileResult::Errors);
+  qputenv("XDG_CACHE_HOME", oldCache);
+  EXPECT_FALSE(QFile::exists(a + ".out"));
+  EXPECT_TRUE(Record(0).Output.startsWith("[Assembler not started for file '" + a +
+                                          "': Can't make a compile folder in "))
+      << Record(0).Output.toStdString();
 }
 
 TEST_F(CompileDriverTest, CancelEndsTheWaitAndLeavesTheRestUncompiled) {
@@ -373,6 +452,14 @@ TEST_F(CompileDriverTest, BundledAssemblerEndToEnd) {
   EXPECT_EQ(driver.Run({src}), TCompileResult::Successful) << Record(0).Output.toStdString();
   EXPECT_EQ(readFile(FRoot + "/out/real.bin"), QByteArray("\x3E\x01\xC9", 3));
 
+  // A new document (the default header, with its #include "macro's.asm") saved anywhere builds:
+  // the macro library ships as Projects/Macro's.asm beside the program.
+  QDir().mkpath(FProgramFolder + "Projects");
+  ASSERT_TRUE(QFile::copy(testsupport::sourceDir() + "/data/korvane/Projects/Macro's.asm",
+                          FProgramFolder + "Projects/Macro's.asm"));
+  const QString first = Source("first.asm", BuiltinDefaultHeaderLines().join("\r\n").remove('|').toUtf8());
+  EXPECT_EQ(driver.Run({first}), TCompileResult::Successful) << Record(0).Output.toStdString();
+
   const QString bad = Source("bad.asm", "\t.org $9000\n\tnosuchop a\n\t.end\n");
   EXPECT_EQ(driver.Run({bad}), TCompileResult::Errors);
   EXPECT_GE(Record(0).ErrorCount, 1);
@@ -426,11 +513,16 @@ TEST_F(CompileDriverTest, WindowWaitsForOkWhenSeveralFilesHaveErrors) {
                   .arg(f->lstvwFiles->topLevelItem(i)->text(0))
                   .arg(f->RowImage(i))
                   .arg(f->lstvwFiles->topLevelItem(i)->text(1));
-    // Stays open: press "&OK" a little later.
+    // Stays open, with "&OK" focused: Return closes it a little later.
     QTimer::singleShot(700, f, [f] {
       EXPECT_EQ(f->btnCancel->text(), "&OK");
       EXPECT_TRUE(f->isVisible());
-      f->btnCancel->click();
+      EXPECT_EQ(f->focusWidget(), f->btnCancel);
+      QTest::keyClick(f, Qt::Key_Return);
+      if (f->isVisible()) {
+        ADD_FAILURE() << "Return did not close the window";
+        f->btnCancel->click();
+      }
     });
   };
   EXPECT_FALSE(RunCompile(Context(), {a, b}, &host));
@@ -486,10 +578,13 @@ class CommandLineBuildTest : public CompileDriverTest {
     store.setValue("TASM Location", FTasm);  // the "General" section holds top-level keys
     store.setValue("Default Project Location", FRoot);
   }
-  int Build(const QStringList& args, QString* out) {
+  int Build(const QStringList& args, QString* out, QString* err = nullptr) {
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     int code = RunCommandLineBuild(Context(), args);
     *out = QString::fromStdString(testing::internal::GetCapturedStdout());
+    const QString errors = QString::fromStdString(testing::internal::GetCapturedStderr());
+    if (err) *err = errors;
     return code;
   }
 };
@@ -529,9 +624,115 @@ TEST_F(CommandLineBuildTest, BuildsSourcesAndRefusesWhatCannotStart) {
 
   EXPECT_EQ(Build({"--build"}, &out), 2);
   EXPECT_EQ(Build({"--build", FRoot + "/missing.cap"}, &out), 2);
+
+  // Sources that cannot be assembled are named, and nothing is built.
+  QString err;
+  const QString missing = FSrcDir + "/missing.asm";
+  struct Case {
+    QString Argument;
+    QString Message;
+  };
+  const Case cases[] = {
+      {missing, "File not found!\n(" + missing + ")\n"},
+      {FSrcDir, "Not a source file!\n(" + FSrcDir + ")\n"},
+      {"", "The source file name is empty\n"},
+      {FSrcDir + "/x" + QChar(0) + ".asm", "The source file name holds a NUL character\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Build({"--build", FSrcDir + "/x.asm", c.Argument}, &out, &err), 2);
+    EXPECT_EQ(err, c.Message);
+    EXPECT_FALSE(out.contains("successfully")) << out.toStdString();
+  }
+  // In a project, with the line that names them.
+  TProject project;
+  project.AddProjectFileWith(FSrcDir + "/x.asm", FRoot + "/x.bin", true);
+  project.AddProjectFileWith(missing, FRoot + "/m.bin", true);
+  ASSERT_TRUE(WriteProjectFile(FServices, project, FRoot + "/p.cap", nullptr));
+  FProject = TProject{};
+  EXPECT_EQ(Build({"--build", FRoot + "/p.cap"}, &out, &err), 2);
+  EXPECT_EQ(err, FRoot + "/p.cap, line 5: File not found!\n(" + missing + ")\n");
+  FProject = TProject{};
+  writeFile(FRoot + "/empty.cap", "");
+  EXPECT_EQ(Build({"--build", FRoot + "/empty.cap"}, &out, &err), 2);
+  EXPECT_EQ(err, "Can't open project file! Aborting...\nList index out of bounds (1)\n(" + FRoot +
+                     "/empty.cap: the file ends before line 2)\n");
   QSettings(QSettings::NativeFormat, QSettings::UserScope, "Brackwater", "Korvane")
       .setValue("TASM Location", FRoot + "/nothing-here");
   EXPECT_EQ(Build({"--build", FSrcDir + "/x.asm"}, &out), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// korvane --build as a program of its own, with a settings store and program folder of the
+// test's.
+class BuildProgramTest : public CompileDriverTest {
+ protected:
+  void SetUp() override {
+    CompileDriverTest::SetUp();
+    QSettings store(FRoot + "/config/Brackwater/Korvane.conf", QSettings::IniFormat);
+    store.setValue("TASM Location", FTasm);
+    store.setValue("Default Project Location", FRoot);
+  }
+  void Start(QProcess& process, const QStringList& args, const QByteArrayList& env = {}) {
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert("XDG_CONFIG_HOME", FRoot + "/config");
+    e.insert("KORVANE_PROGRAM_FOLDER", FProgramFolder);
+    e.remove("KORVANE_VERBOSE");
+    for (const QByteArray& pair : env)
+      e.insert(pair.left(pair.indexOf('=')), pair.mid(pair.indexOf('=') + 1));
+    process.setProcessEnvironment(e);
+    process.start(testsupport::binPath("korvane"), QStringList{"--build"} + args);
+    ASSERT_TRUE(process.waitForStarted());
+  }
+  static void Finish(QProcess& process) { ASSERT_TRUE(process.waitForFinished(60000)); }
+};
+
+TEST_F(BuildProgramTest, TwoBuildsAtOnceKeepTheirOwnResults) {
+  const QString slow = Source("slow.asm", "NAPOP\n");  // clean, but takes a second
+  const QString bad = Source("bad.asm", "BADOP\n");
+  QProcess a, b;
+  Start(a, {slow});
+  // The second build starts, and ends, while the first one's assembler is still at work.
+  for (int i = 0; i < 500 && !QFile::exists(slow + ".out"); ++i) QThread::msleep(10);
+  Start(b, {"--verbose", bad});
+  Finish(b);
+  Finish(a);
+  const QString outA = QString::fromLocal8Bit(a.readAllStandardOutput());
+  const QString outB = QString::fromLocal8Bit(b.readAllStandardOutput());
+  EXPECT_EQ(a.exitCode(), 0) << outA.toStdString();
+  EXPECT_TRUE(outA.startsWith(slow + ": no errors\n")) << outA.toStdString();
+  EXPECT_EQ(b.exitCode(), 1) << outB.toStdString();
+  EXPECT_TRUE(outB.startsWith(bad + ": 1 error\n")) << outB.toStdString();
+  // The event log goes to standard error only when asked for.
+  EXPECT_EQ(a.readAllStandardError(), "");
+  EXPECT_TRUE(b.readAllStandardError().startsWith("Korvane - v1.5 firing up!\n"));
+}
+
+TEST_F(BuildProgramTest, ADestinationThatCannotBeWrittenWholeFailsAndKeepsTheOldFile) {
+  const QString src = Source("big.asm", "BIGOBJ\n");
+  TProject project;
+  project.AddProjectFileWith(src, FRoot + "/big.bin", true);
+  ASSERT_TRUE(WriteProjectFile(FServices, project, FRoot + "/big.cap", nullptr));
+  writeFile(FRoot + "/big.bin", "the old binary");
+  QProcess build;
+  // A soft limit, so that the stand-in assembler can lift it for itself: only the IDE's own
+  // writes meet a full disk.
+  build.setChildProcessModifier([] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit rl = {2048, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &rl);
+  });
+  Start(build, {FRoot + "/big.cap"});
+  Finish(build);
+  const QString out = QString::fromLocal8Bit(build.readAllStandardOutput());
+  EXPECT_EQ(build.exitCode(), 1) << out.toStdString();
+  EXPECT_TRUE(out.contains("Error creating destination file: Could not write destination file! (" + FRoot +
+                           "/big.bin) - File too large\n"))
+      << out.toStdString();
+  EXPECT_FALSE(out.contains("successful")) << out.toStdString();
+  EXPECT_EQ(readFile(FRoot + "/big.bin"), "the old binary");
 }
 
 }  // namespace

@@ -186,12 +186,18 @@ TEST_F(CompilerOutputTest, ErrorListText) {
   };
   fill(0, "a.asm", "banner\r\nA.ASM line 0001: x\r\nA.ASM line 0002: y\r\ntasm: Number of errors = 2\r\n", 2);
   fill(1, "b.asm", "banner\r\ntasm: Number of errors = 0\r\n", 0);
-  // Only the summary line: nothing to list.
+  // No error line of its own (only the summary, a placeholder, a blank last line): the file
+  // is listed with its last words, never left out as if it had succeeded.
   fill(2, "c.asm", "tasm: Number of errors = 1\r\n", 1);
-  EXPECT_EQ(ErrorListLines(two), QStringList({"\"/p/a.asm\" - Line 0001: x", "\"/p/a.asm\" - Line 0002: y",
-                                              "", "Total number of errors: 2"}));
-
+  EXPECT_EQ(ErrorListLines(two),
+            QStringList({"\"/p/a.asm\" - Line 0001: x", "\"/p/a.asm\" - Line 0002: y",
+                         "\"/p/c.asm\" - tasm: Number of errors = 1", "", "Total number of errors: 3"}));
   fill(0, "a.asm", "banner\r\ntasm: Number of errors = 0\r\n", 0);
+  fill(2, "c.asm", "[Output for file '/p/c.asm' is EMPTY!!\r\n\r\n", 1);
+  EXPECT_EQ(ErrorListLines(two), QStringList({"\"/p/c.asm\" - [Output for file '/p/c.asm' is EMPTY!!", "",
+                                              "Total number of errors: 1"}));
+
+  fill(2, "c.asm", "banner\r\ntasm: Number of errors = 0\r\n", 0);
   EXPECT_EQ(ErrorListLines(two), QStringList({"All sources successfully compiled!"}));
 }
 

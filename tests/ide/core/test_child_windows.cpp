@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "CoreFixture.h"
+#include "DialogCloser.h"
 #include "MessageBoxAnswerer.h"
 #include "TestSupport.h"
 #include "WaitFor.h"
@@ -564,6 +565,7 @@ TEST_F(ChildWindowsTest, FileAssociationsAreWrittenIntoTheUsersDataFolder) {
   FCore.Settings.FirstRun = true;
   {
     MessageBoxAnswerer answerer;
+    DialogCloser settings;
     auto frm = Ready();
   }
   const QString desktop = data.path() + "/applications/korvane.desktop";
@@ -576,6 +578,10 @@ TEST_F(ChildWindowsTest, FileAssociationsAreWrittenIntoTheUsersDataFolder) {
   EXPECT_TRUE(entry.startsWith("[Desktop Entry]\n"));
   EXPECT_TRUE(entry.contains("\nExec=\"/opt/My Tools/korvane\" %f\n"));
   EXPECT_TRUE(entry.contains("\nMimeType=text/x-asm;application/x-korvane-project;\n"));
+  // Under the program's own icon, installed with the entry.
+  EXPECT_TRUE(entry.contains("\nIcon=korvane\n"));
+  const QByteArray icon = readFile(data.path() + "/icons/hicolor/scalable/apps/korvane.svg");
+  EXPECT_EQ(icon, readFile(testsupport::sourceDir() + "/data/icons/korvane.svg"));
   const QString mime = QString::fromUtf8(readFile(package));
   EXPECT_TRUE(mime.contains("<mime-type type=\"text/x-asm\">"));
   EXPECT_TRUE(mime.contains("<comment>Assembler source file</comment>"));

@@ -3,17 +3,20 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
 #include "CoreFixture.h"
+#include "DialogCloser.h"
 #include "MessageBoxAnswerer.h"
 #include "TestSupport.h"
 #include "WaitFor.h"
 #include "ide/core/FormMain.h"
 #include "ide/core/FormSplash.h"
+#include "ide/core/MainActions.h"
 #include "ide/editor/EditControl.h"
 #include "ide/editor/FormEditChild.h"
 
@@ -63,16 +66,27 @@ TEST_F(MainWindowTest, InputIsAcceptedOnlyAfterTheSecondStartupTick) {
   EXPECT_EQ(frm.tmrStartup->interval(), 500);
 }
 
-TEST_F(MainWindowTest, FirstRunGreetsTheUserOnce) {
+TEST_F(MainWindowTest, FirstRunGreetsTheUserOnceAndOpensTheSettingsBeforeTheTips) {
   FCore.Settings.FirstRun = true;
+  FCore.Settings.ShowTipsOnStartup = true;
   MessageBoxAnswerer answerer;
+  DialogCloser dialogs;
   auto frm = Activated();
+  EXPECT_EQ(dialogs.Titles, QStringList({"Preferences / Settings", "Tips & Tricks"}));
   ASSERT_EQ(answerer.Texts.size(), 1);
   EXPECT_EQ(answerer.Captions[0], "Information");
+  // It promises the settings screen, which opens right after it.
+  ASSERT_TRUE(frm->Actions().Available("mnSettings"));
   EXPECT_EQ(
       answerer.Texts[0],
       "Hi! And welcome to Brackwater' Korvane - v1.5\n\nFor starters, we'll warp you to the settings screen, "
       "where you can set your preferences...\n\nHave fun using Korvane!\n\nThe Brackwater crew");
+  EXPECT_EQ(FirstRunGreeting(false),
+            "Hi! And welcome to Brackwater' Korvane - v1.5\r\rHave fun using Korvane!\r\rThe Brackwater crew");
+  EXPECT_EQ(
+      FirstRunGreeting(true),
+      "Hi! And welcome to Brackwater' Korvane - v1.5\r\rFor starters, we'll warp you to the settings screen, "
+      "where you can set your preferences...\r\rHave fun using Korvane!\r\rThe Brackwater crew");
   // Later activations do not run the first-activation steps again.
   frm->hide();
   frm->show();
@@ -230,4 +244,27 @@ TEST_F(MainWindowTest, CtrlTabInAnEditorSwitchesToTheNextWindow) {
   QTest::keyClick(one->SynEdit, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(previous.count(), 1);
   EXPECT_EQ(frm->ActiveEditChild(), two);
+}
+
+TEST_F(MainWindowTest, TheSplashIsPaintedWhileItWaits) {
+  TfrmSplash splash;
+  splash.ShowCentred();
+  // Counts what the window system asks for (a map, an uncovering) and what comes of it.
+  struct TPaints : QObject {
+    int Count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++Count;
+      return false;
+    }
+  } paints;
+  splash.installEventFilter(&paints);
+  splash.update();
+  splash.Wait(200);
+  EXPECT_GE(paints.Count, 1);
+  // Drawn, not one flat colour.
+  const QImage shot = splash.grab().toImage();
+  QSet<QRgb> colours;
+  for (int y = 0; y < shot.height(); y += 8)
+    for (int x = 0; x < shot.width(); x += 8) colours.insert(shot.pixel(x, y));
+  EXPECT_GT(colours.size(), 10);
 }

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -11,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -22,6 +24,7 @@
 
 #include "CoreFixture.h"
 #include "FileDialogAnswerer.h"
+#include "MainWindowFixture.h"
 #include "MessageBoxAnswerer.h"
 #include "TestSupport.h"
 #include "WaitFor.h"
@@ -32,6 +35,7 @@
 #include "ide/core/FormTips.h"
 #include "ide/core/HelpViewer.h"
 #include "ide/core/MainActions.h"
+#include "ide/core/SideBarMenu.h"
 #include "ide/editor/EditControl.h"
 #include "ide/editor/EditorCommands.h"
 #include "ide/editor/FormEditChild.h"
@@ -41,54 +45,6 @@ using namespace korvane;
 
 using testsupport::readFile;
 using testsupport::writeFile;
-
-class MainCommandsTest : public CoreFixture {
- protected:
-  void SetUp() override {
-    CoreFixture::SetUp();
-    FCore.Settings.FirstRun = false;
-    FCore.Settings.ShowTipsOnStartup = false;
-    FCore.Settings.DefaultHeader = BuiltinDefaultHeaderLines().join("\r\n") + "\r\n";
-    FCore.Settings.DefaultProjectLocation = FWork.path();
-    FCore.Project = TProject();
-    FCore.CompilerOutput = TCompilerOutput();
-    FFrame = std::make_unique<TfrmMain>(FCore);
-    FFrame->ProcessArguments = {"korvane"};
-    ASSERT_TRUE(WaitFor([&] { return FFrame->isEnabled(); }));
-    FFrame->activateWindow();
-  }
-  void TearDown() override {
-    // Nothing modified may hold the window open.
-    for (TfrmEditChild* c : FFrame->EditChildren()) c->SetModified(false);
-    FFrame.reset();
-    FCore.Project = TProject();
-    CoreFixture::TearDown();
-  }
-  QString Work(const QString& name) const { return FWork.path() + "/" + name; }
-  // Runs a command as a click does: after the update pass the last input started.
-  void Trigger(const char* name) {
-    QCoreApplication::processEvents();
-    FFrame->Action(name)->trigger();
-  }
-  bool Enabled(const char* name) {
-    FFrame->UpdateActions();
-    return FFrame->Action(name)->isEnabled();
-  }
-  QStringList MenuTexts(QMenu* menu) {
-    QStringList texts;
-    for (QAction* a : menu->actions()) texts << (a->isSeparator() ? "-" : a->text());
-    return texts;
-  }
-  // Opens a menu the way a click does, so that its opening steps run.
-  void OpenMenu(QMenu* menu) {
-    menu->popup(FFrame->mapToGlobal(QPoint(10, 10)));
-    QTest::qWait(20);
-    menu->hide();
-  }
-
-  QTemporaryDir FWork;
-  std::unique_ptr<TfrmMain> FFrame;
-};
 
 TEST_F(MainCommandsTest, ReopenMenusNumberAcrossBothLists) {
   struct Case {
@@ -361,7 +317,8 @@ TEST_F(MainCommandsTest, MenusToolbarsAndHintsAreInPlace) {
   EXPECT_EQ(FFrame->Action("acnBuildProject")->shortcut(), QKeySequence(Qt::Key_F9));
   EXPECT_EQ(FFrame->Action("acnCompileFile")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F9));
   EXPECT_EQ(FFrame->Action("actnNormalize")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Equal));
-  EXPECT_EQ(FFrame->Action("acnPrint")->toolTip(), "Prints the current file (will show a preview first)...");
+  EXPECT_EQ(FFrame->Action("acnReturn")->toolTip(),
+            "Returns to the last cursor position after you've clicked a label...");
 
   auto button = [&](QToolBar* bar, const char* action) {
     return qobject_cast<QToolButton*>(bar->widgetForAction(FFrame->Action(action)));
@@ -401,7 +358,7 @@ TEST_F(MainCommandsTest, TemplatesMenuInsertsTheChosenTemplate) {
   OpenMenu(FFrame->mnTemplates);
   const QList<QAction*> items = FFrame->mnTemplates->actions().mid(2);
   ASSERT_EQ(items.size(), 1);
-  EXPECT_EQ(items[0]->text(), "(loop)\t\ta counted loop");
+  EXPECT_EQ(items[0]->text(), "(loop)\ta counted loop");
   items[0]->trigger();
   EXPECT_EQ(c->Document().Text(), "\tld b,10\r\nlp:\tdjnz lp");
   int line = -1, col = -1;
@@ -510,7 +467,7 @@ TEST_F(MainCommandsTest, BuildWithF9AssemblesTheProjectAndCopiesTheBinaries) {
   EXPECT_FALSE(QFileInfo::exists(Work("one.obj")));
   EXPECT_TRUE(QFileInfo(Work("game.cap")).isFile());
   EXPECT_EQ(FCore.CompilerOutput.Count(), 2);
-  EXPECT_TRUE(Enabled("acnViewErrors"));
+  EXPECT_TRUE(Enabled("acnViewErrors") || !FFrame->Actions().Available("acnViewErrors"));
 
   // A destination in a folder that does not exist yet; an error turns the caption red.
   FCore.Project.ChangeProjectFile(Work("one.asm"), Work("one.asm"), Work("out/deep/one.rom"), true);
@@ -911,4 +868,108 @@ TEST_F(MainCommandsTest, SaveAsRenamesTheProjectEntryOnceAndRefusesANameTheProje
   EXPECT_EQ(project.Files[0].Destination, DefaultDestination(Work("c.asm")));
   EXPECT_EQ(project.Files[1].Destination, Work("out/b.rom"));
   EXPECT_EQ(readFile(Work("c.asm")), c->Document().RawText());
+}
+
+TEST_F(MainCommandsTest, CommandsWhoseWindowsAreNotBuiltAreDisabledWithAHint) {
+  // Whatever their enable rules say (an editor is active, a compile has run).
+  TfrmEditChild* c = FFrame->NewDocument();
+  c->SynEdit->setText("\tnop\r\n");
+  FCore.CompilerOutput.Files.resize(1);
+  const char* notBuilt[] = {"acnFind",        "acnFindInFiles",   "acnShowProjectManager",
+                            "acnViewErrors",  "acnLastCmpOut",    "acnViewListFile",
+                            "mnSettings",     "mntmHexEdit",      "mntmIMGView",
+                            "mntmSpriteEdit", "mnShowTWL",        "mntmPluginInformation",
+                            "acnPrint",       "mntmEditTemplates"};
+  int checked = 0;
+  for (const char* name : notBuilt) {
+    if (FFrame->Actions().Available(name)) continue;  // its window has landed since
+    ++checked;
+    EXPECT_FALSE(Enabled(name)) << name;
+    EXPECT_TRUE(FFrame->Action(name)->statusTip().endsWith(" is not available yet")) << name;
+    EXPECT_TRUE(FFrame->Action(name)->isVisible()) << name;
+  }
+  if (checked == 0) GTEST_SKIP() << "every window of the list is built";
+  // The hint reaches the status bar from the menu.
+  QAction* find = FFrame->Action("acnFind");
+  if (FFrame->Actions().Available("acnFind")) return;
+  EXPECT_EQ(find->statusTip(), "Find is not available yet");
+  QMenu* menu = FFrame->mnSearch;
+  menu->popup(FFrame->mapToGlobal(QPoint(10, 10)));
+  QCoreApplication::processEvents();
+  const QPoint at = menu->actionGeometry(find).center();
+  QMouseEvent move(QEvent::MouseMove, at, menu->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(menu, &move);
+  EXPECT_EQ(FFrame->statusBar()->currentMessage(), "Find is not available yet");
+  // While the menu is open its title's hint shows; once it is closed (Escape hands the keyboard
+  // back to the menu bar, which shows the title's hint again) no hint stays.
+  QStatusTipEvent title(menu->menuAction()->statusTip());
+  QApplication::sendEvent(FFrame->menuBar(), &title);
+  EXPECT_EQ(FFrame->statusBar()->currentMessage(), "Search related commands...");
+  menu->hide();
+  QCursor::setPos(FFrame->mdiArea->mapToGlobal(FFrame->mdiArea->rect().center()));  // elsewhere
+  QCoreApplication::processEvents();
+  QApplication::sendEvent(FFrame->menuBar(), &title);
+  EXPECT_EQ(FFrame->statusBar()->currentMessage(), "");
+  EXPECT_TRUE(FFrame->StatusPanels[4]->isVisible());
+}
+
+TEST_F(MainCommandsTest, CtrlF1AddsTheActiveWindowToTheProject) {
+  TfrmEditChild* c = FFrame->NewDocument();
+  FFrame->activateWindow();
+  c->SynEdit->setFocus();
+  QCoreApplication::processEvents();
+  QTest::keyClick(c->SynEdit, Qt::Key_F1, Qt::ControlModifier);
+  ASSERT_EQ(FCore.Project.Count(), 1);
+  EXPECT_EQ(FCore.Project.Files[0].Source, c->Document().FileName());
+}
+
+TEST_F(MainCommandsTest, TheCompileMarkLeavesTheMenusWhereTheyAre) {
+  QMenuBar* bar = FFrame->menuBar();
+  const QRect project = bar->actionGeometry(FFrame->mnProject->menuAction());
+  FFrame->ShowCompileResult(TCompileResult::Errors);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(FFrame->lblCaptionColor->isVisible());
+  EXPECT_EQ(bar->actionGeometry(FFrame->mnProject->menuAction()), project);
+  // A click where "Project" is opens "Project".
+  QTest::mouseClick(bar, Qt::LeftButton, {}, project.center());
+  EXPECT_TRUE(WaitFor([&] { return FFrame->mnProject->isVisible(); }));
+  EXPECT_FALSE(FFrame->mnSearch->isVisible());
+  FFrame->mnProject->hide();
+}
+
+TEST_F(MainCommandsTest, MenusAreTallEnoughForTheirSideBarCaption) {
+  const QList<TSideBarMenu*> menus = FFrame->findChildren<TSideBarMenu*>();
+  ASSERT_GE(menus.size(), 10);
+  for (TSideBarMenu* menu : menus) {
+    menu->popup(FFrame->mapToGlobal(QPoint(10, 10)));
+    QCoreApplication::processEvents();
+    EXPECT_GE(menu->height(), TSideBarMenu::CaptionExtent()) << menu->title().toStdString();
+    menu->hide();
+  }
+}
+
+TEST_F(MainCommandsTest, ANewDocumentStartsAtColumnOne) {
+  TfrmEditChild* c = FFrame->NewDocument();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(c->CaretLine(), 2);  // at the header's "|", after "; Prog: "
+  EXPECT_EQ(c->SynEdit->SendScintilla(QsciScintillaBase::SCI_GETXOFFSET), 0);
+}
+
+TEST_F(MainCommandsTest, ClosingTheMainWindowTakesItsChildrenDownWhileItIsWhole) {
+  FFrame->NewDocument();
+  FFrame->NewDocument();
+  QMdiArea* area = FFrame->mdiArea;
+  TfrmMain* frame = FFrame.get();
+  int gone = 0, whole = 0;
+  for (QMdiSubWindow* sub : area->subWindowList())
+    QObject::connect(sub, &QObject::destroyed, [&, area, frame] {
+      ++gone;
+      // Still a main window with its MDI area, not their half-destroyed bases.
+      if (qobject_cast<QMdiArea*>(area) && qobject_cast<TfrmMain*>(frame)) ++whole;
+    });
+  for (TfrmEditChild* c : FFrame->EditChildren()) c->SetModified(false);
+  FFrame.reset();
+  EXPECT_EQ(gone, 2);
+  EXPECT_EQ(whole, 2);
+  FFrame = std::make_unique<TfrmMain>(FCore);  // for the fixture's tear-down
 }

@@ -71,6 +71,7 @@ TEST_F(SingleInstanceTest, ASecondKorvaneProcessForwardsItsArgumentsAndEndsWitho
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");
   env.insert("KORVANE_PROGRAM_FOLDER", FProgram.path());
+  env.insert("KORVANE_VERBOSE", "1");  // its event log on standard error
   second.setProcessEnvironment(env);
   second.setWorkingDirectory(work.path());
   second.start(testsupport::binPath("korvane"), {"first.asm", "with blank.asm", "demo.cap"});

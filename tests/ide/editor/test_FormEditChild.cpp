@@ -331,6 +331,18 @@ TEST_F(EditChildTest, CodeTooltipBoxAtTheCaret) {
   EXPECT_EQ(Sci()->text(), "\tld  a,");
   Key(Qt::Key_B);  // the next key closes it
   EXPECT_EQ(FEditor->CodeTipBox(), nullptr);
+
+  // A long tip is shown whole, its last lines included.
+  QStringList lines;
+  for (int i = 0; i < 24; ++i) lines << QString("LD A,line %1      4 T (MSX 5)").arg(i);
+  FCore.CodeTips.Lines = QStringList{"CMND LD A,"} + lines + QStringList{"."};
+  SetText("\tld a,");
+  CaretToEnd();
+  Key(Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
+  box = FEditor->CodeTipBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_GE(box->height(), box->sizeHint().height());
+  EXPECT_GE(box->width(), box->sizeHint().width());
 }
 
 TEST_F(EditChildTest, CtrlJInsertsTheTemplateAtTheCaretMarker) {
@@ -368,7 +380,8 @@ TEST_F(EditChildTest, TemplatesMenuInsertsIntoTheGivenEditor) {
   FillTemplatesMenu(&menu, FCore.Templates, [this] { return FEditor.get(); });
   ASSERT_EQ(menu.actions().size(), 3);
   EXPECT_EQ(menu.actions()[0], edit);
-  EXPECT_EQ(menu.actions()[1]->text(), "(ldir)\t\tBlock copy");
+  // One tab each: the menu's own column keeps the descriptions in line.
+  EXPECT_EQ(menu.actions()[1]->text(), "(ldir)\tBlock copy");
   EXPECT_EQ(menu.actions()[2]->text(), "(djnzlp)\tLoop");
   SetText("\t");
   CaretToEnd();

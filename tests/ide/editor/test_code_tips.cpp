@@ -171,8 +171,8 @@ TEST(HintDispatcher, Decisions) {
   EXPECT_EQ(d.Text, "File not found!");
   d = DispatchHint("Other hint", &editor, table);
   EXPECT_EQ(d.Text, "Other hint");
-  EXPECT_EQ(HoverFileOf("\"x.asm\"", "/some/dir/", "/projects"),
-            ResolveIncludeName("x.asm", "/some/dir/", "/projects"));
+  EXPECT_EQ(HoverFileOf("\"x.asm\"", "/some/dir/", {"/projects"}),
+            ResolveIncludeName("x.asm", "/some/dir/", {"/projects"}));
 }
 
 TEST(EditorFormat, NumbersAndDates) {
@@ -196,5 +196,5 @@ TEST(CodeTips, BoxSizeFollowsTheLines) {
   const QSize two = CodeTipBoxSize("LD A,B\rLD A,(IX+d)", fm);
   EXPECT_EQ(one.width(), fm.horizontalAdvance("LD A,B     "));
   EXPECT_EQ(two.width(), fm.horizontalAdvance("LD A,(IX+d)     "));
-  EXPECT_EQ(two.height(), 2 * fm.height());
+  EXPECT_EQ(two.height(), 2 * fm.lineSpacing());
 }

@@ -136,9 +136,10 @@ TEST(ExpressionHint, LabelHints) {
   // Out-of-date lists are rescanned before the look-up.
   lists.SourceChanged = true;
   bool rescanned = false;
+  TEditInfoTable table;
   r = EvaluateHint("fresh", &lists, [&] {
     rescanned = true;
-    ScanSourceBuffer(lists, {"nop", "fresh: nop"}, QString(), *new TEditInfoTable, QString());
+    ScanSourceBuffer(lists, {"nop", "fresh: nop"}, QString(), table, {});
   });
   EXPECT_TRUE(rescanned);
   EXPECT_EQ(r.Text, "fresh = Label\rLine: 2");

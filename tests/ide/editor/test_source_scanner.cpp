@@ -24,7 +24,7 @@ class SourceScanner : public testing::Test {
     return FPath + name;
   }
   void Scan(const QStringList& lines, const QString& fileDir = QString()) {
-    ScanSourceBuffer(FLists, lines, fileDir.isNull() ? FPath : fileDir, FTable, FPath + "projects");
+    ScanSourceBuffer(FLists, lines, fileDir.isNull() ? FPath : fileDir, FTable, {FPath + "projects"});
   }
   QTemporaryDir FDir;
   QString FPath;
@@ -101,19 +101,27 @@ TEST_F(SourceScanner, IncludeRuleCandidates) {
   Write("inc.asm", "x\n");
   QDir().mkpath(FPath + "projects");
   Write("projects/lib.asm", "y\n");
-  EXPECT_EQ(ResolveIncludeName("inc.asm", FPath, FPath + "projects"), FPath + "inc.asm");
-  EXPECT_EQ(ResolveIncludeName("lib.asm", FPath, FPath + "projects"), FPath + "projects/lib.asm");
-  EXPECT_EQ(ResolveIncludeName("missing.asm", FPath, FPath + "projects"), FPath + "projects/missing.asm");
+  EXPECT_EQ(ResolveIncludeName("inc.asm", FPath, {FPath + "projects"}), FPath + "inc.asm");
+  EXPECT_EQ(ResolveIncludeName("lib.asm", FPath, {FPath + "projects"}), FPath + "projects/lib.asm");
+  EXPECT_EQ(ResolveIncludeName("missing.asm", FPath, {FPath + "projects"}), FPath + "projects/missing.asm");
   // Names written with backslashes on Windows still resolve.
-  EXPECT_EQ(ResolveIncludeName("projects\\lib.asm", FPath, "/nonexistent"), FPath + "projects/lib.asm");
+  EXPECT_EQ(ResolveIncludeName("projects\\lib.asm", FPath, {"/nonexistent"}), FPath + "projects/lib.asm");
   // A backslash that is part of an existing file's name is kept.
   Write("odd\\name.asm", "z\n");
-  EXPECT_EQ(ResolveIncludeName("odd\\name.asm", FPath, "/nonexistent"), FPath + "odd\\name.asm");
-  EXPECT_EQ(ResolveIncludeName("gone\\x.asm", FPath, "/nonexistent"), "/nonexistent/gone/x.asm");
+  EXPECT_EQ(ResolveIncludeName("odd\\name.asm", FPath, {"/nonexistent"}), FPath + "odd\\name.asm");
+  EXPECT_EQ(ResolveIncludeName("gone\\x.asm", FPath, {"/nonexistent"}), "/nonexistent/gone/x.asm");
+  // As the assembler finds them: in any letter case, and in the folders after the first.
+  Write("projects/Macro's.asm", "m\n");
+  QDir().mkpath(FPath + "lib");
+  Write("lib/Only.Inc", "o\n");
+  const QStringList folders = {FPath + "projects", FPath + "lib"};
+  EXPECT_EQ(ResolveIncludeName("MACRO'S.ASM", FPath, folders), FPath + "projects/Macro's.asm");
+  EXPECT_EQ(ResolveIncludeName("only.inc", FPath, folders), FPath + "lib/Only.Inc");
+  EXPECT_EQ(ResolveIncludeName("INC.ASM", FPath, folders), FPath + "inc.asm");
   // Relative to the current directory when the window has no folder.
   const QString old = QDir::currentPath();
   QDir::setCurrent(FPath);
-  EXPECT_EQ(ResolveIncludeName("inc.asm", QString(), "/nonexistent"), "inc.asm");
+  EXPECT_EQ(ResolveIncludeName("inc.asm", QString(), {"/nonexistent"}), "inc.asm");
   QDir::setCurrent(old);
 }
 

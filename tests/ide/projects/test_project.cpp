@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -97,6 +98,33 @@ TEST_F(ProjectTest, ChangeRemoveAndSwapKeepOrderAndSelection) {
   FProject.RemoveAllProjectFiles();
   EXPECT_EQ(FProject.Count(), 0);
   EXPECT_FALSE(FProject.Modified);
+}
+
+TEST_F(ProjectTest, FindingFollowsEveryKindOfChange) {
+  // Each entry is found (in any case) where a walk through the list finds it.
+  auto check = [&](const char* step) {
+    SCOPED_TRACE(step);
+    for (int i = 0; i < FProject.Count(); ++i)
+      EXPECT_EQ(FProject.FindProjectFile(FProject.Files[size_t(i)].Source.toUpper()), i);
+    EXPECT_EQ(FProject.FindProjectFile("/p/none.asm"), -1);
+  };
+  for (auto s : {"/p/a.asm", "/p/b.asm", "/p/c.asm", "/p/d.asm", "/p/e.asm"}) FProject.AddProjectFile(s);
+  check("added");
+  FProject.SwapProjectFiles(0, 3);
+  check("swapped");
+  FProject.RemoveProjectFile("/p/b.asm");
+  check("removed from the middle");
+  FProject.RemoveProjectFile("/p/e.asm");
+  check("removed from the end");
+  FProject.ChangeProjectFile("/p/c.asm", "/p/x.asm", "/p/x.bin", true);
+  check("renamed");
+  EXPECT_EQ(FProject.FindProjectFile("/p/c.asm"), -1);
+  FProject.AddProjectFileWith("/p/f.asm", "/p/f.bin", false);
+  check("added after a rename");
+  TProject copy = FProject;
+  copy.RemoveAllProjectFiles();
+  EXPECT_EQ(copy.FindProjectFile("/p/a.asm"), -1);
+  check("a copy changes alone");
 }
 
 TEST_F(ProjectTest, PathFormsWriteAndReadBack) {
@@ -260,32 +288,37 @@ TEST_F(ProjectTest, ReadErrorsGiveTheAbortMessageAndKeepWhatWasRead) {
   writeFile(capPath, "[PROJECT FILES]\r\n/a.asm\r\n/a.bin\r\n1\r\n/b.asm\r\n/b.bin\r\n1\r\n");
   QString error;
   EXPECT_FALSE(ReadProjectFile(FServices, FProject, capPath, nullptr, &error));
-  EXPECT_EQ(error, kAbort + "List index out of bounds (7)");
+  EXPECT_EQ(error, kAbort + "List index out of bounds (7)\r(" + capPath + ": the file ends before line 8)");
   EXPECT_EQ(FProject.Count(), 2);
   EXPECT_EQ(FProject.FileName, "Project 7");
   EXPECT_TRUE(FProject.NeverSaved);
   EXPECT_FALSE(FProject.Modified);
 }
 
-TEST_F(ProjectTest, BadFilesFailWithTheirReason) {
+TEST_F(ProjectTest, BadFilesFailWithTheirReasonAndWhereItLies) {
   struct Case {
     QByteArray Content;
     QString Reason;
+    QString Where;  // after the file's path
   };
   const QString head = "[PROJECT FILES]\r\n[PROJECT MANAGER]\r\n";
+  const QString ends = ": the file ends before line ";
   const Case cases[] = {
-      {"", "List index out of bounds (1)"},
-      {"[PROJECT FILES]\r\n/a.asm\r\n/a.bin", "List index out of bounds (3)"},
-      {(head + "1\r\nx\r\n").toUtf8(), "'x' is not a valid integer value"},
-      {(head + "1\r\n2\r\n3\r\n4\r\nnil\r\n").toUtf8(), "List index out of bounds (8)"},
-      {(head + "[TWL LIST]\r\nx\r\n0\r\n").toUtf8(), "'x' is not a valid integer value"},
-      {(head + "[TWL LIST]\r\n99999999999\r\n0\r\n").toUtf8(), "'99999999999' is not a valid integer value"},
-      {(head + "[TWL LIST]\r\n0\r\n0\r\n/t.mp3").toUtf8(), "List index out of bounds (6)"},
+      {"", "List index out of bounds (1)", ends + "2"},
+      {"[PROJECT FILES]\r\n/a.asm\r\n/a.bin", "List index out of bounds (3)", ends + "4"},
+      {(head + "1\r\nx\r\n").toUtf8(), "'x' is not a valid integer value", ", line 4"},
+      {(head + "1\r\n2\r\n3\r\n4\r\nnil\r\n").toUtf8(), "List index out of bounds (8)", ends + "9"},
+      {(head + "[TWL LIST]\r\nx\r\n0\r\n").toUtf8(), "'x' is not a valid integer value", ", line 4"},
+      {(head + "[TWL LIST]\r\n99999999999\r\n0\r\n").toUtf8(), "'99999999999' is not a valid integer value",
+       ", line 4"},
+      {(head + "[TWL LIST]\r\n0\r\n0\r\n/t.mp3").toUtf8(), "List index out of bounds (6)", ends + "7"},
       {(head + "[TWL LIST]\r\n0\r\n0\r\n[TWL FORM]\r\n[CHILD FORMS]\r\n/e.asm\r\n0\r\n1\r\n2\r\n").toUtf8(),
-       "List index out of bounds (11)"},
+       "List index out of bounds (11)", ends + "12"},
       {(head + "[TWL LIST]\r\n0\r\n0\r\n[TWL FORM]\r\n1\r\n2\r\n3\r\n").toUtf8(),
-       "List index out of bounds (9)"},
-      {QByteArray("\xff\xfe\x00\x01garbage\x00\r\n\x80\x81", 16), "List index out of bounds (2)"},
+       "List index out of bounds (9)", ends + "10"},
+      {QByteArray("\xff\xfe\x00\x01garbage\x00\r\n\x80\x81", 16), "List index out of bounds (2)", ends + "3"},
+      // Garbage whose blank lines read as two empty sources.
+      {"junk\r\n\r\n\r\nx\r\n\r\n\r\ny\r\n", "The project already uses this file!\r()", ", line 5"},
   };
   for (const auto& c : cases) {
     const QString capPath = FRoot + "/case.cap";
@@ -294,8 +327,15 @@ TEST_F(ProjectTest, BadFilesFailWithTheirReason) {
     TFakeWorkspace ws;
     QString error;
     EXPECT_FALSE(ReadProjectFile(FServices, p, capPath, &ws, &error)) << c.Content.toStdString();
-    EXPECT_EQ(error, kAbort + c.Reason) << c.Content.toStdString();
+    EXPECT_EQ(error, kAbort + c.Reason + "\r(" + capPath + c.Where + ")") << c.Content.toStdString();
   }
+
+  // A pipe is refused unread instead of blocking until someone writes to it.
+  const QString fifo = FRoot + "/fifo.cap";
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  QString fifoError;
+  EXPECT_FALSE(ReadProjectFile(FServices, FProject, fifo, nullptr, &fifoError));
+  EXPECT_EQ(fifoError, kAbort + "Cannot open file \"" + fifo + "\". It is not a regular file.");
 
   FServices.RecentProjects.clear();
   QString error;
@@ -393,7 +433,8 @@ TEST_F(ProjectTest, LongFilesReadWholeAndDuplicatesInThemStopTheReading) {
   refreshes = 0;
   other.OnChanged = [&](int) { ++refreshes; };
   EXPECT_FALSE(ReadProjectFile(FServices, other, FRoot + "/dup.cap", nullptr, &error));
-  EXPECT_EQ(error, kAbort + "The project already uses this file!\r(/S/f17.ASM)");
+  EXPECT_EQ(error, kAbort + "The project already uses this file!\r(/S/f17.ASM)\r(" + FRoot +
+                       "/dup.cap, line " + QString::number(2 + 3 * count) + ")");
   EXPECT_EQ(other.Count(), count);
   EXPECT_EQ(refreshes, 1);
 }

@@ -1,0 +1,2 @@
+LOOP	djnz loop
+LOOP:loop

@@ -1,0 +1,2 @@
+LINK; café
+lÄ±nk link

@@ -1,0 +1,4 @@
+ld	ld a,b
+ldir
+xld ld
+ ld
