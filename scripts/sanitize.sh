@@ -11,8 +11,9 @@ dir="$root/build-asan"
 jobs="$(nproc 2>/dev/null || echo 2)"
 if [ ! -f "$dir/CMakeCache.txt" ]; then
   # -O1 keeps the build and the tests quick; line tables are enough for readable reports.
+  # The benchmarks are no tests: they are left out.
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DKORVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DKORVANE_SANITIZE=ON -DKORVANE_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only"
 fi
