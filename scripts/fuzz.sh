@@ -23,13 +23,22 @@ if [ ${#names[@]} -eq 0 ]; then
 fi
 
 # The largest input each target gets: enough for every structure its reader knows, small
-# enough that one execution stays short.
+# enough that one execution stays short. Targets not named take the size of their largest seed.
 max_len() {
   case "$1" in
     fuzz_cartridge) echo 65600 ;;  # mapper detection looks at images of up to 64 KB
     fuzz_msx_images) echo 1024 ;;  # headers and sizes; the rest reads as zero padding
     fuzz_core_handover | fuzz_expression_hint | fuzz_launcher_ini | fuzz_cap_reader | fuzz_vdp_ports) echo 1024 ;;
-    *) echo 2048 ;;
+    fuzz_compiler_output | fuzz_templates | fuzz_tasm_source | fuzz_z80asm_tokens | fuzz_find_in_files) echo 2048 ;;
+    fuzz_mp3_file) echo 4096 ;;  # a tag and a few frames
+  esac
+}
+
+# Test data that also serves as seeds (as in fuzz/CMakeLists.txt).
+extra_seeds() {
+  case "$1" in
+    fuzz_tasm_source) echo "$root/tests/tools/tasm/data" ;;
+    fuzz_velmox_asm_source) echo "$root/tests/emulator/debugger/programs" ;;
   esac
 }
 
@@ -49,10 +58,14 @@ summary=()
 for name in "${names[@]}"; do
   mkdir -p "$dir/corpus/$name"
   seeds=("$root/fuzz/corpus/$name")
-  [ "$name" = fuzz_tasm_source ] && seeds+=("$root/tests/tools/tasm/data")
+  more="$(extra_seeds "$name")"
+  [ -n "$more" ] && seeds+=("$more")
+  limit=()
+  len="$(max_len "$name")"
+  [ -n "$len" ] && limit=(-max_len="$len")
   log="$dir/$name.log"
   rc=0
-  "$dir/bin/$name" -max_total_time="$seconds" -max_len="$(max_len "$name")" -print_final_stats=1 \
+  "$dir/bin/$name" -max_total_time="$seconds" "${limit[@]}" -print_final_stats=1 \
     -artifact_prefix="$dir/crashes/$name-" "${extra[@]}" "$dir/corpus/$name" "${seeds[@]}" >"$log" 2>&1 || rc=$?
   runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)"
   rate="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)"

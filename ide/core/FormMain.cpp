@@ -141,6 +141,8 @@ TfrmMain::~TfrmMain() {
   // a dying area for its viewport), so the signals and filters go first, then the children.
   qApp->removeEventFilter(this);
   disconnect(mdiArea, nullptr, this, nullptr);
+  // The project manager's end would schedule an update on this frame.
+  if (ProjectManager) disconnect(ProjectManager, nullptr, this, nullptr);
   for (QTimer* timer : {tmrStartup, tmrProcess, tmrPoll, tmrUpdate}) timer->stop();
   delete FileDrops;
   FileDrops = nullptr;

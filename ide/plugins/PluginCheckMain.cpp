@@ -11,6 +11,19 @@
 
 using namespace korvane;
 
+// Under AddressSanitizer a crash in the library must still end this process by its signal,
+// not by a report and an exit code: the host tells a crashed registration by the signal.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVANE_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(KORVANE_ASAN)
+extern "C" const char* __asan_default_options() {
+  return "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0";
+}
+#endif
+
 // Ends without running the library's clean-up: the check is about its registration.
 [[noreturn]] static void Done(int code) {
   std::fflush(stdout);
