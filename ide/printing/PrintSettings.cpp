@@ -178,6 +178,10 @@ class TSettingsReader {
   static bool ReadFont(const QString& text, QFont& font) {
     QFont f;
     if (text.isEmpty() || !f.fromString(text) || f.pointSizeF() <= 0 || f.pointSizeF() > 500) return false;
+    // A font whose description writes back as another one (spacings too large for the written
+    // form) would change by a save.
+    QFont again;
+    if (!again.fromString(f.toString()) || !(again == f)) return false;
     font = f;
     return true;
   }

@@ -69,6 +69,8 @@ TEST(PrintSettings, BrokenContentIsRefusedAndTheFileDropped) {
       {"line 0", replaced("Item=1|L", "Item=0|L")},
       {"bad alignment", replaced("Item=1|L", "Item=1|X")},
       {"bad font", replaced("Item=1|L|8388608|", "Item=1|L|8388608|,,|")},
+      {"font that writes back otherwise",
+       replaced("Item=1|L|8388608|", "Item=1|L|8388608|Arial,10,-1,5,400,0,0,0,0,0,0,0,0,123456789,0,1|")},
       {"short item", good + "Item=1|L\r\n"},
       {"sections out of order", replaced("[Header]", "[Footer]")},
       {"no setting", replaced("Gutter=0", "Gutter")},
