@@ -39,6 +39,10 @@ static const char* const kHelp =
     "  --disk FILE            disk image (DSK, 360 or 720 KB) or ARJ/ZIP archive holding\n"
     "                         NAME.DSK, in drive A; needs roms/disk.rom for the MSX to use it\n"
     "  --run NAME             with --disk: write the AUTOEXEC that starts NAME from the disk\n"
+    "  --run PROGRAM          without --disk: run a BASIC binary (FEh header) once the BIOS is up,\n"
+    "                         or a ROM image (a name ending in ROM) from the cartridge slot\n"
+    "  --symbols FILE         label table for the debugger (tasm's -l listing or name value lines)\n"
+    "  --break LABEL|ADDR     stop there (repeatable); prints: breakpoint at ADDR (label) in frame N\n"
     "  --drives 1|2           disk drives the MSX sees (default 1)\n"
     "It ends by printing: frames=N tstates=T host_seconds=S speed=X\n";
 
