@@ -15,6 +15,7 @@
 #include "emulator/shell/Headless.h"
 #include "emulator/shell/ScanlineLoop.h"
 #include "emulator/video/VDP.h"
+#include "tests/emulator/shell/HelloProgram.h"
 #include "tests/support/TestSupport.h"
 
 using namespace velmox;
@@ -25,20 +26,6 @@ using testsupport::TRun;
 
 TRun RunVelmox(const QStringList& args) {
   return testsupport::RunProgram("velmox", args);
-}
-
-// Prints a line through the BIOS and waits at "done"; the binary and its listing with the label
-// table are made by our tasm in dir.
-const char* const kHelloSource =
-    "CHPUT .equ 00A2h\nCLS .equ 00C3h\n .org 9000h-7\n .db 0FEh\n .dw start,finish,start\n"
-    "start: xor a\n call CLS\n ld hl,text\nprint: ld a,(hl)\n or a\n jr z,done\n call CHPUT\n"
-    " inc hl\n jr print\ndone: jr done\ntext: .db \"HELLO\",0\nfinish:\n .end\n";
-
-bool AssembleHello(const QTemporaryDir& dir) {
-  testsupport::writeFile(dir.filePath("hello.asm"), kHelloSource);
-  const TRun r = testsupport::RunProgram("tasm", {"-80", "-b", "-lal", dir.filePath("hello.asm"),
-                                                  dir.filePath("HELLO.BIN"), dir.filePath("hello.lst")});
-  return r.ExitCode == 0;
 }
 
 }  // namespace
@@ -381,7 +368,7 @@ TEST(Headless, DiskFromAnArchiveWithAutostart) {
 // address; the snapshot then holds the program's own byte there.
 TEST(Headless, RunsABinaryAndStopsAtALabel) {
   QTemporaryDir tmp;
-  ASSERT_TRUE(AssembleHello(tmp));
+  ASSERT_TRUE(hello::Assemble(tmp));
   TSymbolTable labels;
   std::string error;
   ASSERT_TRUE(labels.Load(tmp.filePath("hello.lst").toStdString(), &error)) << error;
