@@ -196,6 +196,7 @@ void LoadSettings(TKVNSettings& s, TEditorColors& colors, const QString& program
   s.DefaultProjectLocation = ReadString(st, general, QStringLiteral("Default Project Location"), folder);
   s.TASMLocation =
       ReadString(st, general, QStringLiteral("TASM Location"), DefaultTASMLocation(programFolder));
+  s.EmulatorLocation = ReadString(st, general, QStringLiteral("Emulator Location"), QString());
   s.MaxReopenFiles = ReadInteger(st, general, QStringLiteral("Maximum files to reopen"), 8);
   s.AutoSaveFilesOnCompile = ReadBool(st, general, QStringLiteral("Auto Save Files On Compile"), true);
   s.AutoInsertDefaultHeader = ReadBool(st, general, QStringLiteral("Auto Insert Default Header"), true);
@@ -271,6 +272,7 @@ void SaveSettings(const TKVNSettings& s, const TEditorColors& colors, const QStr
 
   WriteString(st, general, QStringLiteral("Default Project Location"), s.DefaultProjectLocation);
   WriteString(st, general, QStringLiteral("TASM Location"), s.TASMLocation);
+  WriteString(st, general, QStringLiteral("Emulator Location"), s.EmulatorLocation);
   WriteInteger(st, general, QStringLiteral("Maximum files to reopen"), s.MaxReopenFiles);
   WriteInteger(st, general, QStringLiteral("Sprite pattern number system"), s.SpritePatternNumberSystem);
   WriteInteger(st, general, QStringLiteral("Sprite color number system"), s.SpriteColorNumberSystem);

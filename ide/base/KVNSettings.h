@@ -41,6 +41,8 @@ class TKVNSettings {
   bool FirstRun = true;
   QString DefaultProjectLocation;
   QString TASMLocation;
+  // The emulator "Run in VELMOX" starts; empty: velmox beside the IDE, else on the PATH.
+  QString EmulatorLocation;
   int MaxReopenFiles = 8;
   bool AutoSaveFilesOnCompile = true;
   bool AutoInsertDefaultHeader = true;

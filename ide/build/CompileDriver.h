@@ -22,6 +22,8 @@ struct TBuildContext {
   TKVNServices& Services;  // settings, program folder, event log, notifications
   TProject& Project;
   TCompilerOutput& Output;
+  // The listing gets the label table whatever the settings say (a run in the emulator needs it).
+  bool LabelTable = false;
 };
 
 enum class TCompileResult { Successful, Cancelled, Errors };
@@ -77,8 +79,9 @@ struct TCompileResultStyle {
 };
 TCompileResultStyle CompileResultStyle(TCompileResult result);
 
-// The assembler's arguments for a source: options from the settings, Z80 table, binary object.
-QStringList TasmArguments(const TKVNSettings& settings, const QString& shortName);
+// The assembler's arguments for a source: options from the settings, Z80 table, binary object;
+// labelTable asks for the label table in the listing in any case.
+QStringList TasmArguments(const TKVNSettings& settings, const QString& shortName, bool labelTable = false);
 // The same as one text, "-i -e -a13 -80 -b NAME.ASM NAME.obj" with the default settings.
 QString TasmArgumentText(const TKVNSettings& settings, const QString& shortName);
 // name with its extension replaced (appended when it has none).

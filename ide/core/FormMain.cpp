@@ -53,6 +53,8 @@
 #include "ide/hexedit/HexEditCommands.h"
 #include "ide/projects/FormProjectManager.h"
 #include "ide/projects/ProjectCommands.h"
+#include "ide/run/RunCommands.h"
+#include "ide/run/VelmoxRun.h"
 #include "ide/search/SearchCommands.h"
 
 namespace korvane {
@@ -248,6 +250,8 @@ void TfrmMain::RegisterCommands() {
                   [this](const QString& path) { return OpenFile(path) != nullptr; }, FDialogFolder,
                   [this] { ShowProjectManagerWindow(); }, [this] { return !ProjectManager.isNull(); }});
   RegisterBuildCommands(*FActions, {FCore.BuildContext(), *this, *this, this});
+  FVelmoxRun = new TVelmoxRun(*this, this);
+  RegisterRunCommands(*FActions, {{FCore.BuildContext(), *this, *this, this}, *FVelmoxRun, *this});
   RegisterBuildViewCommands(*FActions, BuildViewContext());
   RegisterHexEditCommands(*FActions, HexEditContext());
   RegisterMSXGraphicsCommands(*FActions, {FCore.Settings, *this});
@@ -308,7 +312,7 @@ void TfrmMain::CreateMenus() {
 
   mnProject = menu("mnProject", QStringLiteral("&Project"), QStringLiteral("Project related commands..."));
   add(mnProject, {"acnAddToProject", "N1", "acnAddCurrentToProject", "acnRemoveFromProject",
-                  "acnAddAllToProject", "-", "acnCompileFile", "acnBuildProject"});
+                  "acnAddAllToProject", "-", "acnCompileFile", "acnBuildProject", "acnRunInVelmox"});
 
   mnTemplates = menu("mnTemplates", QStringLiteral("&Templates"), QStringLiteral("Code templates..."));
   add(mnTemplates, {"mntmEditTemplates", "-"});
@@ -358,8 +362,8 @@ void TfrmMain::CreateToolBars() {
   tlbrStandard =
       bar("tlbrStandard", QStringLiteral("Standard"), {"acnNew", "acnOpen", "acnSave", "acnSaveAll"});
   tlbrEdit = bar("tlbrEdit", QStringLiteral("Edit"),
-                 {"acnCompileFile", "acnBuildProject", "-", "actnUndo", "actnRedo", "acnCopy", "acnPaste",
-                  "acnCut", "actnDelete", "actnControlChars"});
+                 {"acnCompileFile", "acnBuildProject", "acnRunInVelmox", "-", "actnUndo", "actnRedo",
+                  "acnCopy", "acnPaste", "acnCut", "actnDelete", "actnControlChars"});
   tlbrWindow = bar("tlbrWindow", QStringLiteral("Window"),
                    {"acnWindowCascade", "acnWindowTileHorizontal", "acnWindowTileVertical", "actnMaximize",
                     "actnMinimize", "actnNormalize"});

@@ -20,6 +20,7 @@
 #include "ide/msxgfx/MSXGraphicsCommands.h"
 #include "ide/projects/ProjectManagerHost.h"
 #include "ide/projects/ProjectWorkspace.h"
+#include "ide/run/RunHost.h"
 #include "ide/search/SearchHost.h"
 
 class QAction;
@@ -43,6 +44,7 @@ class TDockPanels;
 class TFileDrops;
 class TKVNCore;
 class TMainActions;
+class TVelmoxRun;
 
 class TfrmMain : public QMainWindow,
                  public IProjectWorkspace,
@@ -52,7 +54,8 @@ class TfrmMain : public QMainWindow,
                  public IMSXGraphicsHost,
                  public IProjectManagerHost,
                  public ISettingsHost,
-                 public ISearchHost {
+                 public ISearchHost,
+                 public IRunHost {
   Q_OBJECT
  public:
   // core: the whole-run objects, owned by the program entry. tellTail: the single-instance
@@ -291,6 +294,11 @@ class TfrmMain : public QMainWindow,
   void ShowToolWindow(TKVNMDIForm* window) override;
   // ISearchHost
   void ShowSearchResults(TfrmSearchResults* window) override;
+  // IRunHost
+  void ShowRunStatus(const QString& text) override { ShowSimpleStatus(text); }
+  TfrmEditChild* BringEditorToFront(const QString& path) override { return ActivateOrOpenFile(path); }
+  // "Run in VELMOX" and the link to the emulator it started.
+  TVelmoxRun* VelmoxRun() const { return FVelmoxRun; }
 
  protected:
   bool event(QEvent* event) override;
@@ -324,6 +332,7 @@ class TfrmMain : public QMainWindow,
 
   TKVNCore& FCore;
   TTellTail* FTellTail = nullptr;
+  TVelmoxRun* FVelmoxRun = nullptr;
   QElapsedTimer FStartTick;
   bool FFirstActivationDone = false;
   bool FClosing = false;

@@ -75,6 +75,17 @@ QPixmap ErrorImage() {
   return pm;
 }
 
+QPixmap BreakpointImage() {
+  QPixmap pm(14, 14);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QColor(96, 0, 0));
+  p.setBrush(QColor(176, 0, 0));
+  p.drawEllipse(QRectF(2.5, 2.5, 9, 9));
+  return pm;
+}
+
 // The control's own accessibility object recounts the characters up to the caret on every
 // screen update, which makes each key cost milliseconds deep in a large file. While no
 // assistive technology is listening, the editor gets a plain widget interface instead;
@@ -190,7 +201,8 @@ void TfrmEditChild::CreateControls() {
   SynEdit->setMarginType(1, QsciScintilla::SymbolMarginColor);
   SynEdit->setMarginWidth(1, 16);
   SynEdit->setMarginBackgroundColor(1, gutter);
-  SynEdit->setMarginSensitivity(1, false);
+  // A click in the marks' column sets or clears a breakpoint.
+  SynEdit->setMarginSensitivity(1, true);
   SynEdit->setMarginWidth(2, 0);
   SynEdit->setMarginsBackgroundColor(gutter);
   SynEdit->setFolding(QsciScintilla::NoFoldStyle);
@@ -222,6 +234,9 @@ void TfrmEditChild::ConnectControl() {
   });
   connect(SynEdit, &QsciScintilla::modificationChanged, this, [this] { UpdateActions(); });
   connect(lstbxErrors, &QListWidget::itemDoubleClicked, this, &TfrmEditChild::ErrorPaneDoubleClicked);
+  connect(SynEdit, &QsciScintilla::marginClicked, this, [this](int margin, int line, Qt::KeyboardModifiers) {
+    if (margin == 1) ToggleBreakpoint(line);
+  });
   // Scroll hint: the top line while the scroll box is dragged.
   connect(SynEdit->verticalScrollBar(), &QScrollBar::sliderMoved, this, [this](int value) {
     QToolTip::showText(QCursor::pos(), QStringLiteral("Top Line: %1").arg(value + 1),
@@ -284,8 +299,41 @@ void TfrmEditChild::CreateActions() {
 void TfrmEditChild::CreateMarkers() {
   for (int n = 0; n < 10; ++n) SynEdit->markerDefine(BookmarkImage(n), n);
   SynEdit->markerDefine(ErrorImage(), kErrorMarker);
-  SynEdit->setMarginMarkerMask(1, ((1 << 10) - 1) | (1 << kErrorMarker));
+  SynEdit->markerDefine(BreakpointImage(), kBreakpointMarker);
+  SynEdit->markerDefine(QsciScintilla::RightArrow, kStopMarker);
+  SynEdit->setMarkerBackgroundColor(QColor(0, 160, 0), kStopMarker);
+  SynEdit->setMarkerForegroundColor(QColor(0, 64, 0), kStopMarker);
+  SynEdit->setMarginMarkerMask(
+      1, ((1 << 10) - 1) | (1 << kErrorMarker) | (1 << kBreakpointMarker) | (1 << kStopMarker));
   SynEdit->setMarginMarkerMask(0, 0);
+}
+
+QList<int> TfrmEditChild::BreakpointLines() const {
+  QList<int> lines;
+  for (int line = SynEdit->markerFindNext(0, 1 << kBreakpointMarker); line >= 0;
+       line = SynEdit->markerFindNext(line + 1, 1 << kBreakpointMarker))
+    lines << line;
+  return lines;
+}
+
+void TfrmEditChild::ToggleBreakpoint(int line) {
+  if (line < 0 || line >= SynEdit->lines()) return;
+  if (SynEdit->markersAtLine(line) & (1 << kBreakpointMarker))
+    SynEdit->markerDelete(line, kBreakpointMarker);
+  else
+    SynEdit->markerAdd(line, kBreakpointMarker);
+}
+
+void TfrmEditChild::ShowStopLine(int line) {
+  SynEdit->markerDeleteAll(kStopMarker);
+  if (line < 0 || line >= SynEdit->lines()) return;
+  SynEdit->markerAdd(line, kStopMarker);
+  SynEdit->setCursorPosition(line, 0);
+  SynEdit->ensureLineVisible(line);
+}
+
+int TfrmEditChild::StopLine() const {
+  return SynEdit->markerFindNext(0, 1 << kStopMarker);
 }
 
 void TfrmEditChild::UpdateActions() {
