@@ -66,8 +66,10 @@ void TListingMap::Read(const QString& text, const QString& mainSource, const QSt
     const QRegularExpressionMatch inc = kInclude.match(source);
     if (inc.hasMatch()) {
       const QString dir = QFileInfo(line.File).absolutePath() + u'/';
-      const QString found = ResolveIncludeName(inc.captured(1).trimmed(), dir, includeFolders);
-      included = Absolute(found.isEmpty() ? dir + inc.captured(1).trimmed() : found);
+      const QString name = inc.captured(1).trimmed();
+      // A file that is not there (any more) stays named beside the including one.
+      const QString found = ResolveIncludeName(name, dir, includeFolders);
+      included = Absolute(QFileInfo::exists(found) ? found : dir + name);
     }
   }
 }

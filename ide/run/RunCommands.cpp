@@ -7,6 +7,7 @@
 #include "ide/base/KVNFolders.h"
 #include "ide/base/KVNServices.h"
 #include "ide/editor/EditorHost.h"
+#include "ide/editor/FormEditChild.h"
 #include "ide/projects/Project.h"
 #include "ide/run/RunHost.h"
 #include "ide/run/VelmoxRun.h"
@@ -35,7 +36,9 @@ bool RunInVelmox(const TRunCommandContext& context) {
   if (!map.Load(target.Listing, target.Source, includes, &problem))
     context.Host.ShowRunStatus(QStringLiteral("No breakpoints: ") + problem);
   int unplaced = 0;
-  const QStringList breaks = EditorBreakpoints(build.Editors.EditChildren(), map, &unplaced);
+  const QList<TfrmEditChild*> editors = build.Editors.EditChildren();
+  const QStringList breaks = EditorBreakpoints(editors, map, &unplaced);
+  for (TfrmEditChild* editor : editors) editor->ShowStopLine(-1);  // the old stop is no more
   context.Run.SetMap(map);
   const QString emulator = FindEmulator(services.Settings.EmulatorLocation, services.ProgramFolder);
   if (!context.Run.Run(target, breaks, emulator, &problem)) {
@@ -44,7 +47,8 @@ bool RunInVelmox(const TRunCommandContext& context) {
   }
   if (unplaced > 0)
     context.Host.ShowRunStatus(
-        QStringLiteral("%1 breakpoint(s) on lines without code after them were left out").arg(unplaced));
+        QStringLiteral("%1 breakpoint(s) left out: no code at or after their lines in the program's listing")
+            .arg(unplaced));
   return true;
 }
 
