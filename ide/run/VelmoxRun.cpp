@@ -90,6 +90,11 @@ TVelmoxRun::TVelmoxRun(IRunHost& host, QObject* parent) : QObject(parent), FHost
   connect(&FWatch, &QTimer::timeout, this, &TVelmoxRun::Watch);
 }
 
+TVelmoxRun::~TVelmoxRun() {
+  // The socket closes last, as a member; its goodbye must not reach the members gone before it.
+  FSocket.disconnect(this);
+}
+
 bool TVelmoxRun::Run(const TRunTarget& target, const QStringList& breaks, const QString& emulator,
                      QString* error) {
   std::string why;

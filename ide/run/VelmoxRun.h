@@ -51,6 +51,7 @@ class TVelmoxRun : public QObject {
   static constexpr int kWatchIntervalMs = 200;
 
   explicit TVelmoxRun(IRunHost& host, QObject* parent = nullptr);
+  ~TVelmoxRun() override;
 
   // Sends the run to the velmox that listens, or starts emulator (as a process of its own, with an
   // argument list). False with the reason when neither worked.
