@@ -55,6 +55,7 @@ void TCommandChannel::Accept() {
       continue;
     }
     FPeers[socket];
+    if (FStoppedAt) socket->write(QByteArray::fromStdString(common::VelmoxStoppedLine(*FStoppedAt) + "\n"));
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadFrom(socket); });
     connect(socket, &QLocalSocket::disconnected, this, [this, socket] { Drop(socket); });
     ReadFrom(socket);
@@ -101,6 +102,7 @@ void TCommandChannel::Drop(QLocalSocket* socket) {
 }
 
 void TCommandChannel::TellStopped(uint16_t pc) {
+  FStoppedAt = pc;
   const QByteArray line = QByteArray::fromStdString(common::VelmoxStoppedLine(pc) + "\n");
   for (auto& [socket, peer] : FPeers) socket->write(line);
 }

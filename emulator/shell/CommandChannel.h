@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "common/VelmoxLink.h"
 #include "emulator/shell/ProgramRun.h"
@@ -36,8 +37,10 @@ class TCommandChannel : public QObject {
   // Runs a request; returns the reason it was refused, empty when it runs.
   std::function<QString(const TProgramLaunch& launch)> OnRun;
 
-  // Tells every peer where emulation stopped.
+  // Tells every peer where emulation stopped; a peer that connects while it stays stopped is
+  // told on arrival (an IDE that joins just after a breakpoint was hit).
   void TellStopped(uint16_t pc);
+  void TellRunning() { FStoppedAt.reset(); }
 
  private:
   struct TPeer {
@@ -52,6 +55,7 @@ class TCommandChannel : public QObject {
   std::unique_ptr<QLockFile> FLock;
   QLocalServer* FServer = nullptr;
   std::map<QLocalSocket*, TPeer> FPeers;
+  std::optional<uint16_t> FStoppedAt;
 };
 
 }  // namespace velmox

@@ -218,6 +218,7 @@ void TfrmDebugger::StartEmulation() {
   FView->Starting();
   emu.Start();
   FEmulating = true;
+  emit EmulationStarted();
   if (FContext.Audio && FContext.Audio->TakeNewProblem())
     statusBar()->showMessage(QString::fromStdString(FContext.Audio->Problem()) +
                              "; the clock paces emulation");
@@ -236,7 +237,10 @@ void TfrmDebugger::StopEmulation(const QString& why) {
   const bool wasRunning = FEmulating;
   FEmulating = false;
   if (emu.Running()) emu.Stop();
-  frmEmulation->UpdatePicture();
+  // The picture shows the state it stopped in, also when that is in the middle of a frame (a
+  // program stopped right after it drew).
+  emu.VDP.RenderFrame();
+  frmEmulation->UpdatePicture(true);
   UpdateCaption();
   FView->Stopped(why);
   RefreshIOMap();

@@ -99,6 +99,8 @@ class TfrmDebugger : public QMainWindow,
   void CommandRun(int id, int variant);
   // Emulation stopped (a breakpoint, the user, a HALT, ...) with the PC there.
   void EmulationStopped(uint16_t pc);
+  // Emulation runs again (the last stop is over).
+  void EmulationStarted();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

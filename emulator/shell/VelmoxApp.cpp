@@ -118,6 +118,7 @@ int RunWithApplication(QApplication& app, const TVelmoxCommandLine& commandLine)
       return main.RunProgram(launch, &refused) ? QString() : refused;
     };
     QObject::connect(&main, &TfrmDebugger::EmulationStopped, &channel, &TCommandChannel::TellStopped);
+    QObject::connect(&main, &TfrmDebugger::EmulationStarted, &channel, &TCommandChannel::TellRunning);
   } else if (!channelError.isEmpty()) {
     std::fprintf(stderr, "velmox: %s\n", channelError.toLocal8Bit().constData());
   }

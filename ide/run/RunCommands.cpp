@@ -14,6 +14,13 @@
 
 namespace korvane {
 
+QString RunHint(bool builds) {
+  return builds
+             ? QStringLiteral(
+                   "Run in VELMOX|Builds the project, then runs its program in the VELMOX emulator...")
+             : QStringLiteral("Run in VELMOX|Needs a project with a file to build (its build flag set)...");
+}
+
 bool RunInVelmox(const TRunCommandContext& context) {
   TBuildCommandContext build = context.Build;
   build.Build.LabelTable = true;
@@ -58,7 +65,9 @@ void RegisterRunCommands(TMainActions& actions, const TRunCommandContext& contex
     actions.ScheduleUpdate();
   });
   actions.AddUpdateRule([&actions, context] {
-    actions.Enable(QStringLiteral("acnRunInVelmox"), !context.Build.Build.Project.BuildList().isEmpty());
+    const bool builds = !context.Build.Build.Project.BuildList().isEmpty();
+    actions.Enable(QStringLiteral("acnRunInVelmox"), builds);
+    actions.SetHint(QStringLiteral("acnRunInVelmox"), RunHint(builds));
   });
 }
 

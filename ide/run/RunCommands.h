@@ -15,6 +15,9 @@ struct TRunCommandContext {
   IRunHost& Host;
 };
 
+// The command's hint: what it does, or what it waits for while disabled.
+QString RunHint(bool builds);
+
 // The build, then the run; false when either did not happen (the user is told why).
 bool RunInVelmox(const TRunCommandContext& context);
 

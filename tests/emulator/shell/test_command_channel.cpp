@@ -41,6 +41,8 @@ struct TChannelBench {
     };
     QObject::connect(Bench.Main.get(), &TfrmDebugger::EmulationStopped, &Channel,
                      &TCommandChannel::TellStopped);
+    QObject::connect(Bench.Main.get(), &TfrmDebugger::EmulationStarted, &Channel,
+                     &TCommandChannel::TellRunning);
     Ide.connectToServer(path);
     EXPECT_TRUE(Ide.waitForConnected(2000));
   }
@@ -71,6 +73,20 @@ TEST(CommandChannel, RunsARequestAndTellsWhereItStopped) {
   EXPECT_FALSE(c.Bench.Emulator.Running());
   EXPECT_EQ(c.Bench.Emulator.Machine.CPU.Regs.PC, done);
   EXPECT_TRUE(c.Bench.Main->Debugger()->StatusLine()->text().startsWith("Breakpoint at"));
+  // A peer that joins while it stays stopped hears where; the picture shows what the program drew.
+  QLocalSocket late;
+  late.connectToServer(c.Channel.Path());
+  ASSERT_TRUE(late.waitForConnected(2000));
+  EXPECT_EQ(NextLine(late), QString::fromStdString(common::VelmoxStoppedLine(done)));
+  const QImage& picture = c.Bench.Game()->Picture();
+  const auto inked = [&picture](int top, int bottom) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 0; x < picture.width(); ++x) n += picture.pixel(x, y) != picture.pixel(0, 0);
+    return n;
+  };
+  EXPECT_GT(inked(0, 70), 0) << "HELLO";
+  EXPECT_EQ(inked(70, picture.height()), 0) << "the boot screen was cleared";
 
   // A request that cannot run is refused and leaves the machine, its labels and breakpoints.
   Send(c.Ide, "program /nonexistent/X.BIN\nrun\n");
@@ -87,6 +103,11 @@ TEST(CommandChannel, RunsARequestAndTellsWhereItStopped) {
   EXPECT_EQ(NextLine(c.Ide), "ok");
   EXPECT_TRUE(c.Bench.Emulator.Running());
   EXPECT_TRUE(session.Breakpoints.Entries().empty());
+  QLocalSocket later;  // nothing to hear while it runs
+  later.connectToServer(c.Channel.Path());
+  ASSERT_TRUE(later.waitForConnected(2000));
+  QTest::qWait(200);
+  EXPECT_FALSE(later.canReadLine());
 
   // A line past the limit ends the connection.
   Send(c.Ide, std::string(common::kMaxVelmoxLine + 10, 'x'));

@@ -65,9 +65,11 @@ TEST_F(RunInVelmoxTest, CommandSitsInTheProjectMenuAndToolbarAndNeedsABuild) {
   EXPECT_TRUE(FFrame->mnProject->actions().contains(run));
   EXPECT_TRUE(FFrame->tlbrEdit->actions().contains(run));
   EXPECT_FALSE(Enabled("acnRunInVelmox")) << "nothing to build";
+  EXPECT_EQ(run->statusTip(), "Needs a project with a file to build (its build flag set)...");
   FFrame->NewDocument();
   Trigger("acnAddCurrentToProject");
   EXPECT_TRUE(Enabled("acnRunInVelmox"));
+  EXPECT_EQ(run->statusTip(), "Builds the project, then runs its program in the VELMOX emulator...");
 }
 
 // Shift+F9 builds, then starts the emulator with the program, its listing as the label table and
