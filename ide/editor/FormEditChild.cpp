@@ -303,6 +303,8 @@ void TfrmEditChild::CreateMarkers() {
   SynEdit->markerDefine(QsciScintilla::RightArrow, kStopMarker);
   SynEdit->setMarkerBackgroundColor(QColor(0, 160, 0), kStopMarker);
   SynEdit->setMarkerForegroundColor(QColor(0, 64, 0), kStopMarker);
+  SynEdit->markerDefine(QsciScintilla::Background, kStopLineMarker);
+  SynEdit->setMarkerBackgroundColor(QColor(200, 240, 200), kStopLineMarker);
   SynEdit->setMarginMarkerMask(
       1, ((1 << 10) - 1) | (1 << kErrorMarker) | (1 << kBreakpointMarker) | (1 << kStopMarker));
   SynEdit->setMarginMarkerMask(0, 0);
@@ -326,8 +328,10 @@ void TfrmEditChild::ToggleBreakpoint(int line) {
 
 void TfrmEditChild::ShowStopLine(int line) {
   SynEdit->markerDeleteAll(kStopMarker);
+  SynEdit->markerDeleteAll(kStopLineMarker);
   if (line < 0 || line >= SynEdit->lines()) return;
   SynEdit->markerAdd(line, kStopMarker);
+  SynEdit->markerAdd(line, kStopLineMarker);
   SynEdit->setCursorPosition(line, 0);
   SynEdit->ensureLineVisible(line);
 }

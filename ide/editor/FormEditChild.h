@@ -52,6 +52,7 @@ class TfrmEditChild : public TKVNMDIForm {
   static constexpr int kErrorMarker = 12;
   static constexpr int kBreakpointMarker = 13;
   static constexpr int kStopMarker = 14;
+  static constexpr int kStopLineMarker = 15;  // the stop's line background, beside its arrow
 
   explicit TfrmEditChild(const TEditorContext& context, QWidget* parent = nullptr);
   ~TfrmEditChild() override;
