@@ -119,6 +119,10 @@ QString MissingAssemblerMessage() {
          "screen?\rCompilation aborted...";
 }
 
+void TQuietCompileView::ProcessMessages() {
+  QCoreApplication::processEvents();
+}
+
 // --- the run ---
 
 TCompileResult TCompileDriver::Run(const QStringList& files) {

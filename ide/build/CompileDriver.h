@@ -52,6 +52,18 @@ class ICompileView {
   virtual void RunEnded() {}
 };
 
+// A run without a window: nothing is shown, events keep being handled, nobody cancels.
+class TQuietCompileView : public ICompileView {
+ public:
+  void ShowStatus(const QString&) override {}
+  void ShowCurrent(const QString&) override {}
+  void ShowErrorTotal(int) override {}
+  void ShowProgress(int) override {}
+  void ShowFileState(int, int, const QString&) override {}
+  void ProcessMessages() override;
+  bool CancelRequested() const override { return false; }
+};
+
 // The main window's side of a run: editor error panes, list-file viewers, the error list and
 // last-output windows, the status bar and caption colouring. All optional for a caller.
 class ICompileHost {

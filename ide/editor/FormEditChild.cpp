@@ -60,30 +60,32 @@ QPixmap BookmarkImage(int n) {
   return pm;
 }
 
-// The error mark: a red disc with a white cross.
-QPixmap ErrorImage() {
+// A gutter mark: a disc inset from the 14-pixel square.
+QPixmap DiscImage(const QColor& edge, const QColor& fill, qreal inset) {
   QPixmap pm(14, 14);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QColor(128, 0, 0));
-  p.setBrush(QColor(224, 32, 32));
-  p.drawEllipse(QRectF(1.5, 1.5, 11, 11));
+  p.setPen(edge);
+  p.setBrush(fill);
+  p.drawEllipse(QRectF(inset, inset, 14 - 2 * inset, 14 - 2 * inset));
+  return pm;
+}
+
+// The error mark: a red disc with a white cross.
+QPixmap ErrorImage() {
+  QPixmap pm = DiscImage(QColor(128, 0, 0), QColor(224, 32, 32), 1.5);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(Qt::white, 1.6));
   p.drawLine(QPointF(4.5, 4.5), QPointF(9.5, 9.5));
   p.drawLine(QPointF(9.5, 4.5), QPointF(4.5, 9.5));
   return pm;
 }
 
+// A breakpoint: a smaller dark red disc.
 QPixmap BreakpointImage() {
-  QPixmap pm(14, 14);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QColor(96, 0, 0));
-  p.setBrush(QColor(176, 0, 0));
-  p.drawEllipse(QRectF(2.5, 2.5, 9, 9));
-  return pm;
+  return DiscImage(QColor(96, 0, 0), QColor(176, 0, 0), 2.5);
 }
 
 // The control's own accessibility object recounts the characters up to the caret on every

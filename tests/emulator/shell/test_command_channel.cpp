@@ -79,14 +79,8 @@ TEST(CommandChannel, RunsARequestAndTellsWhereItStopped) {
   ASSERT_TRUE(late.waitForConnected(2000));
   EXPECT_EQ(NextLine(late), QString::fromStdString(common::VelmoxStoppedLine(done)));
   const QImage& picture = c.Bench.Game()->Picture();
-  const auto inked = [&picture](int top, int bottom) {
-    int n = 0;
-    for (int y = top; y < bottom; ++y)
-      for (int x = 0; x < picture.width(); ++x) n += picture.pixel(x, y) != picture.pixel(0, 0);
-    return n;
-  };
-  EXPECT_GT(inked(0, 70), 0) << "HELLO";
-  EXPECT_EQ(inked(70, picture.height()), 0) << "the boot screen was cleared";
+  EXPECT_GT(hello::Inked(picture, 0, hello::kLineBottom), 0) << "HELLO";
+  EXPECT_EQ(hello::Inked(picture, hello::kLineBottom, picture.height()), 0) << "the boot screen was cleared";
 
   // A request that cannot run is refused and leaves the machine, its labels and breakpoints.
   Send(c.Ide, "program /nonexistent/X.BIN\nrun\n");

@@ -394,12 +394,7 @@ TEST(Headless, RunsABinaryAndStopsAtALabel) {
   ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
   EXPECT_TRUE(r.Out.startsWith(QString("frames=%1 ").arg(kBootFrames + 20))) << r.Out.toStdString();
   const QImage image(shot);
-  const auto inked = [&image](int top, int bottom) {
-    int n = 0;
-    for (int y = top; y < bottom; ++y)
-      for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) != image.pixel(0, 0);
-    return n;
-  };
-  EXPECT_GT(inked(0, 70), 0) << "the program's line";
-  EXPECT_EQ(inked(70, image.height()), 0) << "the rest of the screen was cleared";
+  EXPECT_GT(hello::Inked(image, 0, hello::kLineBottom), 0) << "the program's line";
+  EXPECT_EQ(hello::Inked(image, hello::kLineBottom, image.height()), 0)
+      << "the rest of the screen was cleared";
 }

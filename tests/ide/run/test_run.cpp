@@ -23,18 +23,6 @@ void MakeProgram(const QString& path) {
   QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-// A compile without its window.
-class TQuietView : public ICompileView {
- public:
-  void ShowStatus(const QString&) override {}
-  void ShowCurrent(const QString&) override {}
-  void ShowErrorTotal(int) override {}
-  void ShowProgress(int) override {}
-  void ShowFileState(int, int, const QString&) override {}
-  void ProcessMessages() override { QCoreApplication::processEvents(); }
-  bool CancelRequested() const override { return false; }
-};
-
 }  // namespace
 
 // A listing as tasm writes it: an include one level down, a .db spread over lines of their own, a
@@ -168,7 +156,7 @@ class RunBuildTest : public ServicesFixture {
 // the program and its listing go to velmox as its arguments; the program runs and shows its line,
 // and a breakpoint on a source line of the include stops there and maps back to that line.
 TEST_F(RunBuildTest, BuiltProgramRunsInVelmoxAndStopsAtASourceLine) {
-  TQuietView view;
+  TQuietCompileView view;
   TBuildContext context{FServices, FProject, FOutput};
   context.LabelTable = true;
   FServices.Settings.IncludeLabelTable = false;
