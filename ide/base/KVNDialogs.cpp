@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace korvane {
 
@@ -55,6 +57,27 @@ QDialogButtonBox* OkCancelButtons(QDialog* dialog, QPushButton*& ok, QPushButton
   QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
   return buttons;
+}
+
+QWidget* DialogHeaderPanel(QWidget* parent, const QString& title, const QString& text) {
+  auto* panel = new QWidget(parent);
+  panel->setObjectName(QStringLiteral("pnlHeader"));
+  panel->setAutoFillBackground(true);
+  QPalette white = panel->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  white.setColor(QPalette::WindowText, Qt::black);
+  panel->setPalette(white);
+  auto* layout = new QVBoxLayout(panel);
+  auto* lblTitle = new QLabel(title, panel);
+  lblTitle->setObjectName(QStringLiteral("lblHeaderTitle"));
+  QFont bold = lblTitle->font();
+  bold.setBold(true);
+  lblTitle->setFont(bold);
+  auto* lblText = new QLabel(text, panel);
+  lblText->setObjectName(QStringLiteral("lblHeaderText"));
+  layout->addWidget(lblTitle);
+  layout->addWidget(lblText);
+  return panel;
 }
 
 }  // namespace korvane

@@ -21,4 +21,7 @@ QMessageBox::StandardButton AskConfirmation(const QString& text, QMessageBox::St
 // The "&OK" (default) and "&Cancel" buttons of a dialog, wired to its accept and reject.
 QDialogButtonBox* OkCancelButtons(QDialog* dialog, QPushButton*& ok, QPushButton*& cancel);
 
+// The white panel across the top of a dialog: a bold title and a line under it.
+QWidget* DialogHeaderPanel(QWidget* parent, const QString& title, const QString& text);
+
 }  // namespace korvane

@@ -24,6 +24,16 @@ QString StateFolder(const QString& programFolder, TStateKind kind) {
   return folder;
 }
 
+QString DefaultProjectFolder(const QString& programFolder) {
+  if (FolderWritable(programFolder)) {
+    QString folder = programFolder;
+    if (folder.endsWith(u'/') && folder.size() > 1) folder.chop(1);
+    return folder;
+  }
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return !documents.isEmpty() && FolderWritable(documents) ? documents : QDir::homePath();
+}
+
 QString MacroLibraryFolder(const QString& programFolder) {
   return programFolder + QStringLiteral("Projects/");
 }

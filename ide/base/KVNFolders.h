@@ -21,6 +21,10 @@ bool FolderWritable(const QString& folder);
 // else the XDG folder (made when missing).
 QString StateFolder(const QString& programFolder, TStateKind kind);
 
+// Where projects are proposed by default, without a trailing '/': programFolder when it is
+// writable (a portable install), else the user's documents folder, else the home folder.
+QString DefaultProjectFolder(const QString& programFolder);
+
 // The folder the macro library ships in, with a trailing '/'.
 QString MacroLibraryFolder(const QString& programFolder);
 

@@ -191,9 +191,8 @@ void LoadSettings(TKVNSettings& s, TEditorColors& colors, const QString& program
   s.FirstRun = ReadBool(st, general, QStringLiteral("First Run"), true);
   WriteString(st, general, QStringLiteral("First Run"), QStringLiteral("0"));
 
-  QString folder = programFolder;
-  if (folder.endsWith(u'/') && folder.size() > 1) folder.chop(1);
-  s.DefaultProjectLocation = ReadString(st, general, QStringLiteral("Default Project Location"), folder);
+  s.DefaultProjectLocation = ReadString(st, general, QStringLiteral("Default Project Location"),
+                                        DefaultProjectFolder(programFolder));
   s.TASMLocation =
       ReadString(st, general, QStringLiteral("TASM Location"), DefaultTASMLocation(programFolder));
   s.EmulatorLocation = ReadString(st, general, QStringLiteral("Emulator Location"), QString());

@@ -50,6 +50,10 @@ void TfrmViewListFile::Reload() {
   synListFile->setCursorPosition(0, 0);
 }
 
+TPrintDocument TfrmViewListFile::PrintDocument() const {
+  return {SplitTextLines(synListFile->text()), FPath, false, false};
+}
+
 QString TfrmViewListFile::ChildTitle() const {
   const QString name = QFileInfo(FPath).fileName();
   return name.isEmpty() ? QStringLiteral("Listfile") : QStringLiteral("Listfile: ") + name;

@@ -1,12 +1,13 @@
 #pragma once
 // A list-file viewer: the listing the assembler wrote for a source, read-only.
 #include "ide/base/KVNMDIForm.h"
+#include "ide/base/Printable.h"
 
 class QsciScintilla;
 
 namespace korvane {
 
-class TfrmViewListFile : public TKVNMDIForm {
+class TfrmViewListFile : public TKVNMDIForm, public IPrintable {
   Q_OBJECT
  public:
   explicit TfrmViewListFile(const QString& path, QWidget* parent = nullptr);
@@ -17,6 +18,9 @@ class TfrmViewListFile : public TKVNMDIForm {
   // Reads the listing again; a file that cannot be read leaves a line saying so.
   void Reload();
   QString ChildTitle() const override;
+  // IPrintable: the listing as shown, plain
+  bool CanPrint() const override { return true; }
+  TPrintDocument PrintDocument() const override;
 
  private:
   QString FPath;

@@ -2,11 +2,14 @@
 
 #include <cxxabi.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
 
 #include "ide/base/KVNException.h"
+#include "ide/base/KVNTextFile.h"
 
 namespace korvane {
 
@@ -114,6 +117,18 @@ bool TKVNApplication::Deliver(const std::function<bool()>& delivery, const TErro
     if (onError) onError(UnknownErrorReport());
   }
   return false;
+}
+
+QString WriteRecoveryCopy(const QString& fileName, bool untitled, const QByteArray& text,
+                          const QString& defaultLocation) {
+  const QString name = QFileInfo(fileName).fileName() + QStringLiteral(".recovered");
+  QStringList candidates;
+  if (!untitled) candidates << fileName + QStringLiteral(".recovered");
+  if (!defaultLocation.isEmpty()) candidates << defaultLocation + u'/' + name;
+  candidates << QDir::homePath() + u'/' + name;
+  for (const QString& path : candidates)
+    if (SaveFileBytes(path, text)) return path;
+  return {};
 }
 
 }  // namespace korvane

@@ -66,6 +66,12 @@ struct TRecoveryState {
 // The description memo's lines.
 QStringList RecoveryDescription(const TRecoveryState& state);
 
+// Where a window's unsaved text is kept when its file cannot be written: beside the file
+// (unless it was never saved), else in the default project folder, else in the home folder;
+// the first copy written whole. Empty when none could be.
+QString WriteRecoveryCopy(const QString& fileName, bool untitled, const QByteArray& text,
+                          const QString& defaultLocation);
+
 // The recovery's choices, in the order of its list.
 enum class TRecoveryAction { SaveAndTerminate, TerminateWithoutSaving, SaveAndDiscard, Discard };
 

@@ -21,6 +21,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -37,7 +38,6 @@
 #include "ide/core/DockPanels.h"
 #include "ide/core/FileAssociations.h"
 #include "ide/core/FileDrops.h"
-#include "ide/core/FormAbout.h"
 #include "ide/core/FormSettings.h"
 #include "ide/core/FormSplash.h"
 #include "ide/core/FormTips.h"
@@ -48,9 +48,12 @@
 #include "ide/core/MainCommands.h"
 #include "ide/core/MainWindowLook.h"
 #include "ide/core/SideBarMenu.h"
+#include "ide/editor/EditControl.h"
 #include "ide/editor/EditorCommands.h"
 #include "ide/editor/FormEditChild.h"
 #include "ide/hexedit/HexEditCommands.h"
+#include "ide/media/MediaCommands.h"
+#include "ide/printing/PrintCommands.h"
 #include "ide/projects/FormProjectManager.h"
 #include "ide/projects/ProjectCommands.h"
 #include "ide/run/RunCommands.h"
@@ -149,6 +152,7 @@ TfrmMain::~TfrmMain() {
   DockPanels = nullptr;
   qDeleteAll(mdiArea->subWindowList());
   if (FHelp) delete FHelp.data();
+  UnloadPlugins();
 }
 
 QAction* TfrmMain::Action(const QString& name) const {
@@ -257,6 +261,22 @@ void TfrmMain::RegisterCommands() {
   RegisterMSXGraphicsCommands(*FActions, {FCore.Settings, *this});
   RegisterSearchCommands(*FActions,
                          {FCore, FCore.Search, FCore.Project, FCore.EditInfos, *this, *this, this});
+  RegisterMediaCommands(*FActions, MediaContext());
+  RegisterPluginCommands(*FActions, {FCore.Plugins, this});
+  RegisterPrintCommands(*FActions, {FCore, FCore.PageSettings, [this] { return ProjectFileName(); },
+                                    [this]() -> QWidget* {
+                                      QMdiSubWindow* sub = mdiArea->currentSubWindow();
+                                      return sub ? sub->widget() : nullptr;
+                                    },
+                                    this});
+}
+
+TMediaContext TfrmMain::MediaContext() {
+  return {FCore.Playlist, FCore.Audio, *this, *this, FCore.ProgramFolder, this};
+}
+
+void TfrmMain::ReportError(const EKVNException& error) {
+  HandleError(ErrorReportOf(error));
 }
 
 TBuildViewContext TfrmMain::BuildViewContext() {
@@ -776,12 +796,6 @@ void TfrmMain::ShowHelpOn() {
   if (TfrmHelp* h = HelpWindow()) h->ShowKeyword(keyword);
 }
 
-void TfrmMain::ShowAbout() {
-  TfrmAbout about(this);
-  about.lblVersion->setText(QStringLiteral("Version 1.5"));
-  about.exec();
-}
-
 void TfrmMain::OpenMacrosFile() {
   ActivateOrOpenFile(FCore.ProgramFolder + QStringLiteral("Projects/Macro's.asm"));
 }
@@ -845,13 +859,23 @@ void TfrmMain::closeEvent(QCloseEvent* e) {
     e->accept();
     return;
   }
-  // A playing media player starts its fade-out here.
   if (!CloseAllOpenFiles() || !CloseOtherChildren()) {
     e->ignore();
     return;
   }
+  // The music fades out once closing is sure (a cancelled close keeps it playing), while
+  // the close steps run; the IDE ends when it has stopped.
+  TTWLList& playlist = FCore.Playlist;
+  playlist.FadeOut(-5000, 2000);
   CloseSteps();
   FClosing = true;
+  QElapsedTimer waited;
+  waited.start();
+  while (playlist.Playing() && waited.elapsed() < 4000) {
+    QCoreApplication::processEvents();
+    QThread::msleep(10);
+  }
+  playlist.Stop();
   e->accept();
 }
 
@@ -862,9 +886,51 @@ void TfrmMain::CloseSteps() {
   tmrUpdate->stop();
   qDeleteAll(FReopenItems);
   FReopenItems.clear();
+  UnloadPlugins();
   if (FHelp) FHelp->close();
   StoreMainWindowBounds(FCore.Settings, *this);
   SaveSettings(FCore.Settings, FCore.EditorColors, FCore.ProgramFolder);
+}
+
+// --- plug-ins ---
+
+void TfrmMain::LoadPlugins() {
+  FCore.Plugins.SetHost(this);
+  FPluginMenu.Load(FCore.Plugins, mnPlugins, PluginScanFolder, FCore.EventLog);
+  FCore.Plugins.InitializeAll();
+}
+
+void TfrmMain::UnloadPlugins() {
+  FPluginMenu.Clear();
+  FCore.Plugins.UnloadAll();
+  FCore.Plugins.SetHost(nullptr);
+}
+
+QString TfrmMain::ActiveFileName() const {
+  TfrmEditChild* ed = ActiveEditChild();
+  return ed ? ed->Document().FileName() : QString();
+}
+
+QString TfrmMain::ProjectFileName() const {
+  return FCore.Project.Count() > 0 ? FCore.Project.FileName : QString();
+}
+
+bool TfrmMain::InsertTextInActiveEditor(const QString& text) {
+  TfrmEditChild* ed = ActiveEditChild();
+  if (!ed || ed->ReadOnly()) return false;
+  // The plug-in's line breaks become the document's own.
+  QString lines = text;
+  lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+  lines.replace(u'\n', ed->Document().LineBreak());
+  ed->SynEdit->replaceSelectedText(lines);
+  return true;
+}
+
+void TfrmMain::ShowPluginMessage(const QString& caption, const QString& text) {
+  QMessageBox box(QMessageBox::Information, caption, QString(text).replace(u'\r', u'\n'), QMessageBox::Ok,
+                  this);
+  box.setObjectName(QStringLiteral("KVNMessageBox"));
+  box.exec();
 }
 
 }  // namespace korvane

@@ -17,7 +17,10 @@
 #include "ide/core/SettingsHost.h"
 #include "ide/editor/EditorHost.h"
 #include "ide/hexedit/FormHexEdit.h"
+#include "ide/media/MediaHost.h"
 #include "ide/msxgfx/MSXGraphicsCommands.h"
+#include "ide/plugins/PluginCommands.h"
+#include "ide/plugins/PluginManager.h"
 #include "ide/projects/ProjectManagerHost.h"
 #include "ide/projects/ProjectWorkspace.h"
 #include "ide/run/RunHost.h"
@@ -55,6 +58,8 @@ class TfrmMain : public QMainWindow,
                  public IProjectManagerHost,
                  public ISettingsHost,
                  public ISearchHost,
+                 public IMediaHost,
+                 public IPluginHost,
                  public IRunHost {
   Q_OBJECT
  public:
@@ -135,8 +140,17 @@ class TfrmMain : public QMainWindow,
   QString PluginScanFolder;
   QString PluginManagerFolder;
 
-  // Milliseconds since the window was created (plug-ins ask for it).
-  qint64 MillisecondsSinceStart() const { return FStartTick.elapsed(); }
+  // Loads the plug-ins of PluginScanFolder into the "&Plug-Ins" menu, then initializes each
+  // loaded plug-in once more. Run once, after the window is made.
+  void LoadPlugins();
+  const TPluginMenu& PluginMenu() const { return FPluginMenu; }
+
+  // IPluginHost (and the plug-ins' clock: milliseconds since the window was created)
+  qint64 MillisecondsSinceStart() const override { return FStartTick.elapsed(); }
+  QString ActiveFileName() const override;
+  QString ProjectFileName() const override;
+  bool InsertTextInActiveEditor(const QString& text) override;
+  void ShowPluginMessage(const QString& caption, const QString& text) override;
   bool FirstActivationDone() const { return FFirstActivationDone; }
 
   // --- child windows, tab strip, dock panels and file drops ---
@@ -193,7 +207,6 @@ class TfrmMain : public QMainWindow,
   void ShowHelpContents();
   void ShowHelpIndex();
   void ShowHelpOn();
-  void ShowAbout();
 
   // The modal settings dialog ("Preferences / Settings..." and the first run), or its code
   // templates page alone ("&Edit code templates").
@@ -294,6 +307,9 @@ class TfrmMain : public QMainWindow,
   void ShowToolWindow(TKVNMDIForm* window) override;
   // ISearchHost
   void ShowSearchResults(TfrmSearchResults* window) override;
+  // IMediaHost (FileDialogFolder above serves it too)
+  void ReportError(const EKVNException& error) override;
+  TMediaContext MediaContext();
   // IRunHost
   void ShowRunStatus(const QString& text) override { ShowSimpleStatus(text); }
   TfrmEditChild* BringEditorToFront(const QString& path) override { return ActivateOrOpenFile(path); }
@@ -318,6 +334,7 @@ class TfrmMain : public QMainWindow,
   void tmrProcessTimer();
   void tmrPollTimer();
   void CloseSteps();
+  void UnloadPlugins();
   void CreateRecoveryTimers();
   void ConnectEditor(TfrmEditChild* editor);
   bool CommandKey(QObject* watched, QEvent* event);
@@ -341,8 +358,8 @@ class TfrmMain : public QMainWindow,
   QString FProjectDialogFolder;
   std::unique_ptr<TMainActions> FActions;
   QList<QAction*> FReopenItems;
+  TPluginMenu FPluginMenu;
   QList<QPair<TfrmEditChild*, int>> FPendingStates;
-  TPlaylistState FPlaylist;
   QPointer<TfrmHelp> FHelp;
   QPointer<QMenu> FMergedMenu;
   QStringList FLockLeds[3];

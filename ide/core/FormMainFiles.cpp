@@ -16,6 +16,8 @@
 #include "ide/core/KVNCore.h"
 #include "ide/core/MainActions.h"
 #include "ide/editor/FormEditChild.h"
+#include "ide/media/FormTWL.h"
+#include "ide/media/MediaCommands.h"
 #include "ide/search/FormSearchResults.h"
 
 namespace korvane {
@@ -421,10 +423,13 @@ bool TfrmMain::CloseOtherChildren() {
 // --- workspace of project files ---
 
 TPlaylistState TfrmMain::PlaylistState() const {
-  return FPlaylist;
+  const TTWLList& list = FCore.Playlist;
+  return {list.Current(), list.Playing(), list.FileNames()};
 }
 std::optional<QRect> TfrmMain::MediaPlayerBounds() const {
-  return std::nullopt;
+  QMdiSubWindow* sub = SubWindowOf(dynamic_cast<TfrmTWL*>(FCore.Playlist.View()));
+  if (!sub) return std::nullopt;
+  return sub->geometry();
 }
 
 QList<TEditorWindowPlacement> TfrmMain::EditorWindows() const {
@@ -448,16 +453,18 @@ bool TfrmMain::CloseAllFiles() {
   return CloseAllOpenFiles();
 }
 
-// The media player joins the frame in its own window; until then its lines are kept so
-// that saving the project keeps the playlist.
 void TfrmMain::SetPlaylistIndex(int index) {
-  FPlaylist.CurrentIndex = index;
+  FCore.Playlist.SetCurrent(index);
 }
 void TfrmMain::AddPlaylistTrack(const QString& path) {
-  FPlaylist.Tracks << path;
+  FCore.Playlist.Add(path);
 }
-void TfrmMain::ShowMediaPlayer(const QRect&) {}
-void TfrmMain::StartPlaying() {}
+void TfrmMain::ShowMediaPlayer(const QRect& bounds) {
+  if (QMdiSubWindow* sub = SubWindowOf(ShowTWLWindow(MediaContext()))) sub->setGeometry(bounds);
+}
+void TfrmMain::StartPlaying() {
+  FCore.Playlist.PlayCurrent();
+}
 
 void TfrmMain::OpenEditorWindow(const TEditorWindowPlacement& placement) {
   auto* child = new TfrmEditChild(FCore.EditorContext(this));

@@ -10,6 +10,8 @@
 #include "ide/core/FormMain.h"
 #include "ide/core/KVNCore.h"
 #include "ide/editor/FormEditChild.h"
+#include "ide/media/FormTWL.h"
+#include "ide/media/MediaCommands.h"
 #include "ide/projects/FormOverviewPF.h"
 #include "ide/projects/FormProjectManager.h"
 
@@ -101,7 +103,9 @@ void TfrmMain::ClearWorkspace() {
     ProjectManager->close();
     delete ProjectManager.data();
   }
-  FPlaylist = TPlaylistState();
+  // The player window goes, the music stops and the list empties.
+  if (QMdiSubWindow* player = SubWindowOf(OpenTWLWindow(MediaContext()))) delete player;
+  FCore.Playlist.Clear();
 }
 
 }  // namespace korvane

@@ -1,12 +1,9 @@
 // The main window's side of the error report: every error that escapes an event handler
 // comes here; a repeat within a second opens the recovery dialog, whose actions save,
 // shut down by force or let the IDE go on.
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTimer>
 
@@ -25,23 +22,6 @@ namespace {
 
 int StateOf(const QWidget* w) {
   return w->isMinimized() ? 1 : w->isMaximized() ? 2 : 0;
-}
-
-// Where a window's unsaved text is kept when its file cannot be written: beside the file,
-// or (a window never saved) in the default project folder, else in the home folder.
-QString WriteRecoveryCopy(const TfrmEditChild& editor, const QString& defaultLocation) {
-  const TEditDocument& doc = editor.Document();
-  const QString name = QFileInfo(doc.FileName()).fileName() + QStringLiteral(".recovered");
-  QStringList candidates;
-  if (!doc.Untitled()) candidates << doc.FileName() + QStringLiteral(".recovered");
-  if (!defaultLocation.isEmpty()) candidates << defaultLocation + u'/' + name;
-  candidates << QDir::homePath() + u'/' + name;
-  const QByteArray bytes = doc.RawText();
-  for (const QString& path : candidates) {
-    QSaveFile f(path);
-    if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit()) return path;
-  }
-  return {};
 }
 
 }  // namespace
@@ -108,8 +88,8 @@ TRecoveryState TfrmMain::RecoveryState(const TErrorReport& report) const {
     } else if (ChildTitle(sub) == QLatin1String("TWL")) {
       // The media player names itself "TWL" in the tab strip; the playlist is the frame's.
       c.Kind = TRecoveryChild::MediaPlayer;
-      c.Tracks = int(FPlaylist.Tracks.size());
-      c.Playing = FPlaylist.Playing;
+      c.Tracks = FCore.Playlist.Count();
+      c.Playing = FCore.Playlist.Playing();
     } else {
       continue;
     }
@@ -134,7 +114,9 @@ bool TfrmMain::RecoverySaveAll() {
   for (TfrmEditChild* c : EditChildren()) {
     if (!c->Modified() || SaveEditChild(c, false)) continue;
     ok = false;
-    const QString copy = WriteRecoveryCopy(*c, FCore.Settings.DefaultProjectLocation);
+    const TEditDocument& doc = c->Document();
+    const QString copy = WriteRecoveryCopy(doc.FileName(), doc.Untitled(), doc.RawText(),
+                                           FCore.Settings.DefaultProjectLocation);
     if (!copy.isEmpty()) copies << copy;
   }
   TProject& project = FCore.Project;

@@ -34,7 +34,9 @@ void TKVNCore::Startup() {
   } catch (const std::exception&) {
     Templates.Clear();
   }
-  // 6. The media player's playlist state, mixer and tag reader are created here.
+  // 6. The playlist starts empty, ready to go on to the next track by itself; the mixer
+  //    opens its sound device on the first track played.
+  Playlist.Clear();
   // 7. Settings.
   Settings = TKVNSettings();
   EditorColors = DefaultEditorColors();
@@ -52,8 +54,9 @@ void TKVNCore::Shutdown() {
   SaveRecentLists(*this);
   RecentFiles.clear();
   RecentProjects.clear();
-  // The media player's fade and stop events are detached and its mixer and tag reader
-  // freed here.
+  // The player falls silent; its events have nothing left to act on.
+  Playlist.Stop();
+  Playlist.OnError = nullptr;
   Settings = TKVNSettings();
   EventLog.WriteLog(QStringLiteral("Finalization done... Process terminating..."));
 }

@@ -10,6 +10,10 @@
 #include "ide/editor/SourceScanner.h"
 #include "ide/editor/Templates.h"
 #include "ide/hexedit/FormHexEdit.h"
+#include "ide/media/DSMixer.h"
+#include "ide/media/TWLList.h"
+#include "ide/plugins/PluginManager.h"
+#include "ide/printing/PrintSettings.h"
 #include "ide/projects/Project.h"
 #include "ide/search/SearchState.h"
 
@@ -24,6 +28,11 @@ class TKVNCore : public TKVNServices {
   TCompilerOutput CompilerOutput;  // results of the last compile or build
   THexFindState HexFind;           // the hex editor windows' last find
   TSearchState Search;             // the editor searches' options and texts
+  TAudioOutput Audio;              // the one sound device, opened on first use
+  TDSMixer Mixer{Audio};           // the player's channel
+  TTWLList Playlist{Mixer};        // the one playlist, played with or without its window
+  TPrintSettings PageSettings = DefaultPrintSettings();  // printing's margins, header, footer
+  TPluginManager Plugins{*this};   // the loaded plug-ins, listening to the notifications
 
   // The parts handed to editor windows and to compile runs.
   TEditorContext EditorContext(IEditorHost* host = nullptr);

@@ -51,7 +51,6 @@ void RegisterFileCommands(TMainActions& actions, TfrmMain& frame) {
     actions.Enable("acnSaveAs", ed);
     actions.Enable("acnSaveProjectAs", project.Count() > 0);
     actions.Enable("acnSaveAll", anyModified || project.Modified);
-    actions.Enable("acnPrint", ed && !ed->IsEmpty());
     actions.Enable("acnClose", frame.mdiArea->currentSubWindow());
     actions.Enable("acnCloseAll", !editors.isEmpty());
     actions.Enable("actnCloseAllIP", !editors.isEmpty() || project.Count() > 0);
@@ -101,7 +100,6 @@ void RegisterHelpCommands(TMainActions& actions, TfrmMain& frame) {
   actions.OnTrigger("mntmMailBKW", [] {
     QDesktopServices::openUrl(KVNFeedbackMailUrl(QStringLiteral("Got some KVN feedback for you guys!")));
   });
-  actions.OnTrigger("acnHelpAbout", [&frame] { frame.ShowAbout(); });
   actions.OnTrigger("MACROSASM1", [&frame] { frame.OpenMacrosFile(); });
   actions.OnTrigger("Korvaneupdates1", [&frame] { frame.OpenKorvaneUpdates(); });
   actions.OnTrigger("mnSettings", [&frame] { frame.OpenSettingsDialog(); });

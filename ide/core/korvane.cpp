@@ -14,8 +14,8 @@
 #include "ide/base/KVNException.h"
 #include "ide/base/TellTail.h"
 #include "ide/build/CommandLineBuild.h"
-#include "ide/core/FileAssociations.h"
 #include "ide/core/ExceptionReport.h"
+#include "ide/core/FileAssociations.h"
 #include "ide/core/FormMain.h"
 #include "ide/core/FormSplash.h"
 #include "ide/core/KVNCommandLine.h"
@@ -94,8 +94,11 @@ int RunIDE(TKVNApplication& app, TKVNCore& core) {
   frmMain->Splash = splash;
   // From here on the main window reports errors that escape an event handler.
   app.OnError = [main = frmMain.get()](const TErrorReport& report) { main->HandleError(report); };
-  // The page-setup window and the plug-ins (with their menu) are created here, in
-  // that order, once those parts exist.
+  // The page settings were set up with the window; the plug-ins and their menu come next.
+  // Each library's registration is tried in a process of its own first.
+  core.Plugins.CheckProgram =
+      QCoreApplication::applicationDirPath() + QStringLiteral("/korvane-plugin-check");
+  frmMain->LoadPlugins();
 
   for (int i = 0; i < 6; ++i) QApplication::processEvents();
   const int rc = app.exec();

@@ -5,7 +5,7 @@
 // the document reads and fills through ITextBuffer.
 //
 // Files are kept byte for byte: a file that is valid UTF-8 is edited as UTF-8, any other as
-// Latin-1, and saved (through QSaveFile) in the encoding it came in, with its own line ends.
+// Latin-1, and saved (through the shared safe writer) in the encoding it came in, with its own line ends.
 #include <QByteArray>
 #include <QString>
 #include <functional>

@@ -474,6 +474,9 @@ bool TfrmEditChild::ReadOnly() const {
 bool TfrmEditChild::IsEmpty() const {
   return SynEdit->length() == 0;
 }
+TPrintDocument TfrmEditChild::PrintDocument() const {
+  return {SplitTextLines(FDocument->Text()), FDocument->FileName(), true, FDocument->Untitled()};
+}
 QString TfrmEditChild::SelectedText() const {
   return SynEdit->selectedText();
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "ide/base/KVNMDIForm.h"
+#include "ide/base/Printable.h"
 #include "ide/editor/EditDocument.h"
 #include "ide/editor/EditorHost.h"
 #include "ide/editor/ExpressionHint.h"
@@ -35,7 +36,7 @@ class TfrmCompletionList;
 class TCodeTipBox;
 class TSynEdit;
 
-class TfrmEditChild : public TKVNMDIForm {
+class TfrmEditChild : public TKVNMDIForm, public IPrintable {
   Q_OBJECT
  public:
   struct TReturnPos {
@@ -116,6 +117,9 @@ class TfrmEditChild : public TKVNMDIForm {
   bool HasSelection() const;
   bool ReadOnly() const;
   bool IsEmpty() const;
+  // IPrintable: the text, as a source (coloured when printed)
+  bool CanPrint() const override { return !IsEmpty(); }
+  TPrintDocument PrintDocument() const override;
   QString SelectedText() const;
   // The caret's line without its line break.
   QString CaretLineText() const;

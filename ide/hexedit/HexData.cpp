@@ -4,10 +4,11 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstring>
 #include <functional>
+
+#include "common/SaveFile.h"
 
 namespace korvane {
 
@@ -63,15 +64,15 @@ bool THexData::LoadFile(const QString& path, QString* error) {
 }
 
 bool THexData::SaveFile(const QString& path, QString* error, const QString& backupPath) {
-  QSaveFile file(path);
-  auto fail = [&](const QString& reason) {
-    file.cancelWriting();
-    if (error) *error = reason;
+  common::TSaveFile file(QFile::encodeName(path).toStdString());
+  auto fail = [&] {
+    file.Cancel();
+    if (error) *error = QString::fromLocal8Bit(file.ErrorText().c_str());
     return false;
   };
-  if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
+  if (!file.Open()) return fail();
   for (const TPiece& p : FPieces)
-    if (file.write(PieceData(p), p.Length) != p.Length) return fail(file.errorString());
+    if (!file.Write(PieceData(p), size_t(p.Length))) return fail();
   // The old content stays under the backup name: a second name for the old file costs no
   // copy, and the save below gives path a new file.
   const QString existing = QFileInfo(path).canonicalFilePath();
@@ -80,10 +81,7 @@ bool THexData::SaveFile(const QString& path, QString* error, const QString& back
     if (::link(QFile::encodeName(existing).constData(), QFile::encodeName(backupPath).constData()) != 0)
       QFile::copy(existing, backupPath);
   }
-  if (!file.commit()) {
-    if (error) *error = file.errorString();
-    return false;
-  }
+  if (!file.Commit()) return fail();
   FCleanIndex = FUndoIndex;
   FCleanAdded = FAdded.size();
   return true;

@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSaveFile>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -18,6 +17,7 @@
 
 #include "ide/base/ActionTable.h"
 #include "ide/base/KVNDialogs.h"
+#include "ide/base/KVNTextFile.h"
 
 namespace korvane {
 
@@ -168,13 +168,7 @@ bool WriteBitmapFile(const QImage& bitmap, const QString& path, QString* error) 
     return false;
   }
   // The old file stays whole unless the new one was written completely.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(encoded.data()) != encoded.data().size() ||
-      !file.commit()) {
-    if (error) *error = file.errorString();
-    return false;
-  }
-  return true;
+  return SaveFileBytes(path, encoded.data(), error);
 }
 
 void ExportBitmap(QWidget* parent, const QImage& bitmap) {

@@ -25,43 +25,6 @@ QString ResultLine(const TSearchHit& hit) {
          hit.Text;
 }
 
-TSearchHit TSearchHits::operator[](size_t index) const {
-  const THit& h = FHits[index];
-  const auto file = std::upper_bound(FFiles.begin(), FFiles.end(), index,
-                                     [](size_t i, const TFileStart& f) { return i < f.FirstHit; }) -
-                    1;
-  const char* bytes = FBlocks[h.Block].data() + h.Offset;
-  const int length = int(h.Length & ~kUtf8);
-  return {file->FileName, h.Line,
-          h.Length & kUtf8 ? QString::fromUtf8(bytes, length) : QString::fromLatin1(bytes, length)};
-}
-
-void TSearchHits::BeginFile(const QString& fileName) {
-  if (!FFiles.empty() && FFiles.back().FirstHit == FHits.size()) FFiles.pop_back();  // one without hits
-  FFiles.push_back({FHits.size(), fileName});
-}
-
-void TSearchHits::Add(int line, const char* bytes, size_t length, bool utf8) {
-  // Small blocks come from the heap the program already has and go back to it.
-  constexpr size_t kBlockSize = 64 * 1024;
-  if (FBlocks.empty() || FBlocks.back().capacity() - FBlocks.back().size() < length) {
-    FBlocks.emplace_back();
-    FBlocks.back().reserve(std::max(kBlockSize, length));
-  }
-  std::string& block = FBlocks.back();
-  FHits.push_back(
-      {line, uint32_t(FBlocks.size() - 1), uint32_t(block.size()), uint32_t(length) | (utf8 ? kUtf8 : 0u)});
-  block.append(bytes, length);
-}
-
-void TSearchHits::Truncate(size_t count) {
-  if (count >= FHits.size()) return;
-  const THit& first = FHits[count];
-  FBlocks.resize(first.Block + 1);
-  FBlocks.back().resize(first.Offset);
-  FHits.resize(count);
-}
-
 int RelocateHitLine(const QStringList& lines, int line, const QString& text) {
   const int at = line - 1;
   const int count = int(lines.size());
@@ -220,6 +183,85 @@ size_t CompleteLinesEnd(const char* buf, size_t have) {
   return last ? size_t(last - buf + 1) : 0;
 }
 
+// A file read in runs of complete lines (the last run may end without a break), so that no
+// line nor CR LF is split between two runs; the buffer grows for a line longer than it. The
+// byte after each run may be read.
+class TLineRuns {
+ public:
+  TLineRuns(int fd, std::vector<char>& buffer) : FFd(fd), FBuffer(buffer) {
+    // One byte more than is ever read into it.
+    if (FBuffer.size() < TFileScanner::kReadSize + 1) FBuffer.resize(TFileScanner::kReadSize + 1);
+  }
+  // The next run; false at the end, on a read error (Error() says which) or once cancel is set.
+  bool Next(const std::atomic<bool>* cancel) {
+    std::memmove(FBuffer.data(), FBuffer.data() + FRun, FHave - FRun);
+    FHave -= FRun;
+    FOffset += FRun;
+    FRun = 0;
+    while (!FEof) {
+      if (cancel && cancel->load(std::memory_order_relaxed)) {
+        FCancelled = true;
+        return false;
+      }
+      // A line longer than the buffer makes it grow: memory follows the longest line.
+      if (FHave == FBuffer.size() - 1) FBuffer.resize(FBuffer.size() * 2);
+      const ssize_t n = ::read(FFd, FBuffer.data() + FHave, FBuffer.size() - 1 - FHave);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        FError = errno;
+        return false;
+      }
+      FEof = n == 0;
+      FHave += size_t(n);
+      FBuffer[FHave] = 0;  // the byte past the data, which a search may look at
+      FRun = FEof ? FHave : CompleteLinesEnd(FBuffer.data(), FHave);
+      if (FRun > 0) return true;
+    }
+    return false;
+  }
+  const char* Data() const { return FBuffer.data(); }
+  size_t Size() const { return FRun; }
+  uint64_t Offset() const { return FOffset; }  // of Data() in the file
+  int Error() const { return FError; }
+  bool Cancelled() const { return FCancelled; }
+
+ private:
+  int FFd;
+  std::vector<char>& FBuffer;
+  size_t FHave = 0, FRun = 0;
+  uint64_t FOffset = 0;
+  bool FEof = false, FCancelled = false;
+  int FError = 0;
+};
+
+// The bytes of a line (from 1) of the file fd reads from its start; empty when there is no
+// such line or it cannot be read.
+QByteArray LineOfFile(int fd, int line) {
+  std::vector<char> buffer;
+  TLineRuns runs(fd, buffer);
+  int current = 1;
+  while (runs.Next(nullptr)) {
+    const char* p = runs.Data();
+    const char* e = p + runs.Size();
+    const size_t breaks = CountBreaks(p, e);
+    if (current + int64_t(breaks) < line) {
+      current += int(breaks);
+      continue;
+    }
+    for (; p < e; ++current) {
+      const char* end = FindBreak(p, e);
+      if (current == line) return QByteArray(p, end - p);
+      p = AfterBreak(end, e);
+    }
+  }
+  return {};
+}
+
+TFileStamp StampOf(const struct stat& st) {
+  return {uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size),
+          int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 // UTF-8 validity of a byte stream fed in pieces (the same rules the editor decodes by:
 // no overlong forms, no surrogates, nothing past U+10FFFF).
 class TUtf8Check {
@@ -291,13 +333,119 @@ QString ErrnoText(int error) {
 
 }  // namespace
 
+// ---------------------------------------------------------------- hits
+
+// The file last read back, kept open while its rows are drawn one after the other.
+struct TSearchHits::TReader {
+  size_t File = SIZE_MAX;
+  TFileStamp Stamp;  // of what Fd reads
+  int Fd = -1;
+  ~TReader() { Close(); }
+  void Close() {
+    if (Fd >= 0) ::close(Fd);
+    Fd = -1;
+    File = SIZE_MAX;
+  }
+};
+
+TSearchHits::TSearchHits() = default;
+TSearchHits::~TSearchHits() = default;
+TSearchHits::TSearchHits(TSearchHits&&) noexcept = default;
+TSearchHits& TSearchHits::operator=(TSearchHits&&) noexcept = default;
+
+size_t TSearchHits::FileOf(size_t hit) const {
+  const auto file = std::upper_bound(FFiles.begin(), FFiles.end(), hit,
+                                     [](size_t i, const TFileStart& f) { return i < f.FirstHit; });
+  return size_t(file - FFiles.begin()) - 1;
+}
+
+TSearchHit TSearchHits::operator[](size_t index) const {
+  const THit& h = FHits[index];
+  const size_t file = FileOf(index);
+  TSearchHit hit{FFiles[file].FileName, h.Line, {}};
+  const size_t length = h.Length & ~kUtf8;
+  if (FFiles[file].Open) {
+    hit.Text = QString::fromUtf8(FTexts.data() + h.Offset, qsizetype(length));
+    return hit;
+  }
+  bool asSearched = false;
+  const QByteArray bytes = ReadBack(file, h, &asSearched);
+  if (asSearched)
+    hit.Text = h.Length & kUtf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+  else
+    hit.Text = DecodeText8(bytes);
+  return hit;
+}
+
+QByteArray TSearchHits::ReadBack(size_t file, const THit& hit, bool* asSearched) const {
+  const TFileStart& f = FFiles[file];
+  if (!FReader) FReader = std::make_unique<TReader>();
+  TReader& r = *FReader;
+  const QByteArray native = QFile::encodeName(f.FileName);
+  struct stat st;
+  if (::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  if (r.File != file || !(r.Stamp == StampOf(st))) {
+    r.Close();
+    r.Fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (r.Fd < 0 || ::fstat(r.Fd, &st) != 0) return {};
+    r.File = file;
+    r.Stamp = StampOf(st);
+  }
+  const size_t length = hit.Length & ~kUtf8;
+  if (r.Stamp == f.Stamp) {
+    QByteArray bytes(qsizetype(length), Qt::Uninitialized);
+    if (::pread(r.Fd, bytes.data(), length, off_t(hit.Offset)) == ssize_t(length)) {
+      *asSearched = true;
+      return bytes;
+    }
+  }
+  // Changed since: the line that has the hit's number now.
+  if (::lseek(r.Fd, 0, SEEK_SET) != 0) return {};
+  return LineOfFile(r.Fd, hit.Line);
+}
+
+void TSearchHits::BeginFile(const QString& fileName, const TFileStamp& stamp) {
+  if (!FFiles.empty() && FFiles.back().FirstHit == FHits.size()) FFiles.pop_back();  // one without hits
+  FFiles.push_back({FHits.size(), fileName, false, stamp});
+}
+
+void TSearchHits::BeginText(const QString& fileName) {
+  BeginFile(fileName, {});
+  FFiles.back().Open = true;
+}
+
+void TSearchHits::Add(int line, uint64_t offset, size_t length, bool utf8) {
+  FHits.push_back({line, uint32_t(length) | (utf8 ? kUtf8 : 0u), offset});
+}
+
+void TSearchHits::AddText(int line, const char* bytes, size_t length) {
+  FHits.push_back({line, uint32_t(length) | kUtf8, FTexts.size()});
+  FTexts.append(bytes, length);
+}
+
+void TSearchHits::Truncate(size_t count) {
+  if (count >= FHits.size()) return;
+  // The kept lines of open windows' texts end where the first hit taken back in one began.
+  for (size_t f = FileOf(count); f < FFiles.size(); ++f) {
+    const size_t first = std::max(FFiles[f].FirstHit, count);
+    const size_t next = f + 1 < FFiles.size() ? FFiles[f + 1].FirstHit : FHits.size();
+    if (FFiles[f].Open && first < next) {
+      FTexts.resize(FHits[first].Offset);
+      break;
+    }
+  }
+  FHits.resize(count);
+}
+
 // ---------------------------------------------------------------- scanner
 
 struct TFileScanner::TFile {
   QString Name;
   TSearchHits& Hits;
-  size_t FirstHit = 0;  // the file's hits start here: taken back if it is no text
-  int Line = 1;         // of the next byte to scan
+  size_t FirstHit = 0;        // the file's hits start here: taken back if it is no text
+  int Line = 1;               // of the next byte to scan
+  const char* Run = nullptr;  // the bytes being scanned, which start in the file at RunOffset
+  uint64_t RunOffset = 0;
   enum { Unknown, Latin1, Utf8 } Encoding = Unknown;
 
   bool IsUtf8() {
@@ -324,7 +472,7 @@ TFileScanner::TFileScanner(const TFindOptions& options) : FOptions(options) {
 
 void TFileScanner::SearchText(const QString& fileName, const QString& text, TSearchHits& hits) const {
   if (FNever) return;
-  hits.BeginFile(fileName);
+  hits.BeginText(fileName);
   const QStringList lines = SplitTextLines(text);
   for (int i = 0; i < lines.size(); ++i) {
     const QString& line = lines[i];
@@ -332,14 +480,15 @@ void TFileScanner::SearchText(const QString& fileName, const QString& text, TSea
                    FOptions.WholeWords))
       continue;
     const QByteArray bytes = line.toUtf8();
-    hits.Add(i + 1, bytes.constData(), size_t(bytes.size()), true);
+    hits.AddText(i + 1, bytes.constData(), size_t(bytes.size()));
     if (HitCounter) ++*HitCounter;
   }
 }
 
 void TFileScanner::AddHit(TFile& file, const char* begin, const char* end) {
   // ASCII is the same in both encodings: only other lines need the file's.
-  file.Hits.Add(file.Line, begin, size_t(end - begin), HasHighByte(begin, end) && file.IsUtf8());
+  file.Hits.Add(file.Line, file.RunOffset + uint64_t(begin - file.Run), size_t(end - begin),
+                HasHighByte(begin, end) && file.IsUtf8());
   if (HitCounter) HitCounter->fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -497,29 +646,18 @@ TFileScanner::TOutcome TFileScanner::SearchFile(const QString& path, TSearchHits
     if (reason) *reason = S_ISDIR(st.st_mode) ? ErrnoText(EISDIR) : QStringLiteral("not a regular file");
     return TOutcome::Unreadable;
   }
-  hits.BeginFile(path);
-  // One byte more than is ever read into it.
-  if (FBuffer.size() < kReadSize + 1) FBuffer.resize(kReadSize + 1);
-  size_t have = 0;
-  for (bool eof = false; !eof;) {
-    if (cancel && cancel->load(std::memory_order_relaxed)) return end(TOutcome::Cancelled);
-    // A line longer than the buffer makes it grow: memory follows the longest line.
-    if (have == FBuffer.size() - 1) FBuffer.resize(FBuffer.size() * 2);
-    const ssize_t n = ::read(fd.Get(), FBuffer.data() + have, FBuffer.size() - 1 - have);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (reason) *reason = ErrnoText(errno);
-      return end(TOutcome::Unreadable);
-    }
-    eof = n == 0;
-    have += size_t(n);
-    FBuffer[have] = 0;  // the byte past the data, which the search may look at
-    const size_t region = eof ? have : CompleteLinesEnd(FBuffer.data(), have);
-    if (region == 0) continue;
-    if (std::memchr(FBuffer.data(), 0, region)) return end(TOutcome::Binary);
-    ScanRegion(file, FBuffer.data(), region);
-    std::memmove(FBuffer.data(), FBuffer.data() + region, have - region);
-    have -= region;
+  hits.BeginFile(path, StampOf(st));
+  TLineRuns runs(fd.Get(), FBuffer);
+  while (runs.Next(cancel)) {
+    if (std::memchr(runs.Data(), 0, runs.Size())) return end(TOutcome::Binary);
+    file.Run = runs.Data();
+    file.RunOffset = runs.Offset();
+    ScanRegion(file, runs.Data(), runs.Size());
+  }
+  if (runs.Cancelled()) return end(TOutcome::Cancelled);
+  if (runs.Error()) {
+    if (reason) *reason = ErrnoText(runs.Error());
+    return end(TOutcome::Unreadable);
   }
   return TOutcome::Searched;
 }

@@ -8,7 +8,9 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,44 +26,72 @@ struct TFindOptions {
 struct TSearchHit {
   QString FileName;
   int Line = 0;  // from 1
-  QString Text;  // the line as it is, tabs kept
+  QString Text;  // the line as it is, tabs kept; empty when it could not be read (a hit's
+                 // line holds the phrase, so it is never empty)
 };
 
 // '"' + file + "\" (" + line + "): " + text.
 QString ResultLine(const TSearchHit& hit);
 
-// The hits of one search, kept compactly (each line's bytes once, each file name once), so
-// that memory follows the number of hits and little else; a hit is made whole on demand.
+// When a file on disk was searched, to tell whether it has changed since.
+struct TFileStamp {
+  uint64_t Device = 0, Inode = 0, Size = 0;
+  int64_t ModifiedNs = 0;
+  bool operator==(const TFileStamp&) const = default;
+};
+
+// The hits of one search. A hit in a file on disk is kept as where its line lies in the file
+// (line number, byte offset and length), so memory follows the number of hits and not the
+// files' size; its text is read back when asked for. Hits in open windows' texts keep their
+// lines. Reading back happens on the caller's thread, one hit at a time.
 class TSearchHits {
  public:
+  TSearchHits();
+  ~TSearchHits();
+  TSearchHits(TSearchHits&&) noexcept;
+  TSearchHits& operator=(TSearchHits&&) noexcept;
+
   size_t size() const { return FHits.size(); }
   bool empty() const { return FHits.empty(); }
+  // The hit with its line's text: read from the file while it is as it was searched, else
+  // the line of that number as the file has it now; empty when the file cannot be read.
   TSearchHit operator[](size_t index) const;
 
-  // The file the hits added next belong to.
-  void BeginFile(const QString& fileName);
-  // A hit of that file: the line number and the line's bytes, UTF-8 or else Latin-1.
-  void Add(int line, const char* bytes, size_t length, bool utf8);
+  // The file on disk (stamped as it was when searched) or the open window's text the hits
+  // added next belong to.
+  void BeginFile(const QString& fileName, const TFileStamp& stamp);
+  void BeginText(const QString& fileName);
+  // A hit of a file on disk: its line's number and place, the bytes UTF-8 or else Latin-1.
+  void Add(int line, uint64_t offset, size_t length, bool utf8);
+  // A hit of an open window's text: its line's number and its UTF-8 bytes.
+  void AddText(int line, const char* bytes, size_t length);
   // Keeps the first count hits only.
   void Truncate(size_t count);
 
  private:
   struct THit {
     int32_t Line;
-    uint32_t Block;  // the line's bytes: FBlocks[Block] from Offset on
-    uint32_t Offset;
     uint32_t Length;  // the top bit marks UTF-8
+    uint64_t Offset;  // in the file, or in FTexts for an open window's text
   };
   static constexpr uint32_t kUtf8 = 0x80000000u;
   struct TFileStart {
     size_t FirstHit;
     QString FileName;
+    bool Open;  // an open window's text
+    TFileStamp Stamp;
   };
+  struct TReader;
+  size_t FileOf(size_t hit) const;
+  QByteArray ReadBack(size_t file, const THit& hit, bool* utf8) const;
+
   std::vector<TFileStart> FFiles;  // hits from FirstHit on belong to FileName
-  // Blocks of bytes and of hits that are never moved once filled: growing costs no copies.
+  // Filled in blocks that are never moved: growing costs no copies.
   std::deque<THit> FHits;
-  std::vector<std::string> FBlocks;
+  std::string FTexts;                        // the lines of hits in open windows
+  mutable std::unique_ptr<TReader> FReader;  // the file last read back, kept open
 };
+
 // Where a hit's line is now: the line itself when its text is unchanged, else the nearest
 // line with that text (edits above or below moved it), else the line as it was.
 int RelocateHitLine(const QStringList& lines, int line, const QString& text);

@@ -171,8 +171,11 @@ void TfrmSearchResults::OpenResult(int row) {
       ShowError(QStringLiteral("File '") + target.FileName + QStringLiteral("' not found!"), this);
     return;
   }
-  const QStringList lines = SplitTextLines(editor->Document().Text());
-  editor->SelectLine(RelocateHitLine(lines, target.Line, target.Text) - 1);
+  // A hit whose line could not be read back is opened at its line's number.
+  const int line = target.Text.isEmpty()
+                       ? target.Line
+                       : RelocateHitLine(SplitTextLines(editor->Document().Text()), target.Line, target.Text);
+  editor->SelectLine(line - 1);
   editor->FocusEditor();
 }
 

@@ -1,5 +1,7 @@
+#include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QTemporaryDir>
 
 #include "ServicesFixture.h"
 #include "TestSupport.h"
@@ -22,6 +24,24 @@ class SettingsTest : public FolderFixture {
   }
   TEditorColors FColors = DefaultEditorColors();
 };
+
+TEST_F(SettingsTest, AProgramFolderTheUserCannotWriteProposesProjectsAtHome) {
+  QTemporaryDir home;
+  const QByteArray oldHome = qgetenv("HOME");
+  qputenv("HOME", QFile::encodeName(home.path()));
+  struct Case {
+    bool Documents;  // the home folder has one
+    QString Expected;
+  };
+  const Case cases[] = {{false, home.path()}, {true, home.path() + "/Documents"}};
+  for (const Case& c : cases) {
+    if (c.Documents) QDir(home.path()).mkdir("Documents");
+    TKVNSettings s;
+    LoadSettings(s, FColors, ProgramPath("not/there/"));
+    EXPECT_EQ(s.DefaultProjectLocation, c.Expected);
+  }
+  qputenv("HOME", oldHome);
+}
 
 TEST_F(SettingsTest, EmptyStoreGivesTheDefaults) {
   const TKVNSettings s = Load();

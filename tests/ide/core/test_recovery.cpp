@@ -1,6 +1,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QComboBox>
+#include <QDirIterator>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -10,6 +11,7 @@
 #include <QTimer>
 
 #include "DialogCloser.h"
+#include "FileSizeLimit.h"
 #include "FrameFixture.h"
 #include "MessageBoxAnswerer.h"
 #include "TestSupport.h"
@@ -246,4 +248,24 @@ TEST_F(RecoveryTest, SavingKeepsARecoveryCopyOfWhatCouldNotBeWritten) {
   FFrame->RunRecoveryAction(TRecoveryAction::SaveAndDiscard);
   EXPECT_EQ(boxes.Texts.last(), "Save failed.");
   EXPECT_FALSE(FFrame->tmrForceClose1->isActive());
+}
+
+TEST(RecoveryCopy, OnlyACopyWrittenWholeIsOffered) {
+  QTemporaryDir dir;
+  QDir(dir.path()).mkpath("home");
+  QDir(dir.path()).mkpath("projects");
+  const QByteArray text(3000, 'x');
+  // As on a full disk: beside the file, in the project folder and at home, every copy fails.
+  const std::string report = testsupport::RunWithFileSizeLimit(1024, [&] {
+    qputenv("HOME", QFile::encodeName(dir.filePath("home")));
+    return "copy:" +
+           WriteRecoveryCopy(dir.filePath("a.asm"), false, text, dir.filePath("projects")).toStdString();
+  });
+  EXPECT_EQ(report, "copy:");
+  QDirIterator left(dir.path(), {"*.recovered"}, QDir::Files, QDirIterator::Subdirectories);
+  EXPECT_FALSE(left.hasNext()) << qPrintable(left.next());
+  // With room, a window never saved keeps its copy in the project folder.
+  EXPECT_EQ(WriteRecoveryCopy("Untitled1.asm", true, text, dir.filePath("projects")),
+            dir.filePath("projects/Untitled1.asm.recovered"));
+  EXPECT_EQ(readFile(dir.filePath("projects/Untitled1.asm.recovered")), text);
 }

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <random>
 
+#include "FileSizeLimit.h"
 #include "TestSupport.h"
 #include "ide/hexedit/HexData.h"
 #include "ide/hexedit/HexFormat.h"
@@ -118,6 +119,15 @@ TEST(HexData, SaveWritesTheExactBytesKeepsABackupAndClearsChangedMarks) {
   EXPECT_FALSE(data.SaveFile(dir.filePath("no/such/folder/x.bin"), &error));
   EXPECT_FALSE(error.isEmpty());
   EXPECT_TRUE(data.Modified());
+  // Nor does one that fails part-way, as on a full disk: the old file stays whole.
+  data.Insert(0, Pattern(3000));
+  const std::string report = testsupport::RunWithFileSizeLimit(1024, [&] {
+    QString reason;
+    return data.SaveFile(path, &reason) ? std::string("saved") : reason.toStdString();
+  });
+  EXPECT_NE(report, "saved");
+  EXPECT_NE(report.find("File too large"), std::string::npos) << report;
+  EXPECT_EQ(readFile(path), QByteArray("AxyzDEF"));
 }
 
 TEST(HexData, LoadRefusesMissingAndOversizedFilesAndKeepsTheData) {

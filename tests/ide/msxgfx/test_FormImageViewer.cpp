@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "FileSizeLimit.h"
 #include "GraphicsFixture.h"
 #include "ide/base/ActionTable.h"
 #include "ide/msxgfx/FormImageViewer.h"
@@ -291,6 +292,14 @@ TEST_F(ImageViewerTest, ExportWritesThePictureAtItsOwnSize) {
   QString reason;
   EXPECT_FALSE(WriteBitmapFile(Viewer->imgImage->Bitmap(), Path("no/such/folder/x.bmp"), &reason));
   EXPECT_FALSE(reason.isEmpty());
+  // Nor one that fails part-way, as on a full disk: the old picture stays whole.
+  const QByteArray old = testsupport::readFile(Path("out.bmp"));
+  const std::string report = testsupport::RunWithFileSizeLimit(1024, [&] {
+    QString why;
+    return WriteBitmapFile(Viewer->imgImage->Bitmap(), Path("out.bmp"), &why) ? "saved" : why.toStdString();
+  });
+  EXPECT_NE(report.find("File too large"), std::string::npos) << report;
+  EXPECT_EQ(testsupport::readFile(Path("out.bmp")), old);
 }
 
 TEST_F(ImageViewerTest, ReadErrorsLeaveTheShownPictureAsItWas) {

@@ -1,5 +1,6 @@
 // The search's rules without windows: histories, whole words, the byte scanner of find in
 // files against the plain line-by-line rule, result lines and where their hits moved.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "TestSupport.h"
 #include "ide/base/KVNTextFile.h"
@@ -281,6 +283,43 @@ TEST(SearchResults, LinesNameFileAndLineAndHitsFollowEditsAboveThem) {
       {2, "loop:", 4},       {2, "gone", 2},  // the line itself changed: where it was
   };
   for (const Case& c : cases) EXPECT_EQ(RelocateHitLine(now, c.Line, c.Text), c.Expected) << c.Text;
+}
+
+TEST(SearchResults, HitsAreReadBackFromTheFileAndByLineNumberOnceItChanged) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("a.asm");
+  const QByteArray original = "\tld a,1\r\nloop:\r\n\tdjnz loop ; caf\xe9\r\n";
+  struct Case {
+    const char* Name;
+    std::function<void()> Change;
+    QStringList Texts;
+  };
+  const Case cases[] = {
+      {"as searched", [] {}, {"loop:", "\tdjnz loop ; café"}},
+      // Saved by another program with lines above: what those lines hold now.
+      {"lines put above", [&] { writeFile(path, "; one\r\n; two\r\n" + original); }, {"; two", "\tld a,1"}},
+      // The same size, written in place: the stamp still tells.
+      {"rewritten in place",
+       [&] {
+         QFile f(path);
+         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+         f.write("a\r\nb\r\nc\r\n");  // as long as the first line
+         f.close();
+         struct timespec later[2] = {{0, UTIME_OMIT}, {2000000000, 0}};
+         ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), later, 0), 0);
+       },
+       {"b", "c"}},
+      {"cut short", [&] { writeFile(path, "x\r\n"); }, {"", ""}},
+      {"gone", [&] { QFile::remove(path); }, {"", ""}},
+  };
+  for (const Case& c : cases) {
+    writeFile(path, original);
+    const TSearchHits hits = ScanFile(path, {"loop", false, false});
+    ASSERT_EQ(hits.size(), 2u);
+    c.Change();
+    EXPECT_EQ(QStringList({hits[0].Text, hits[1].Text}), c.Texts) << c.Name;
+    EXPECT_EQ(hits[1].Line, 3) << c.Name;
+  }
 }
 
 TEST(SearchResults, ThePhraseIsDrawnBoldWhereverItFirstOccurs) {
