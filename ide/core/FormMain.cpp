@@ -56,6 +56,7 @@
 #include "ide/printing/PrintCommands.h"
 #include "ide/projects/FormProjectManager.h"
 #include "ide/projects/ProjectCommands.h"
+#include "ide/run/ProgramChoice.h"
 #include "ide/run/RunCommands.h"
 #include "ide/run/VelmoxRun.h"
 #include "ide/search/SearchCommands.h"
@@ -255,7 +256,9 @@ void TfrmMain::RegisterCommands() {
                   [this] { ShowProjectManagerWindow(); }, [this] { return !ProjectManager.isNull(); }});
   RegisterBuildCommands(*FActions, {FCore.BuildContext(), *this, *this, this});
   FVelmoxRun = new TVelmoxRun(*this, this);
-  RegisterRunCommands(*FActions, {{FCore.BuildContext(), *this, *this, this}, *FVelmoxRun, *this});
+  FProgramChoice = std::make_unique<TProgramChoice>(FCore, FCore.Project);
+  RegisterRunCommands(*FActions,
+                      {{FCore.BuildContext(), *this, *this, this}, *FVelmoxRun, *this, *FProgramChoice});
   RegisterBuildViewCommands(*FActions, BuildViewContext());
   RegisterHexEditCommands(*FActions, HexEditContext());
   RegisterMSXGraphicsCommands(*FActions, {FCore.Settings, *this});
@@ -269,6 +272,10 @@ void TfrmMain::RegisterCommands() {
                                       return sub ? sub->widget() : nullptr;
                                     },
                                     this});
+}
+
+void TfrmMain::LogRunEvent(const QString& text) {
+  FCore.EventLog.WriteLog(text);
 }
 
 TMediaContext TfrmMain::MediaContext() {
@@ -333,6 +340,11 @@ void TfrmMain::CreateMenus() {
   mnProject = menu("mnProject", QStringLiteral("&Project"), QStringLiteral("Project related commands..."));
   add(mnProject, {"acnAddToProject", "N1", "acnAddCurrentToProject", "acnRemoveFromProject",
                   "acnAddAllToProject", "-", "acnCompileFile", "acnBuildProject", "acnRunInVelmox"});
+  // Filled by the run commands each time it opens.
+  mnProgramToRun = mnProject->addMenu(QStringLiteral("Program to Run"));
+  mnProgramToRun->setObjectName(QStringLiteral("mnProgramToRun"));
+  mnProgramToRun->menuAction()->setObjectName(QStringLiteral("mnProgramToRun"));
+  FActions->Add(mnProgramToRun->menuAction());
 
   mnTemplates = menu("mnTemplates", QStringLiteral("&Templates"), QStringLiteral("Code templates..."));
   add(mnTemplates, {"mntmEditTemplates", "-"});

@@ -47,6 +47,7 @@ class TDockPanels;
 class TFileDrops;
 class TKVNCore;
 class TMainActions;
+class TProgramChoice;
 class TVelmoxRun;
 
 class TfrmMain : public QMainWindow,
@@ -102,6 +103,7 @@ class TfrmMain : public QMainWindow,
   QMenu* mnView = nullptr;
   QMenu* mnSearch = nullptr;
   QMenu* mnProject = nullptr;
+  QMenu* mnProgramToRun = nullptr;
   QMenu* mnTemplates = nullptr;
   QMenu* mnExtra = nullptr;
   QMenu* mnPlugins = nullptr;
@@ -312,6 +314,7 @@ class TfrmMain : public QMainWindow,
   TMediaContext MediaContext();
   // IRunHost
   void ShowRunStatus(const QString& text) override { ShowSimpleStatus(text); }
+  void LogRunEvent(const QString& text) override;
   TfrmEditChild* BringEditorToFront(const QString& path) override { return ActivateOrOpenFile(path); }
   // "Run in VELMOX" and the link to the emulator it started.
   TVelmoxRun* VelmoxRun() const { return FVelmoxRun; }
@@ -350,6 +353,7 @@ class TfrmMain : public QMainWindow,
   TKVNCore& FCore;
   TTellTail* FTellTail = nullptr;
   TVelmoxRun* FVelmoxRun = nullptr;
+  std::unique_ptr<TProgramChoice> FProgramChoice;
   QElapsedTimer FStartTick;
   bool FFirstActivationDone = false;
   bool FClosing = false;

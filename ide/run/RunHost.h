@@ -11,6 +11,8 @@ class IRunHost {
   virtual ~IRunHost() = default;
   // A message in the status bar.
   virtual void ShowRunStatus(const QString& text) = 0;
+  // A line in the event log.
+  virtual void LogRunEvent(const QString& text) = 0;
   // The editor window of a source, brought to the front or opened; nullptr when neither worked.
   virtual TfrmEditChild* BringEditorToFront(const QString& path) = 0;
 };

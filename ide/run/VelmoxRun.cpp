@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -11,6 +12,7 @@
 #include "ide/build/CompilerOutput.h"
 #include "ide/editor/FormEditChild.h"
 #include "ide/projects/Project.h"
+#include "ide/run/ProgramChoice.h"
 #include "ide/run/RunHost.h"
 
 namespace korvane {
@@ -26,12 +28,22 @@ bool IsProgram(const QString& path) {
   return info.isFile() && info.isExecutable();
 }
 
+// Running: not gone, nor a zombie its parent (the system's first process) has not reaped.
+bool ProcessAlive(qint64 pid) {
+  if (pid <= 0 || ::kill(pid_t(pid), 0) != 0) return false;
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return true;
+  const QByteArray text = stat.readAll();
+  const qsizetype close = text.lastIndexOf(')');
+  return close < 0 || text.mid(close + 2, 1) != "Z";
+}
+
 }  // namespace
 
-TRunTarget RunTargetOf(const TProject& project, const TCompilerOutput& output) {
-  const QStringList builds = project.BuildList();
-  if (builds.isEmpty()) return {};
-  const TOutputFile* record = output.FindSource(builds.first());
+TRunTarget RunTargetOf(const TProject& project, const TCompilerOutput& output, const QString& chosen) {
+  const QString source = ProgramSource(project, chosen);
+  if (source.isEmpty()) return {};
+  const TOutputFile* record = output.FindSource(source);
   if (!record || record->ShortName.isEmpty()) return {};
   const QString folder = QFileInfo(record->Source).absolutePath() + u'/';
   TRunTarget t;
@@ -106,12 +118,19 @@ bool TVelmoxRun::Run(const TRunTarget& target, const QStringList& breaks, const 
     if (error) *error = QString::fromStdString(why);
     return false;
   }
-  FProgramName = QFileInfo(target.Binary).fileName();
-  if (Connect(StartedOneLately() ? kStartupWaitMs : kConnectWaitMs)) {
-    FWaitingForReply = true;
-    FSocket.write(QByteArray::fromStdString(text));
-    FSocket.flush();
-    FHost.ShowRunStatus(QStringLiteral("VELMOX: loading ") + FProgramName + QStringLiteral("..."));
+  const QString name = QFileInfo(target.Binary).fileName();
+  // The velmox started lately may take seconds to open its channel: the run waits for it in the
+  // queue, and the window goes on.
+  if (StartedOneLately() && !Connect(0)) {
+    FQueued = text;
+    FQueuedName = name;
+    FWatch.start();
+    FHost.ShowRunStatus(QStringLiteral("VELMOX is starting: ") + name +
+                        QStringLiteral(" goes to it once its command channel opens"));
+    return true;
+  }
+  if (Connect(kConnectWaitMs)) {
+    Send(text, name);
     return true;
   }
   if (emulator.isEmpty()) {
@@ -126,23 +145,33 @@ bool TVelmoxRun::Run(const TRunTarget& target, const QStringList& breaks, const 
     FStartedPid = 0;
     return false;
   }
+  FQueued.clear();  // the new velmox has the latest run on its command line
+  FProgramName = name;
   FStarted.start();
   FWatch.start();
-  FHost.ShowRunStatus(QStringLiteral("VELMOX started with ") + FProgramName);
+  FHost.ShowRunStatus(QStringLiteral("VELMOX started with ") + name);
   return true;
 }
 
+void TVelmoxRun::Send(std::string request, QString programName) {
+  FQueued.clear();
+  FProgramName = programName;
+  FWaitingForReply = true;
+  FSocket.write(QByteArray::fromStdString(request));
+  FSocket.flush();
+  FHost.ShowRunStatus(QStringLiteral("VELMOX: loading ") + programName + QStringLiteral("..."));
+}
+
 bool TVelmoxRun::StartedOneLately() const {
-  return FStartedPid > 0 && FStarted.isValid() && FStarted.elapsed() < kStartupWaitMs &&
-         ::kill(pid_t(FStartedPid), 0) == 0;
+  return FStarted.isValid() && FStarted.elapsed() < FStartupWaitMs && ProcessAlive(FStartedPid);
 }
 
 bool TVelmoxRun::Connect(int waitMs) {
   if (Connected()) return true;
   const QString path = QString::fromLocal8Bit(common::VelmoxChannelPath().c_str());
   if (path.isEmpty()) return false;
-  // No socket and no velmox on its way: nobody to wait for.
-  if (!QFileInfo::exists(path) && waitMs <= kConnectWaitMs) return false;
+  // No socket: nobody to wait for.
+  if (!QFileInfo::exists(path)) return false;
   QElapsedTimer clock;
   clock.start();
   for (;;) {
@@ -157,13 +186,23 @@ bool TVelmoxRun::Connect(int waitMs) {
   return false;
 }
 
-// After a start: the new velmox's channel is joined as soon as it opens, to hear its stops.
+// After a start: the new velmox's channel is joined as soon as it opens, to hear its stops and
+// take the run queued for it. A velmox that ends or keeps its channel shut drops that run.
 void TVelmoxRun::Watch() {
-  if (Connected() || !StartedOneLately()) {
-    FWatch.stop();
+  if (!Connected() && StartedOneLately() && !Connect(0)) return;
+  FWatch.stop();
+  if (FQueued.empty()) return;
+  if (Connected()) {
+    Send(FQueued, FQueuedName);
     return;
   }
-  if (Connect(0)) FWatch.stop();
+  FQueued.clear();
+  const bool ended = !ProcessAlive(FStartedPid);
+  const QString text = (ended ? QStringLiteral("VELMOX ended before it opened its command channel: ")
+                              : QStringLiteral("VELMOX did not open its command channel in time: ")) +
+                       FQueuedName + QStringLiteral(" was not loaded");
+  FHost.ShowRunStatus(text);
+  FHost.LogRunEvent(text);
 }
 
 void TVelmoxRun::ReadReplies() {

@@ -1,5 +1,6 @@
 // "Run in VELMOX" from the main window, with a stand-in emulator (fakevelmox/) that records the
-// arguments it was started with and the requests it hears on the command channel.
+// arguments it was started with and the requests it hears on the command channel, and can be slow
+// to open that channel.
 #include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -37,7 +38,34 @@ class RunInVelmoxTest : public MainCommandsTest {
     // The stand-in ends with its last peer; one left over from a failed test is ended here.
     for (const QString& line : Log())
       if (line.startsWith("pid ")) ::kill(pid_t(line.mid(4).toLongLong()), SIGTERM);
+    qunsetenv("KORVANE_FAKE_VELMOX_GATE");
     MainCommandsTest::TearDown();
+  }
+  // A saved project of small programs (name.asm -> NAME.BIN), all built.
+  void MakeProject(const QStringList& names) {
+    for (const QString& name : names) {
+      testsupport::writeFile(Work(name + ".asm"), " .org 9000h\r\n ret\r\n .end\r\n");
+      FCore.Project.AddProjectFileWith(Work(name + ".asm"), Work(name.toUpper() + ".BIN"), true);
+    }
+    ASSERT_TRUE(WriteProjectFile(FCore, FCore.Project, Work("two.cap"), nullptr));
+    FFrame->UpdateActions();
+  }
+  // The stand-in started from now on opens its channel only once the gate says so.
+  void CloseGate() {
+    QFile::remove(Work("gate"));
+    qputenv("KORVANE_FAKE_VELMOX_GATE", QFile::encodeName(Work("gate")));
+  }
+  void OpenGate(const QByteArray& word) {
+    testsupport::writeFile(Work("gate.new"), word);
+    ASSERT_TRUE(QFile::rename(Work("gate.new"), Work("gate")));
+  }
+  int Started() const { return int(Log().filter(QRegularExpression("^pid ")).size()); }
+  // The status bar's messages from now on.
+  QStringList& ListenToStatus() {
+    QObject::connect(FFrame->statusBar(), &QStatusBar::messageChanged, &FListening, [this](const QString& m) {
+      if (!m.isEmpty()) FMessages << m;
+    });
+    return FMessages;
   }
   QStringList Log() const {
     QFile file(FLog);
@@ -54,6 +82,8 @@ class RunInVelmoxTest : public MainCommandsTest {
   }
 
   QString FLog;
+  QStringList FMessages;
+  QObject FListening;  // goes before FMessages
 };
 
 }  // namespace
@@ -66,10 +96,113 @@ TEST_F(RunInVelmoxTest, CommandSitsInTheProjectMenuAndToolbarAndNeedsABuild) {
   EXPECT_TRUE(FFrame->tlbrEdit->actions().contains(run));
   EXPECT_FALSE(Enabled("acnRunInVelmox")) << "nothing to build";
   EXPECT_EQ(run->statusTip(), "Needs a project with a file to build (its build flag set)...");
+  QAction* programs = FFrame->mnProgramToRun->menuAction();
+  EXPECT_TRUE(FFrame->mnProject->actions().contains(programs));
+  EXPECT_EQ(programs->text(), "Program to Run");
+  EXPECT_FALSE(programs->isEnabled());
+  EXPECT_EQ(programs->statusTip(), "Needs a project with a file to build (its build flag set)...");
   FFrame->NewDocument();
   Trigger("acnAddCurrentToProject");
   EXPECT_TRUE(Enabled("acnRunInVelmox"));
   EXPECT_EQ(run->statusTip(), "Builds the project, then runs its program in the VELMOX emulator...");
+  EXPECT_TRUE(programs->isEnabled());
+  EXPECT_EQ(programs->statusTip(), "Chooses the program Run in VELMOX starts...");
+}
+
+// Project > Program to Run lists the built files by their destinations, the first checked until
+// another is chosen; the choice is kept for the project file and Run starts that program with its
+// own listing. A file no longer built gives way to the first again.
+TEST_F(RunInVelmoxTest, ProgramToRunChoosesWhatRunsAndIsKeptForTheProject) {
+  MakeProject({"game", "tool"});
+  QMenu* menu = FFrame->mnProgramToRun;
+  const auto checked = [&] {
+    QStringList on;
+    for (QAction* a : menu->actions())
+      if (a->isChecked()) on << a->text();
+    return on;
+  };
+  OpenMenu(menu);
+  EXPECT_EQ(MenuTexts(menu), QStringList({"GAME.BIN", "TOOL.BIN"}));
+  EXPECT_EQ(checked(), QStringList({"GAME.BIN"}));
+  menu->actions()[1]->trigger();
+  OpenMenu(menu);
+  EXPECT_EQ(checked(), QStringList({"TOOL.BIN"}));
+  TKVNSettings stored;
+  TEditorColors colors;
+  LoadSettings(stored, colors, FCore.ProgramFolder);
+  EXPECT_EQ(stored.ProgramsToRun.value(Work("two.cap")), Work("tool.asm"));
+
+  Trigger("acnRunInVelmox");
+  ASSERT_TRUE(WaitFor([&] { return Log().contains("arg --symbols"); }, 20000))
+      << Log().join('\n').toStdString();
+  EXPECT_EQ(
+      Log().filter(QRegularExpression("^arg ")),
+      QStringList({"arg --run", "arg " + Work("TOOL.BIN"), "arg --symbols", "arg " + Work("tool.lst")}));
+
+  FCore.Project.ChangeProjectFile(Work("tool.asm"), Work("tool.asm"), Work("TOOL.BIN"), false);
+  OpenMenu(menu);
+  EXPECT_EQ(MenuTexts(menu), QStringList({"GAME.BIN"}));
+  EXPECT_EQ(checked(), QStringList({"GAME.BIN"}));
+}
+
+// A second Run while the velmox the first one started has not opened its channel yet is queued:
+// the window goes on, no second emulator starts, and the run goes out when the channel opens.
+TEST_F(RunInVelmoxTest, SecondRunWhileVelmoxStartsIsQueuedUntilItsChannelOpens) {
+  MakeProject({"game"});
+  CloseGate();
+  QStringList& messages = ListenToStatus();
+  Trigger("acnRunInVelmox");
+  ASSERT_TRUE(WaitFor([&] { return Started() == 1; }, 20000)) << messages.join('\n').toStdString();
+  messages.clear();
+  Trigger("acnRunInVelmox");
+  EXPECT_TRUE(FFrame->VelmoxRun()->Queued());
+  EXPECT_TRUE(messages.contains("VELMOX is starting: GAME.BIN goes to it once its command channel opens"))
+      << messages.join('\n').toStdString();
+  QTest::qWait(300);
+  EXPECT_EQ(Started(), 1) << "no second emulator";
+  EXPECT_TRUE(Log().filter(QRegularExpression("^got ")).isEmpty());
+
+  OpenGate("go");
+  ASSERT_TRUE(WaitFor([&] { return Log().contains("got run"); }, 20000)) << Log().join('\n').toStdString();
+  EXPECT_EQ(Log().filter(QRegularExpression("^got ")),
+            QStringList({"got program " + Work("GAME.BIN"), "got symbols " + Work("game.lst"), "got run"}));
+  ASSERT_TRUE(WaitFor([&] { return messages.contains("VELMOX runs GAME.BIN"); }));
+  EXPECT_TRUE(messages.contains("VELMOX: loading GAME.BIN..."));
+  EXPECT_FALSE(FFrame->VelmoxRun()->Queued());
+  EXPECT_EQ(Started(), 1);
+}
+
+// The queued run is dropped, and the user told in the status bar and the event log, when the
+// velmox ends without opening its channel or keeps it shut for longer than it may.
+TEST_F(RunInVelmoxTest, QueuedRunIsDroppedWhenVelmoxEndsOrKeepsItsChannelShut) {
+  MakeProject({"game"});
+  QStringList& messages = ListenToStatus();
+  struct TCase {
+    bool Ends;
+    QString Message;
+  };
+  int started = 0;
+  for (const TCase& c :
+       {TCase{true, "VELMOX ended before it opened its command channel: GAME.BIN was not loaded"},
+        TCase{false, "VELMOX did not open its command channel in time: GAME.BIN was not loaded"}}) {
+    CloseGate();
+    Trigger("acnRunInVelmox");
+    ASSERT_TRUE(WaitFor([&] { return Started() == started + 1; }, 20000))
+        << messages.join('\n').toStdString();
+    ++started;
+    Trigger("acnRunInVelmox");
+    ASSERT_TRUE(FFrame->VelmoxRun()->Queued()) << c.Message.toStdString();
+    if (c.Ends)
+      OpenGate("exit");
+    else
+      FFrame->VelmoxRun()->SetStartupWait(0);
+    ASSERT_TRUE(WaitFor([&] { return messages.contains(c.Message); }, 10000))
+        << messages.join('\n').toStdString();
+    EXPECT_TRUE(FCore.EventLog.Lines().last().endsWith(c.Message));
+    EXPECT_FALSE(FFrame->VelmoxRun()->Queued());
+    FFrame->VelmoxRun()->SetStartupWait(TVelmoxRun::kStartupWaitMs);
+  }
+  EXPECT_TRUE(Log().filter(QRegularExpression("^got ")).isEmpty());
 }
 
 // Shift+F9 builds, then starts the emulator with the program, its listing as the label table and

@@ -10,6 +10,7 @@
 #include "ide/build/CompilerOutput.h"
 #include "ide/projects/Project.h"
 #include "ide/run/ListingMap.h"
+#include "ide/run/ProgramChoice.h"
 #include "ide/run/VelmoxRun.h"
 #include "tests/ide/base/ServicesFixture.h"
 
@@ -127,6 +128,80 @@ TEST(VelmoxRunTest, TargetIsTheFirstBuiltFile) {
   EXPECT_EQ(VelmoxArguments(t, {"9004", "9013"}),
             QStringList({"--run", "/out/GAME.BIN", "--break", "9004", "--break", "9013"}))
       << "no label table when the listing is missing";
+}
+
+// The chosen build-flagged file runs; a choice that is not built (any more) or no longer in the
+// project falls back to the first.
+TEST(VelmoxRunTest, TargetIsTheChosenBuiltFileElseTheFirst) {
+  TProject project;
+  project.AddProjectFileWith("/p/lib.asm", "/p/lib.bin", false);
+  project.AddProjectFileWith("/p/main.asm", "/out/GAME.BIN", true);
+  project.AddProjectFileWith("/p/tool.asm", "/out/TOOL.BIN", true);
+  project.AddProjectFileWith("/q/tool.asm", "/q/TOOL.BIN", true);
+  TCompilerOutput output;
+  ResetCompilerOutput(output, project.BuildList(), project);
+  for (TOutputFile& f : output.Files) {
+    f.ShortName = QFileInfo(f.Source).fileName();
+    f.DestinationState = 1;
+  }
+  struct TCase {
+    QString Chosen, Runs;
+  };
+  for (const TCase& c :
+       {TCase{"", "/p/main.asm"}, TCase{"/p/tool.asm", "/p/tool.asm"}, TCase{"/P/TOOL.ASM", "/p/tool.asm"},
+        TCase{"/p/lib.asm", "/p/main.asm"}, TCase{"/p/gone.asm", "/p/main.asm"}}) {
+    EXPECT_EQ(ProgramSource(project, c.Chosen), c.Runs) << c.Chosen.toStdString();
+    EXPECT_EQ(RunTargetOf(project, output, c.Chosen).Source, c.Runs) << c.Chosen.toStdString();
+  }
+  const TRunTarget tool = RunTargetOf(project, output, "/p/tool.asm");
+  EXPECT_EQ(tool.Binary, "/out/TOOL.BIN");
+  EXPECT_EQ(tool.Listing, "/p/tool.lst");
+
+  // The menu's entries: the built files by their destinations' names, two alike told apart.
+  QStringList captions;
+  QString checked;
+  for (const TProgramItem& item : ProgramItems(project, "/q/tool.asm")) {
+    captions << item.Caption;
+    if (item.Checked) checked += item.Source;
+  }
+  EXPECT_EQ(captions, QStringList({"GAME.BIN", "TOOL.BIN (tool.asm)", "TOOL.BIN (tool.asm)"}));
+  EXPECT_EQ(checked, "/q/tool.asm");
+  project.ChangeProjectFile("/q/tool.asm", "/q/tool.asm", "/q/TOOL.BIN", false);
+  EXPECT_EQ(ProgramSource(project, "/q/tool.asm"), "/p/main.asm") << "its build flag cleared";
+  EXPECT_TRUE(ProgramSource(TProject(), "/p/main.asm").isEmpty());
+}
+
+// The choice is kept in the user's settings by the project file's path, written at once; a
+// project never saved holds it for the run and takes it to the path of its first save.
+TEST_F(ServicesFixture, ProgramChoiceIsKeptPerProjectFile) {
+  const QString cap = FProgram.path() + "/game.cap";
+  TProject project;
+  project.AddProjectFileWith(FProgram.path() + "/main.asm", FProgram.path() + "/GAME.BIN", true);
+  project.AddProjectFileWith(FProgram.path() + "/tool.asm", FProgram.path() + "/TOOL.BIN", true);
+  TProgramChoice choice(FServices, project);
+  EXPECT_EQ(choice.Source(), FProgram.path() + "/main.asm");
+  choice.Choose(FProgram.path() + "/tool.asm");
+  EXPECT_EQ(choice.Source(), FProgram.path() + "/tool.asm");
+  TKVNSettings again;
+  TEditorColors colors;
+  LoadSettings(again, colors, ProgramFolder());
+  EXPECT_TRUE(again.ProgramsToRun.isEmpty())
+      << "\"" << project.FileName.toStdString() << "\" has no file to be kept by";
+
+  ASSERT_TRUE(WriteProjectFile(FServices, project, cap, nullptr));
+  LoadSettings(again, colors, ProgramFolder());
+  EXPECT_EQ(again.ProgramsToRun, (QHash<QString, QString>{{cap, FProgram.path() + "/tool.asm"}}));
+
+  // Another project file of its own, and the first one's choice changed: each keeps its own.
+  TProject other;
+  other.FileName = FProgram.path() + "/other.cap";
+  other.AddProjectFileWith(FProgram.path() + "/x.asm", FProgram.path() + "/X.BIN", true);
+  TProgramChoice otherChoice(FServices, other);
+  otherChoice.Choose(FProgram.path() + "/x.asm");
+  choice.Choose(FProgram.path() + "/main.asm");
+  LoadSettings(again, colors, ProgramFolder());
+  EXPECT_EQ(again.ProgramsToRun.value(cap), FProgram.path() + "/main.asm");
+  EXPECT_EQ(again.ProgramsToRun.value(other.FileName), FProgram.path() + "/x.asm");
 }
 
 class RunBuildTest : public ServicesFixture {

@@ -4,10 +4,14 @@
 // the request's first breakpoint. The first peer also hears a stop at the first --break of the
 // command line, as a velmox started with one would say once it got there. It ends when its last
 // peer leaves, or after a minute.
+// With $KORVANE_FAKE_VELMOX_GATE set it is a velmox slow to start: its channel opens only once
+// that file exists ("listening"), and a file saying "exit" makes it end without opening it.
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
 #include <QTimer>
 #include <memory>
 
@@ -27,6 +31,20 @@ QByteArray StopLine(const std::string& where) {
   return QByteArray::fromStdString(common::VelmoxStoppedLine(pc) + "\n");
 }
 
+// False when the gate says "exit" (or never opens).
+bool WaitAtTheGate() {
+  const QString gate = qEnvironmentVariable("KORVANE_FAKE_VELMOX_GATE");
+  if (gate.isEmpty()) return true;
+  QElapsedTimer clock;
+  clock.start();
+  while (!QFile::exists(gate)) {
+    if (clock.elapsed() > 60000) return false;
+    QThread::msleep(20);
+  }
+  QFile file(gate);
+  return !file.open(QIODevice::ReadOnly) || file.readAll().trimmed() != "exit";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -42,11 +60,16 @@ int main(int argc, char** argv) {
       firstBreak = args[i + 1].toStdString();
   }
 
+  if (!WaitAtTheGate()) {
+    Record("exit");
+    return 5;
+  }
   const QString path = QString::fromStdString(common::VelmoxChannelPath());
   QLocalServer::removeServer(path);
   QLocalServer server;
   server.setSocketOptions(QLocalServer::UserAccessOption);
   if (!server.listen(path)) return 4;
+  Record("listening");
   int peers = 0;
   QObject::connect(&server, &QLocalServer::newConnection, [&] {
     while (QLocalSocket* socket = server.nextPendingConnection()) {
