@@ -110,13 +110,14 @@ void SetRegisterValue(Z80Registers& regs, const TRegisterRef& r, uint16_t v) {
 }
 
 // Labels and registers for the prompts' expressions.
+// regs null: no registers (an address typed before anything runs).
 class TPromptSymbols : public IAsmSymbols {
  public:
-  TPromptSymbols(const TSymbolTable& symbols, const Z80Registers& regs) : FSymbols(symbols), FRegs(regs) {}
+  TPromptSymbols(const TSymbolTable& symbols, const Z80Registers* regs) : FSymbols(symbols), FRegs(regs) {}
   bool Resolve(std::string_view name, int32_t& value, int& symbol) override {
     symbol = 0;
-    if (const TRegisterRef* r = FindRegister(name)) {
-      value = RegisterValue(FRegs, *r);
+    if (const TRegisterRef* r = FRegs ? FindRegister(name) : nullptr) {
+      value = RegisterValue(*FRegs, *r);
       return true;
     }
     if (const auto v = FSymbols.Value(name)) {
@@ -134,7 +135,7 @@ class TPromptSymbols : public IAsmSymbols {
 
  private:
   const TSymbolTable& FSymbols;
-  const Z80Registers& FRegs;
+  const Z80Registers* FRegs;
 };
 
 }  // namespace
@@ -379,12 +380,23 @@ std::optional<uint16_t> TDebugSession::SearchBytes(uint16_t from, const std::vec
 std::optional<int32_t> TDebugSession::Evaluate(std::string_view text) const {
   text = Trim(text);
   if (text.empty()) return std::nullopt;
-  TPromptSymbols symbols(Symbols, Machine.CPU.Regs);
+  TPromptSymbols symbols(Symbols, &Machine.CPU.Regs);
   TAsmValue value;
   if (EvaluateAsmExpression(text, symbols, Machine.CPU.Regs.PC, value, true) != TAsmExprError::None ||
       !value.Known())
     return std::nullopt;
   return value.Constant;
+}
+
+std::optional<uint16_t> EvaluateAddress(std::string_view text, const TSymbolTable& labels) {
+  text = Trim(text);
+  if (text.empty()) return std::nullopt;
+  TPromptSymbols symbols(labels, nullptr);
+  TAsmValue value;
+  if (EvaluateAsmExpression(text, symbols, 0, value, true) != TAsmExprError::None || !value.Known() ||
+      value.Constant < 0 || value.Constant > 0xFFFF)
+    return std::nullopt;
+  return uint16_t(value.Constant);
 }
 
 bool TDebugSession::SetRegister(std::string_view assignment) {

@@ -29,6 +29,10 @@ struct TCodeLine {
   bool Breakpoint = false;
 };
 
+// An address typed before anything runs (the command line, the IDE): numbers and labels as at
+// the prompts, no registers; nullopt for text that is none or lies outside 0-FFFFh.
+std::optional<uint16_t> EvaluateAddress(std::string_view text, const TSymbolTable& labels);
+
 class TDebugSession {
  public:
   static constexpr int kMaxFollow = 64;

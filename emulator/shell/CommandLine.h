@@ -1,9 +1,12 @@
 #pragma once
 // The emulator's command line: VELMOX [switches] [dskname [runname]]. dskname is a disk image,
-// an archive, a snapshot, or a cartridge when it ends in ROM; runname the program to start from
-// the disk.
+// an archive, a snapshot, a cartridge when it ends in ROM, or a BASIC binary to run when it ends
+// in BIN; runname the program to start from the disk. --run PROGRAM, --symbols FILE and --break
+// WHERE (repeatable) give a program with its labels and breakpoints.
 #include <QString>
 #include <QStringList>
+
+#include "emulator/shell/ProgramRun.h"
 
 namespace velmox {
 
@@ -17,7 +20,8 @@ struct TVelmoxCommandLine {
   bool Headless = false;  // --headless: the other arguments are the headless runner's
   QString Image;
   QString RunName;
-  QString Error;  // an unknown switch or too many names
+  TProgramLaunch Launch;
+  QString Error;  // an unknown switch, a switch without its value, too many names
 };
 
 // args: the arguments after the program name.

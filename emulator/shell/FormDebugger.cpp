@@ -169,7 +169,7 @@ void TfrmDebugger::CaptureWindowPlaces() {
   o.SetWindow(TWindowKey::DataYSiz, FView->Data()->height());
 }
 
-void TfrmDebugger::StartUp(const QString& image, const QString& runName) {
+void TfrmDebugger::StartUp(const QString& image, const QString& runName, const TProgramLaunch& launch) {
   show();
   const bool hide = FContext.Options.Choice(TOptionId::HideUnusedWin) == 1;
   if (FContext.Options.Choice(TOptionId::GameSize) == 1)
@@ -181,7 +181,32 @@ void TfrmDebugger::StartUp(const QString& image, const QString& runName) {
   } else {
     FDisks.InsertBootDisk();
   }
+  QString error;
+  if (!launch.Empty() && !RunProgram(launch, &error)) Tell(QMessageBox::Warning, error);
   if (FContext.Options.Choice(TOptionId::WhenLoading) == 1) StartEmulation();
+}
+
+bool TfrmDebugger::RunProgram(const TProgramLaunch& launch, QString* error) {
+  TProgramStart start;
+  if (!start.Prepare(launch, error)) return false;
+  const bool program = start.HasProgram();
+  if (program) StopEmulation("Loading " + QFileInfo(launch.Program).fileName());
+  const bool applied = start.Apply(FSession, FContext.Emulator.Loop, error);
+  if (program) frmEmulation->UpdatePicture(true);
+  FView->Refresh();
+  RefreshIOMap();
+  QStringList notes = start.Warnings();
+  if (!launch.Symbols.isEmpty())
+    notes.prepend(
+        QString("%1 labels from %2").arg(FSession.Symbols.Size()).arg(QFileInfo(launch.Symbols).fileName()));
+  if (!notes.isEmpty()) FView->SetStatus(notes.join("; "));
+  if (!applied) return false;
+  if (program) {
+    AddRecent(launch.Program);
+    // A breakpoint on the first instruction stops at once.
+    StartEmulation();
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -192,6 +217,8 @@ void TfrmDebugger::StartEmulation() {
   if (emu.Running()) return;
   FView->Starting();
   emu.Start();
+  FEmulating = true;
+  emit EmulationStarted();
   if (FContext.Audio && FContext.Audio->TakeNewProblem())
     statusBar()->showMessage(QString::fromStdString(FContext.Audio->Problem()) +
                              "; the clock paces emulation");
@@ -207,13 +234,19 @@ void TfrmDebugger::StartEmulation() {
 void TfrmDebugger::StopEmulation(const QString& why) {
   TEmulator& emu = FContext.Emulator;
   FTimer.stop();
+  const bool wasRunning = FEmulating;
+  FEmulating = false;
   if (emu.Running()) emu.Stop();
-  frmEmulation->UpdatePicture();
+  // The picture shows the state it stopped in, also when that is in the middle of a frame (a
+  // program stopped right after it drew).
+  emu.VDP.RenderFrame();
+  frmEmulation->UpdatePicture(true);
   UpdateCaption();
   FView->Stopped(why);
   RefreshIOMap();
   if (!emu.RTCError().empty()) statusBar()->showMessage(QString::fromStdString(emu.RTCError()));
   if (FContext.Options.Choice(TOptionId::HideUnusedWin) == 1 && !FClosing) frmEmulation->hide();
+  if (wasRunning) emit EmulationStopped(emu.Machine.CPU.Regs.PC);
 }
 
 void TfrmDebugger::Tick() {
@@ -467,6 +500,12 @@ bool TfrmDebugger::InsertImage(const QString& path, const QString& runName, TAct
     MachineChanged("Cartridge inserted: " + QFileInfo(path).fileName());
     statusBar()->showMessage("Cartridge " + path);
     return true;
+  }
+  if (suffix == "bin") {
+    QString error;
+    if (RunProgram({path, {}, {}}, &error)) return true;
+    Tell(QMessageBox::Warning, error);
+    return false;
   }
   if (suffix == "sna") {
     const bool was = emu.Running();

@@ -19,6 +19,7 @@
 #include "emulator/shell/FormSetup.h"
 #include "emulator/shell/Hotkeys.h"
 #include "emulator/shell/OsShell.h"
+#include "emulator/shell/ProgramRun.h"
 #include "emulator/shell/RecentFiles.h"
 #include "emulator/shell/VelmoxContext.h"
 
@@ -40,17 +41,22 @@ class TfrmDebugger : public QMainWindow,
   ~TfrmDebugger() override;
 
   // Shows both windows at their saved places, inserts the command line's image and starts in
-  // debug or emulation mode as "When Loading Velmox" says.
-  void StartUp(const QString& image, const QString& runName);
+  // debug or emulation mode as "When Loading Velmox" says; a program given runs at once.
+  void StartUp(const QString& image, const QString& runName, const TProgramLaunch& launch = {});
+
+  // Loads a program with its labels and breakpoints (see TProgramStart) and runs it; labels and
+  // breakpoints alone replace the debugger's. False with the reason, the machine untouched when
+  // the files were at fault.
+  bool RunProgram(const TProgramLaunch& launch, QString* error);
 
   // A command by its identity (its hotkey's key code); variant: the setup page, the floppy menu's
   // kind.
   void RunCommand(int id, int variant = 0) override;
   QAction* Action(int id, int variant = 0) const;
 
-  // A cartridge (ROM), snapshot (SNA), disk image (DSK) or archive (ARJ, ZIP); false when it was
-  // not taken (told why). A disk goes into drive A, or B for InsertB; AutostartA with a run name
-  // writes the AUTOEXEC that starts it.
+  // A cartridge (ROM), snapshot (SNA), disk image (DSK), archive (ARJ, ZIP) or BASIC binary (BIN,
+  // run at once); false when it was not taken (told why). A disk goes into drive A, or B for InsertB;
+  // AutostartA with a run name writes the AUTOEXEC that starts it.
   bool InsertImage(const QString& path, const QString& runName = {}, TAction action = TAction::InsertA);
 
   void StartEmulation();
@@ -91,6 +97,10 @@ class TfrmDebugger : public QMainWindow,
  signals:
   // Every command run, by menu or by key.
   void CommandRun(int id, int variant);
+  // Emulation stopped (a breakpoint, the user, a HALT, ...) with the PC there.
+  void EmulationStopped(uint16_t pc);
+  // Emulation runs again (the last stop is over).
+  void EmulationStarted();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -144,6 +154,7 @@ class TfrmDebugger : public QMainWindow,
   TDiskCommands FDisks;
   std::map<std::pair<int, int>, QAction*> FActions;
   bool FClosing = false;
+  bool FEmulating = false;  // from StartEmulation to StopEmulation (the emulator stops itself first)
 };
 
 }  // namespace velmox

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "emulator/debugger/DebugSession.h"
 #include "emulator/disk/DiskDrives.h"
 #include "emulator/machine/MSXMachine.h"
 #include "emulator/shell/ArchiveTool.h"
@@ -55,9 +56,11 @@ bool ParseHeadlessOptions(const QStringList& args, THeadlessOptions& o, QString*
     if (error) *error = text;
     return false;
   };
-  static const QStringList kOptions = {
-      "--frames", "--family", "--ram",           "--rate",          "--cart", "--rom-dir", "--screenshot",
-      "--wav",    "--keys",   "--save-snapshot", "--load-snapshot", "--disk", "--run",     "--drives"};
+  static const QStringList kOptions = {"--frames", "--family",        "--ram",           "--rate",
+                                       "--cart",   "--rom-dir",       "--screenshot",    "--wav",
+                                       "--keys",   "--save-snapshot", "--load-snapshot", "--disk",
+                                       "--run",    "--drives",        "--symbols",       "--break"};
+  QString run;
   for (int i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
     if (a == "--headless") continue;
@@ -102,7 +105,11 @@ bool ParseHeadlessOptions(const QStringList& args, THeadlessOptions& o, QString*
     } else if (a == "--disk") {
       o.Disk = v;
     } else if (a == "--run") {
-      o.RunName = v;
+      run = v;
+    } else if (a == "--symbols") {
+      o.Launch.Symbols = v;
+    } else if (a == "--break") {
+      o.Launch.Breaks << v;
     } else if (a == "--drives") {
       if (v != "1" && v != "2") return bad("give 1 or 2");
       o.Drives = v.toInt();
@@ -112,7 +119,13 @@ bool ParseHeadlessOptions(const QStringList& args, THeadlessOptions& o, QString*
       o.Keys.push_back({n, Unescape(v.mid(colon + 1))});
     }
   }
-  if (!o.RunName.isEmpty() && o.Disk.isEmpty()) return fail("--run needs --disk");
+  // With a disk, --run names the program its AUTOEXEC starts; without one, a program file.
+  (o.Disk.isEmpty() ? o.Launch.Program : o.RunName) = run;
+  if (!o.Launch.Program.isEmpty() && !o.Cart.isEmpty())
+    return fail(QString("--run %1 and --cart %2: give one of them").arg(o.Launch.Program, o.Cart));
+  if (!o.Launch.Program.isEmpty() && !o.LoadSnapshot.isEmpty())
+    return fail(
+        QString("--run %1 and --load-snapshot %2: give one of them").arg(o.Launch.Program, o.LoadSnapshot));
   return true;
 }
 
@@ -240,6 +253,53 @@ void TKeyTyper::Step(TMSXMachine& machine, uint64_t frame) {
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+TMachineConfig HeadlessConfig(const THeadlessOptions& o) {
+  TMachineConfig config;
+  config.Family = o.Family;
+  config.RamSize = o.Ram;
+  config.KeyCountry = TKeyCountry::MSX;
+  config.HostCountry = HostKeyCountry();
+  config.JoystickA = config.JoystickB = TJoystickMode::Off;
+  config.SoundMode = o.Wav.isEmpty() ? TSoundOutputMode::None : TSoundOutputMode::Digital;
+  config.DiskDrives = o.Drives;
+  QString folder = o.ProgramFolder;
+  if (!folder.isEmpty() && !folder.endsWith('/')) folder += '/';
+  config.ProgramFolder = folder.toStdString();
+  // --rom-dir: that folder stands in for roms/ and for the free ROMs' folder; messages name the
+  // files in it as the user named the folder.
+  if (!o.RomDir.isEmpty()) {
+    const std::string dir = (o.RomDir.endsWith('/') ? o.RomDir : o.RomDir + '/').toStdString();
+    config.RomFolder = dir;
+    config.CbiosFolder = dir;
+  }
+  return config;
+}
+
+// Says where and why the run ended early: at a breakpoint (on standard output, for scripts), at
+// the end of a started binary, or at a HALT with interrupts off.
+void ReportStop(const TMSXMachine& machine, const TDebugSession* session, uint64_t frame, std::FILE* out,
+                std::FILE* err) {
+  const uint16_t pc = machine.CPU.Regs.PC;
+  if (session && machine.Peek(pc) == TBreakpointList::kBreakOpcode && session->Breakpoints.IsListed(pc)) {
+    std::fprintf(out, "breakpoint at %s in frame %llu\n",
+                 AddressWithLabel(pc, session->Symbols).toLocal8Bit().constData(),
+                 static_cast<unsigned long long>(frame));
+    return;
+  }
+  if (session && uint16_t(pc - 2) == kReturnStub && machine.Peek(kReturnStub + 1) == 0x76) {
+    std::fprintf(err, "velmox: the program returned (DI, HALT at %04X) in frame %llu\n", kReturnStub,
+                 static_cast<unsigned long long>(frame));
+    return;
+  }
+  // HALT with interrupts off or an illegal port set to halt.
+  std::fprintf(err, "velmox: the program stopped at PC %04X in frame %llu\n", pc,
+               static_cast<unsigned long long>(frame));
+}
+
+}  // namespace
+
 int RunHeadless(const THeadlessOptions& o, std::FILE* out, std::FILE* err) {
   auto fail = [err](const QString& text) {
     std::fprintf(err, "velmox: %s\n", text.toLocal8Bit().constData());
@@ -253,32 +313,20 @@ int RunHeadless(const THeadlessOptions& o, std::FILE* out, std::FILE* err) {
                                         : QString("%1: %2").arg(option, text);
   };
 
-  TMachineConfig config;
-  config.Family = o.Family;
-  config.RamSize = o.Ram;
-  config.KeyCountry = TKeyCountry::MSX;
-  config.HostCountry = HostKeyCountry();
-  config.JoystickA = config.JoystickB = TJoystickMode::Off;
-  config.SoundMode = o.Wav.isEmpty() ? TSoundOutputMode::None : TSoundOutputMode::Digital;
-  config.DiskDrives = o.Drives;
-  QString folder = o.ProgramFolder;
-  if (!folder.isEmpty() && !folder.endsWith('/')) folder += '/';
-  config.ProgramFolder = folder.toStdString();
-
   QString problem;
   if (!CheckFiles(o, &problem)) return fail(problem);
-  // --rom-dir: that folder stands in for roms/ and for the free ROMs' folder; messages name the
-  // files in it as the user named the folder.
-  if (!o.RomDir.isEmpty()) {
-    const std::string dir = (o.RomDir.endsWith('/') ? o.RomDir : o.RomDir + '/').toStdString();
-    config.RomFolder = dir;
-    config.CbiosFolder = dir;
+  // The program, its labels and breakpoints are read before anything runs.
+  TProgramStart start;
+  TLaunchPart part = TLaunchPart::Program;
+  if (!o.Launch.Empty() && !start.Prepare(o.Launch, &problem, &part)) {
+    static const char* const kOption[] = {"--run", "--symbols", "--break"};
+    return fail(QString("%1 %2").arg(kOption[int(part)], problem));
   }
 
   auto machine = std::make_unique<TMSXMachine>();
   auto vdp = std::make_unique<TVDP>();
   vdp->SetRate50(o.Rate50);
-  machine->SetConfig(config);
+  machine->SetConfig(HeadlessConfig(o));
   TScanlineLoop loop(*machine, *vdp);
   std::string error;
   if (!machine->LoadSystemRoms(&error)) {
@@ -333,14 +381,23 @@ int RunHeadless(const THeadlessOptions& o, std::FILE* out, std::FILE* err) {
   const uint64_t startTStates = machine->CPU.TStates;
   QElapsedTimer timer;
   timer.start();
+  // The session stands for the debugger: labels and breakpoints of the launch.
+  std::unique_ptr<TDebugSession> session;
+  if (!o.Launch.Empty()) {
+    session = std::make_unique<TDebugSession>(*machine);
+    if (!start.Apply(*session, loop, &problem)) {
+      fail("--run " + problem);
+      finishDisks();
+      return 1;
+    }
+    for (const QString& w : start.Warnings()) fail("--break " + w);
+  }
   const TScanlineLoop::TExit exit = loop.Run(o.Frames);
   const double host = std::max(timer.nsecsElapsed() / 1e9, 1e-9);
   const uint64_t tstates = machine->CPU.TStates - startTStates;
   if (exit == TScanlineLoop::TExit::StopRequest) {
-    // HALT with interrupts off or an illegal port set to halt: the run ends here; the picture
-    // shows the state the program stopped in.
-    std::fprintf(err, "velmox: the program stopped at PC %04X in frame %llu\n", machine->CPU.Regs.PC,
-                 static_cast<unsigned long long>(loop.Frames() + 1));
+    // The picture shows the state the program stopped in.
+    ReportStop(*machine, session.get(), loop.Frames() + 1, out, err);
     vdp->RenderFrame();
   }
 
@@ -355,8 +412,16 @@ int RunHeadless(const THeadlessOptions& o, std::FILE* out, std::FILE* err) {
   if (!o.SaveSnapshot.isEmpty()) {
     TSnapshotExtras extras;
     extras.Timing = loop.Timing();
-    if (!SaveSnapshotFile(o.SaveSnapshot.toStdString(), *machine, *vdp, extras, &error))
-      code = fail(named("--save-snapshot", o.SaveSnapshot, error));
+    bool saved = false;
+    // The snapshot keeps the program's own bytes where breakpoints are planted.
+    const auto save = [&] {
+      saved = SaveSnapshotFile(o.SaveSnapshot.toStdString(), *machine, *vdp, extras, &error);
+    };
+    if (session)
+      session->Breakpoints.WithoutOpcodes(save);
+    else
+      save();
+    if (!saved) code = fail(named("--save-snapshot", o.SaveSnapshot, error));
   }
 
   if (const int disks = finishDisks()) code = disks;

@@ -9,6 +9,7 @@
 
 #include "emulator/machine/MachineConfig.h"
 #include "emulator/shell/HostKeys.h"
+#include "emulator/shell/ProgramRun.h"
 
 namespace velmox {
 
@@ -25,11 +26,12 @@ struct THeadlessOptions {
   QString RomDir;
   QString Screenshot;
   QString Wav;
-  QString SaveSnapshot;  // written after the last frame
-  QString LoadSnapshot;  // loaded before the first frame
-  QString Disk;          // disk image or archive in drive A
-  QString RunName;       // with Disk: the program the AUTOEXEC written to the disk starts
-  int Drives = 1;        // "Default Number of Drives": 1 or 2
+  QString SaveSnapshot;   // written after the last frame
+  QString LoadSnapshot;   // loaded before the first frame
+  QString Disk;           // disk image or archive in drive A
+  QString RunName;        // with Disk: the program the AUTOEXEC written to the disk starts
+  TProgramLaunch Launch;  // without Disk, --run's program; --symbols and --break
+  int Drives = 1;         // "Default Number of Drives": 1 or 2
   struct TKeys {
     uint64_t Frame = 0;
     QString Text;

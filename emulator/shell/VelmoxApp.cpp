@@ -10,6 +10,7 @@
 #include <new>
 
 #include "emulator/debugger/DiskView.h"
+#include "emulator/shell/CommandChannel.h"
 #include "emulator/shell/FormDebugger.h"
 #include "emulator/shell/HostKeys.h"
 #include "emulator/shell/SDLAudio.h"
@@ -108,7 +109,21 @@ int RunWithApplication(QApplication& app, const TVelmoxCommandLine& commandLine)
   for (const QString& w : warnings) dialogs.Message(&main, QMessageBox::Warning, "Velmox", w);
   if (!commandLine.Image.isEmpty() && !QFileInfo::exists(commandLine.Image))
     dialogs.Message(&main, QMessageBox::Warning, "Velmox", commandLine.Image + " not found");
-  main.StartUp(QFileInfo::exists(commandLine.Image) ? commandLine.Image : QString(), commandLine.RunName);
+  // The IDE's requests: the first velmox of the user takes them.
+  TCommandChannel channel;
+  QString channelError;
+  if (channel.Open(QString(), &channelError)) {
+    channel.OnRun = [&main](const TProgramLaunch& launch) {
+      QString refused;
+      return main.RunProgram(launch, &refused) ? QString() : refused;
+    };
+    QObject::connect(&main, &TfrmDebugger::EmulationStopped, &channel, &TCommandChannel::TellStopped);
+    QObject::connect(&main, &TfrmDebugger::EmulationStarted, &channel, &TCommandChannel::TellRunning);
+  } else if (!channelError.isEmpty()) {
+    std::fprintf(stderr, "velmox: %s\n", channelError.toLocal8Bit().constData());
+  }
+  main.StartUp(QFileInfo::exists(commandLine.Image) ? commandLine.Image : QString(), commandLine.RunName,
+               commandLine.Launch);
   return app.exec();
 }
 

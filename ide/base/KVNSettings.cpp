@@ -101,6 +101,36 @@ QString JoinHeader(const QStringList& lines) {
   return text;
 }
 
+// An array of (project, program) pairs: a path is no key QSettings keeps whole.
+const QString kProgramsToRun = QStringLiteral("Programs To Run");
+
+void ReadProgramsToRun(QSettings& st, QHash<QString, QString>& programs) {
+  programs.clear();
+  const int count = st.beginReadArray(kProgramsToRun);
+  for (int i = 0; i < count; ++i) {
+    st.setArrayIndex(i);
+    const QString project = st.value(QStringLiteral("Project")).toString();
+    const QString program = st.value(QStringLiteral("Program")).toString();
+    if (!project.isEmpty() && !program.isEmpty()) programs.insert(project, program);
+  }
+  st.endArray();
+}
+
+void WriteProgramsToRun(QSettings& st, const QHash<QString, QString>& programs) {
+  st.remove(kProgramsToRun);
+  QStringList projects;
+  for (auto it = programs.begin(); it != programs.end(); ++it)
+    if (it.key().contains(u'/')) projects << it.key();
+  projects.sort();
+  st.beginWriteArray(kProgramsToRun, int(projects.size()));
+  for (int i = 0; i < projects.size(); ++i) {
+    st.setArrayIndex(i);
+    st.setValue(QStringLiteral("Project"), projects[i]);
+    st.setValue(QStringLiteral("Program"), programs.value(projects[i]));
+  }
+  st.endArray();
+}
+
 }  // namespace
 
 std::unique_ptr<QSettings> OpenKVNSettingsStore() {
@@ -195,6 +225,7 @@ void LoadSettings(TKVNSettings& s, TEditorColors& colors, const QString& program
                                         DefaultProjectFolder(programFolder));
   s.TASMLocation =
       ReadString(st, general, QStringLiteral("TASM Location"), DefaultTASMLocation(programFolder));
+  s.EmulatorLocation = ReadString(st, general, QStringLiteral("Emulator Location"), QString());
   s.MaxReopenFiles = ReadInteger(st, general, QStringLiteral("Maximum files to reopen"), 8);
   s.AutoSaveFilesOnCompile = ReadBool(st, general, QStringLiteral("Auto Save Files On Compile"), true);
   s.AutoInsertDefaultHeader = ReadBool(st, general, QStringLiteral("Auto Insert Default Header"), true);
@@ -240,6 +271,7 @@ void LoadSettings(TKVNSettings& s, TEditorColors& colors, const QString& program
   s.OpenProjectManager = false;
   s.OpenMediaPlayer = false;
 
+  ReadProgramsToRun(st, s.ProgramsToRun);
   LoadEditorColors(st, colors);
   st.sync();
 
@@ -248,6 +280,12 @@ void LoadSettings(TKVNSettings& s, TEditorColors& colors, const QString& program
   QStringList header = BuiltinDefaultHeaderLines();
   ReadTextFileLines(HeaderPath(programFolder), header);
   s.DefaultHeader = JoinHeader(header);
+}
+
+void SaveProgramsToRun(const TKVNSettings& settings) {
+  auto store = OpenKVNSettingsStore();
+  WriteProgramsToRun(*store, settings.ProgramsToRun);
+  store->sync();
 }
 
 void StoreMainWindowBounds(TKVNSettings& s, const QWidget& w) {
@@ -270,6 +308,7 @@ void SaveSettings(const TKVNSettings& s, const TEditorColors& colors, const QStr
 
   WriteString(st, general, QStringLiteral("Default Project Location"), s.DefaultProjectLocation);
   WriteString(st, general, QStringLiteral("TASM Location"), s.TASMLocation);
+  WriteString(st, general, QStringLiteral("Emulator Location"), s.EmulatorLocation);
   WriteInteger(st, general, QStringLiteral("Maximum files to reopen"), s.MaxReopenFiles);
   WriteInteger(st, general, QStringLiteral("Sprite pattern number system"), s.SpritePatternNumberSystem);
   WriteInteger(st, general, QStringLiteral("Sprite color number system"), s.SpriteColorNumberSystem);
@@ -311,6 +350,7 @@ void SaveSettings(const TKVNSettings& s, const TEditorColors& colors, const QStr
   WriteBool(st, findInFiles, QStringLiteral("Case Sensitive"), s.FindCaseSensitive);
   WriteBool(st, findInFiles, QStringLiteral("Whole Words"), s.FindWholeWords);
 
+  WriteProgramsToRun(st, s.ProgramsToRun);
   SaveEditorColors(st, colors);
   st.sync();
 

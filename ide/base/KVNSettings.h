@@ -1,5 +1,6 @@
 #pragma once
 // The one settings object of the IDE and the eight editor colour records.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -41,6 +42,8 @@ class TKVNSettings {
   bool FirstRun = true;
   QString DefaultProjectLocation;
   QString TASMLocation;
+  // The emulator "Run in VELMOX" starts; empty: velmox beside the IDE, else on the PATH.
+  QString EmulatorLocation;
   int MaxReopenFiles = 8;
   bool AutoSaveFilesOnCompile = true;
   bool AutoInsertDefaultHeader = true;
@@ -83,6 +86,9 @@ class TKVNSettings {
   bool FindWholeWords = false;
 
   QStringList RecentSearches;
+  // "Run in VELMOX"'s program per project: project file path -> the chosen source. A project never
+  // saved ("Project N") keeps its entry for the run only.
+  QHash<QString, QString> ProgramsToRun;
   QString DefaultHeader;
   // Run-time only: open the project manager / the media player at start. Never stored.
   bool OpenProjectManager = false;
@@ -106,6 +112,8 @@ void LoadSettings(TKVNSettings& settings, TEditorColors& colors, const QString& 
 void SaveSettings(const TKVNSettings& settings, const TEditorColors& colors, const QString& programFolder);
 // Takes the main window's state and normal bounds into the settings before they are saved.
 void StoreMainWindowBounds(TKVNSettings& settings, const QWidget& mainWindow);
+// Writes the programs to run alone, at once (a choice made in the menu).
+void SaveProgramsToRun(const TKVNSettings& settings);
 void LoadEditorColors(QSettings& store, TEditorColors& colors);
 void SaveEditorColors(QSettings& store, const TEditorColors& colors);
 

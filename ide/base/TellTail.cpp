@@ -1,19 +1,17 @@
 #include "ide/base/TellTail.h"
 
-#include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+#include <QVariant>
 
+#include "common/UserChannel.h"
 #include "ide/base/KVNException.h"
 
 namespace korvane {
@@ -28,14 +26,6 @@ constexpr int kIdleConnectionMs = 2000;
 const char* const kCreateFailed = "Could not Create Kernel Objects!";
 const char* const kHandOverFailed = "Could not Get the Mutex for Shared Memory!";
 
-bool PeerIsCurrentUser(QLocalSocket* socket) {
-  ucred cred{};
-  socklen_t len = sizeof cred;
-  if (getsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
-    return false;
-  return cred.uid == getuid();
-}
-
 QString Field(const QByteArray& bytes) {
   return QString::fromUtf8(bytes).left(TTellTail::kMaxFieldLength);
 }
@@ -47,25 +37,8 @@ TTellTail::~TTellTail() {
   if (FServer) FServer->close();
 }
 
-namespace {
-// The user's private runtime folder; without XDG_RUNTIME_DIR a folder of our own in
-// the temporary folder, accepted only when it is ours, no link and closed to others.
-QString PrivateRuntimeFolder() {
-  const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  if (!xdg.isEmpty() && QFileInfo(xdg).isDir()) return xdg;
-  const QString own = QDir::tempPath() + QStringLiteral("/korvane-runtime-%1").arg(getuid());
-  const QByteArray native = QFile::encodeName(own);
-  ::mkdir(native.constData(), 0700);
-  struct stat st {};
-  if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() ||
-      (st.st_mode & 077) != 0)
-    return QString();
-  return own;
-}
-}  // namespace
-
 QString TTellTail::ChannelPath() {
-  const QString runtime = PrivateRuntimeFolder();
+  const QString runtime = QFile::decodeName(common::PrivateRuntimeFolder().c_str());
   if (runtime.isEmpty()) return QString();
   const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
   const QByteArray id = QCryptographicHash::hash(config.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
@@ -137,7 +110,7 @@ bool TTellTail::TakeMessage(QString& commandLine, QString& folder) {
 void TTellTail::AcceptConnections() {
   while (QLocalSocket* socket = FServer->nextPendingConnection()) {
     socket->setParent(this);
-    if (!PeerIsCurrentUser(socket)) {
+    if (!common::PeerIsCurrentUser(static_cast<int>(socket->socketDescriptor()))) {
       socket->abort();
       socket->deleteLater();
       continue;

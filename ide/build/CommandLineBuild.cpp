@@ -39,15 +39,8 @@ QString OutcomeText(const TOutputFile& r, TOutputOutcome outcome) {
 }
 
 // Progress of a command-line build: one line per file as it finishes.
-class TConsoleCompileView : public ICompileView {
+class TConsoleCompileView : public TQuietCompileView {
  public:
-  void ShowStatus(const QString&) override {}
-  void ShowCurrent(const QString&) override {}
-  void ShowErrorTotal(int) override {}
-  void ShowProgress(int) override {}
-  void ShowFileState(int, int, const QString&) override {}
-  void ProcessMessages() override { QCoreApplication::processEvents(); }
-  bool CancelRequested() const override { return false; }
   void FileFinished(int, const TOutputFile& r, TOutputOutcome outcome) override {
     Print(stdout, r.Source + ": " + OutcomeText(r, outcome));
     if (r.DestinationState == 1) Print(stdout, "  -> " + r.Destination);

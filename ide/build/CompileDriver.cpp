@@ -44,11 +44,11 @@ QString ChangeFileExt(const QString& name, const QString& extension) {
   return (dot > slash ? name.left(dot) : name) + extension;
 }
 
-QStringList TasmArguments(const TKVNSettings& s, const QString& shortName) {
+QStringList TasmArguments(const TKVNSettings& s, const QString& shortName, bool labelTable) {
   QStringList args;
   if (s.IgnoreCaseInLabels) args << "-i";
   if (s.ExpandSourceMacros) args << "-e";
-  if (s.IncludeLabelTable) args << "-lal";
+  if (s.IncludeLabelTable || labelTable) args << "-lal";
   int checks = (s.Inderection ? 1 : 0) + (s.UnusedArgumentData ? 2 : 0) + (s.DuplicateLabels ? 4 : 0) +
                (s.NonUnaryOperators ? 8 : 0);
   args << "-a" + QString::number(checks) << "-80"
@@ -117,6 +117,10 @@ bool AssemblerMissing(const TKVNSettings& settings) {
 QString MissingAssemblerMessage() {
   return "Can't find TASM.EXE, are you sure you've specified the TASM.EXE file in the settings "
          "screen?\rCompilation aborted...";
+}
+
+void TQuietCompileView::ProcessMessages() {
+  QCoreApplication::processEvents();
 }
 
 // --- the run ---
@@ -189,7 +193,7 @@ bool TCompileDriver::CompileFile(int index, const QString& path) {
   // source's folder, as an argument of its own, so blanks need no care.
   const QString shortName = source.fileName();
   model.Files[index].ShortName = shortName;
-  const QStringList args = TasmArguments(settings, shortName);
+  const QStringList args = TasmArguments(settings, shortName, FContext.LabelTable);
 
   const QString notStarted = StartAssembler(folder, shortName, args);
   if (Cancel()) {

@@ -22,6 +22,8 @@ struct TBuildContext {
   TKVNServices& Services;  // settings, program folder, event log, notifications
   TProject& Project;
   TCompilerOutput& Output;
+  // The listing gets the label table whatever the settings say (a run in the emulator needs it).
+  bool LabelTable = false;
 };
 
 enum class TCompileResult { Successful, Cancelled, Errors };
@@ -48,6 +50,18 @@ class ICompileView {
   virtual void FileFinished(int index, const TOutputFile& record, TOutputOutcome outcome) {}
   // The loop is over (also after cancelling): stop the elapsed-time display.
   virtual void RunEnded() {}
+};
+
+// A run without a window: nothing is shown, events keep being handled, nobody cancels.
+class TQuietCompileView : public ICompileView {
+ public:
+  void ShowStatus(const QString&) override {}
+  void ShowCurrent(const QString&) override {}
+  void ShowErrorTotal(int) override {}
+  void ShowProgress(int) override {}
+  void ShowFileState(int, int, const QString&) override {}
+  void ProcessMessages() override;
+  bool CancelRequested() const override { return false; }
 };
 
 // The main window's side of a run: editor error panes, list-file viewers, the error list and
@@ -77,8 +91,9 @@ struct TCompileResultStyle {
 };
 TCompileResultStyle CompileResultStyle(TCompileResult result);
 
-// The assembler's arguments for a source: options from the settings, Z80 table, binary object.
-QStringList TasmArguments(const TKVNSettings& settings, const QString& shortName);
+// The assembler's arguments for a source: options from the settings, Z80 table, binary object;
+// labelTable asks for the label table in the listing in any case.
+QStringList TasmArguments(const TKVNSettings& settings, const QString& shortName, bool labelTable = false);
 // The same as one text, "-i -e -a13 -80 -b NAME.ASM NAME.obj" with the default settings.
 QString TasmArgumentText(const TKVNSettings& settings, const QString& shortName);
 // name with its extension replaced (appended when it has none).

@@ -56,6 +56,9 @@
 #include "ide/printing/PrintCommands.h"
 #include "ide/projects/FormProjectManager.h"
 #include "ide/projects/ProjectCommands.h"
+#include "ide/run/ProgramChoice.h"
+#include "ide/run/RunCommands.h"
+#include "ide/run/VelmoxRun.h"
 #include "ide/search/SearchCommands.h"
 
 namespace korvane {
@@ -254,6 +257,10 @@ void TfrmMain::RegisterCommands() {
                   [this](const QString& path) { return OpenFile(path) != nullptr; }, FDialogFolder,
                   [this] { ShowProjectManagerWindow(); }, [this] { return !ProjectManager.isNull(); }});
   RegisterBuildCommands(*FActions, {FCore.BuildContext(), *this, *this, this});
+  FVelmoxRun = new TVelmoxRun(*this, this);
+  FProgramChoice = std::make_unique<TProgramChoice>(FCore, FCore.Project);
+  RegisterRunCommands(*FActions,
+                      {{FCore.BuildContext(), *this, *this, this}, *FVelmoxRun, *this, *FProgramChoice});
   RegisterBuildViewCommands(*FActions, BuildViewContext());
   RegisterHexEditCommands(*FActions, HexEditContext());
   RegisterMSXGraphicsCommands(*FActions, {FCore.Settings, *this});
@@ -267,6 +274,10 @@ void TfrmMain::RegisterCommands() {
                                       return sub ? sub->widget() : nullptr;
                                     },
                                     this});
+}
+
+void TfrmMain::LogRunEvent(const QString& text) {
+  FCore.EventLog.WriteLog(text);
 }
 
 TMediaContext TfrmMain::MediaContext() {
@@ -330,7 +341,12 @@ void TfrmMain::CreateMenus() {
 
   mnProject = menu("mnProject", QStringLiteral("&Project"), QStringLiteral("Project related commands..."));
   add(mnProject, {"acnAddToProject", "N1", "acnAddCurrentToProject", "acnRemoveFromProject",
-                  "acnAddAllToProject", "-", "acnCompileFile", "acnBuildProject"});
+                  "acnAddAllToProject", "-", "acnCompileFile", "acnBuildProject", "acnRunInVelmox"});
+  // Filled by the run commands each time it opens.
+  mnProgramToRun = mnProject->addMenu(QStringLiteral("Program to Run"));
+  mnProgramToRun->setObjectName(QStringLiteral("mnProgramToRun"));
+  mnProgramToRun->menuAction()->setObjectName(QStringLiteral("mnProgramToRun"));
+  FActions->Add(mnProgramToRun->menuAction());
 
   mnTemplates = menu("mnTemplates", QStringLiteral("&Templates"), QStringLiteral("Code templates..."));
   add(mnTemplates, {"mntmEditTemplates", "-"});
@@ -380,8 +396,8 @@ void TfrmMain::CreateToolBars() {
   tlbrStandard =
       bar("tlbrStandard", QStringLiteral("Standard"), {"acnNew", "acnOpen", "acnSave", "acnSaveAll"});
   tlbrEdit = bar("tlbrEdit", QStringLiteral("Edit"),
-                 {"acnCompileFile", "acnBuildProject", "-", "actnUndo", "actnRedo", "acnCopy", "acnPaste",
-                  "acnCut", "actnDelete", "actnControlChars"});
+                 {"acnCompileFile", "acnBuildProject", "acnRunInVelmox", "-", "actnUndo", "actnRedo",
+                  "acnCopy", "acnPaste", "acnCut", "actnDelete", "actnControlChars"});
   tlbrWindow = bar("tlbrWindow", QStringLiteral("Window"),
                    {"acnWindowCascade", "acnWindowTileHorizontal", "acnWindowTileVertical", "actnMaximize",
                     "actnMinimize", "actnNormalize"});

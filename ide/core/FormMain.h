@@ -23,6 +23,7 @@
 #include "ide/plugins/PluginManager.h"
 #include "ide/projects/ProjectManagerHost.h"
 #include "ide/projects/ProjectWorkspace.h"
+#include "ide/run/RunHost.h"
 #include "ide/search/SearchHost.h"
 
 class QAction;
@@ -46,6 +47,8 @@ class TDockPanels;
 class TFileDrops;
 class TKVNCore;
 class TMainActions;
+class TProgramChoice;
+class TVelmoxRun;
 
 class TfrmMain : public QMainWindow,
                  public IProjectWorkspace,
@@ -57,7 +60,8 @@ class TfrmMain : public QMainWindow,
                  public ISettingsHost,
                  public ISearchHost,
                  public IMediaHost,
-                 public IPluginHost {
+                 public IPluginHost,
+                 public IRunHost {
   Q_OBJECT
  public:
   // core: the whole-run objects, owned by the program entry. tellTail: the single-instance
@@ -99,6 +103,7 @@ class TfrmMain : public QMainWindow,
   QMenu* mnView = nullptr;
   QMenu* mnSearch = nullptr;
   QMenu* mnProject = nullptr;
+  QMenu* mnProgramToRun = nullptr;
   QMenu* mnTemplates = nullptr;
   QMenu* mnExtra = nullptr;
   QMenu* mnPlugins = nullptr;
@@ -307,6 +312,12 @@ class TfrmMain : public QMainWindow,
   // IMediaHost (FileDialogFolder above serves it too)
   void ReportError(const EKVNException& error) override;
   TMediaContext MediaContext();
+  // IRunHost
+  void ShowRunStatus(const QString& text) override { ShowSimpleStatus(text); }
+  void LogRunEvent(const QString& text) override;
+  TfrmEditChild* BringEditorToFront(const QString& path) override { return ActivateOrOpenFile(path); }
+  // "Run in VELMOX" and the link to the emulator it started.
+  TVelmoxRun* VelmoxRun() const { return FVelmoxRun; }
 
  protected:
   bool event(QEvent* event) override;
@@ -341,6 +352,8 @@ class TfrmMain : public QMainWindow,
 
   TKVNCore& FCore;
   TTellTail* FTellTail = nullptr;
+  TVelmoxRun* FVelmoxRun = nullptr;
+  std::unique_ptr<TProgramChoice> FProgramChoice;
   QElapsedTimer FStartTick;
   bool FFirstActivationDone = false;
   bool FClosing = false;

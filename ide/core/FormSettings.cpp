@@ -338,6 +338,24 @@ void TfrmSettings::BrowseTASMLocation() {
   MarkChanged(chGeneral);
 }
 
+void TfrmSettings::BrowseEmulatorLocation() {
+  const QString start = FWork.EmulatorLocation.isEmpty() ? FServices.ProgramFolder
+                                                         : QFileInfo(FWork.EmulatorLocation).absolutePath();
+  QFileDialog dialog(this, QStringLiteral("Select the emulator..."), start);
+  dialog.setObjectName(QStringLiteral("dlgEmulator"));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const QString chosen = dialog.selectedFiles().first();
+  if (!QFileInfo(chosen).isExecutable()) {
+    ShowError(QStringLiteral("The selected file is no program that can run... Location not changed..."),
+              this);
+    return;
+  }
+  FWork.EmulatorLocation = chosen;
+  edtEmulatorLocation->setText(chosen);
+  MarkChanged(chGeneral);
+}
+
 void TfrmSettings::PickFontColor(bool background) {
   uint32_t& field = background ? FWork.FontBC : FWork.FontFC;
   const QColor chosen = QColorDialog::getColor(FromWinColor(field), this);

@@ -80,6 +80,8 @@ class TfrmSettings : public QDialog {
   QToolButton* btnBrowseProjectDir = nullptr;
   QLineEdit* edtTASMLocation = nullptr;
   QToolButton* btnBrowseTASM = nullptr;
+  QLineEdit* edtEmulatorLocation = nullptr;  // may be emptied: velmox beside the IDE, else on the PATH
+  QToolButton* btnBrowseEmulator = nullptr;
   QCheckBox* chkbxAutoSave = nullptr;
   QCheckBox* chkbxAutoHeader = nullptr;
   QCheckBox* chkbxShowTips = nullptr;
@@ -137,6 +139,7 @@ class TfrmSettings : public QDialog {
   void RegisterFileTypes();
   void BrowseProjectDirectory();
   void BrowseTASMLocation();
+  void BrowseEmulatorLocation();
   void PickFontColor(bool background);
 
   void accept() override;

@@ -127,8 +127,17 @@ void TfrmSettings::CreateOtherPage() {
            &TKVNSettings::DefaultProjectLocation);
   location(edtTASMLocation, btnBrowseTASM, "TASM", QStringLiteral("TASM Location:"),
            &TKVNSettings::TASMLocation);
+  location(edtEmulatorLocation, btnBrowseEmulator, "Emulator", QStringLiteral("Emulator Location:"),
+           &TKVNSettings::EmulatorLocation);
+  edtEmulatorLocation->setReadOnly(false);
+  edtEmulatorLocation->setPlaceholderText(QStringLiteral("velmox beside Korvane, else on the PATH"));
+  connect(edtEmulatorLocation, &QLineEdit::textEdited, this, [this](const QString& text) {
+    FWork.EmulatorLocation = text.trimmed();
+    MarkChanged(chGeneral);
+  });
   connect(btnBrowseProjectDir, &QToolButton::clicked, this, &TfrmSettings::BrowseProjectDirectory);
   connect(btnBrowseTASM, &QToolButton::clicked, this, &TfrmSettings::BrowseTASMLocation);
+  connect(btnBrowseEmulator, &QToolButton::clicked, this, &TfrmSettings::BrowseEmulatorLocation);
 
   QVBoxLayout* misc = Group(page, QStringLiteral("[ Miscellaneous ]"));
   AddChecks(

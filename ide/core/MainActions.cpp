@@ -81,6 +81,8 @@ const std::vector<TActionDef>& MainActionTable() {
        "Compile|Compiles the current file..."},
       {"acnBuildProject", "(No project available)", Qt::Key_F9,
        "Build project|Build the complete project..."},
+      {"acnRunInVelmox", "Run in VELMOX", kShift | Qt::Key_F9,
+       "Run in VELMOX|Builds the project, then runs its program in the VELMOX emulator..."},
       {"acnWindowCascade", "&Cascade", {}, "Cascade|Cascade all windows..."},
       {"acnWindowTileHorizontal",
        "Tile &Horizontally",

@@ -87,6 +87,15 @@ void SetMainActionIcons(TMainActions& actions, QStyle* st) {
        }));
   icon("acnCompileFile", PlayIcon(1, QColor(0, 140, 0)));
   icon("acnBuildProject", PlayIcon(2, QColor(0, 110, 0)));
+  // A screen with the play arrow: the program runs in the emulator.
+  icon("acnRunInVelmox", DrawnIcon([](QPainter& p) {
+         p.setPen(QColor(20, 20, 60));
+         p.setBrush(QColor(40, 60, 200));
+         p.drawRect(QRectF(0.5, 1.5, 15, 11));
+         p.setPen(Qt::NoPen);
+         p.setBrush(Qt::white);
+         p.drawPolygon(QPolygonF({QPointF(6, 4), QPointF(11, 7), QPointF(6, 10)}));
+       }));
   icon("actnUndo", GlyphIcon(QStringLiteral("\u21B6"), QColor(20, 60, 160), 12));
   icon("actnRedo", GlyphIcon(QStringLiteral("\u21B7"), QColor(20, 60, 160), 12));
   icon("acnCopy", PageIcon(-1, -1, Qt::white));

@@ -24,7 +24,8 @@ class TSynEdit : public QsciScintilla, public ITextBuffer {
  public:
   TSynEdit(TfrmEditChild* owner, QWidget* parent);
 
-  // Marker numbers in the gutter: bookmarks 0-9, the error mark 12.
+  // Marker numbers in the gutter: bookmarks 0-9, the error mark 12 (the window adds 13-15 for
+  // breakpoints and the emulator's stop).
   static constexpr int kErrorMarker = 12;
 
   // A line without its line break.

@@ -60,19 +60,32 @@ QPixmap BookmarkImage(int n) {
   return pm;
 }
 
-// The error mark: a red disc with a white cross.
-QPixmap ErrorImage() {
+// A gutter mark: a disc inset from the 14-pixel square.
+QPixmap DiscImage(const QColor& edge, const QColor& fill, qreal inset) {
   QPixmap pm(14, 14);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QColor(128, 0, 0));
-  p.setBrush(QColor(224, 32, 32));
-  p.drawEllipse(QRectF(1.5, 1.5, 11, 11));
+  p.setPen(edge);
+  p.setBrush(fill);
+  p.drawEllipse(QRectF(inset, inset, 14 - 2 * inset, 14 - 2 * inset));
+  return pm;
+}
+
+// The error mark: a red disc with a white cross.
+QPixmap ErrorImage() {
+  QPixmap pm = DiscImage(QColor(128, 0, 0), QColor(224, 32, 32), 1.5);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(Qt::white, 1.6));
   p.drawLine(QPointF(4.5, 4.5), QPointF(9.5, 9.5));
   p.drawLine(QPointF(9.5, 4.5), QPointF(4.5, 9.5));
   return pm;
+}
+
+// A breakpoint: a smaller dark red disc.
+QPixmap BreakpointImage() {
+  return DiscImage(QColor(96, 0, 0), QColor(176, 0, 0), 2.5);
 }
 
 // The control's own accessibility object recounts the characters up to the caret on every
@@ -190,7 +203,8 @@ void TfrmEditChild::CreateControls() {
   SynEdit->setMarginType(1, QsciScintilla::SymbolMarginColor);
   SynEdit->setMarginWidth(1, 16);
   SynEdit->setMarginBackgroundColor(1, gutter);
-  SynEdit->setMarginSensitivity(1, false);
+  // A click in the marks' column sets or clears a breakpoint.
+  SynEdit->setMarginSensitivity(1, true);
   SynEdit->setMarginWidth(2, 0);
   SynEdit->setMarginsBackgroundColor(gutter);
   SynEdit->setFolding(QsciScintilla::NoFoldStyle);
@@ -222,6 +236,9 @@ void TfrmEditChild::ConnectControl() {
   });
   connect(SynEdit, &QsciScintilla::modificationChanged, this, [this] { UpdateActions(); });
   connect(lstbxErrors, &QListWidget::itemDoubleClicked, this, &TfrmEditChild::ErrorPaneDoubleClicked);
+  connect(SynEdit, &QsciScintilla::marginClicked, this, [this](int margin, int line, Qt::KeyboardModifiers) {
+    if (margin == 1) ToggleBreakpoint(line);
+  });
   // Scroll hint: the top line while the scroll box is dragged.
   connect(SynEdit->verticalScrollBar(), &QScrollBar::sliderMoved, this, [this](int value) {
     QToolTip::showText(QCursor::pos(), QStringLiteral("Top Line: %1").arg(value + 1),
@@ -284,8 +301,45 @@ void TfrmEditChild::CreateActions() {
 void TfrmEditChild::CreateMarkers() {
   for (int n = 0; n < 10; ++n) SynEdit->markerDefine(BookmarkImage(n), n);
   SynEdit->markerDefine(ErrorImage(), kErrorMarker);
-  SynEdit->setMarginMarkerMask(1, ((1 << 10) - 1) | (1 << kErrorMarker));
+  SynEdit->markerDefine(BreakpointImage(), kBreakpointMarker);
+  SynEdit->markerDefine(QsciScintilla::RightArrow, kStopMarker);
+  SynEdit->setMarkerBackgroundColor(QColor(0, 160, 0), kStopMarker);
+  SynEdit->setMarkerForegroundColor(QColor(0, 64, 0), kStopMarker);
+  SynEdit->markerDefine(QsciScintilla::Background, kStopLineMarker);
+  SynEdit->setMarkerBackgroundColor(QColor(200, 240, 200), kStopLineMarker);
+  SynEdit->setMarginMarkerMask(
+      1, ((1 << 10) - 1) | (1 << kErrorMarker) | (1 << kBreakpointMarker) | (1 << kStopMarker));
   SynEdit->setMarginMarkerMask(0, 0);
+}
+
+QList<int> TfrmEditChild::BreakpointLines() const {
+  QList<int> lines;
+  for (int line = SynEdit->markerFindNext(0, 1 << kBreakpointMarker); line >= 0;
+       line = SynEdit->markerFindNext(line + 1, 1 << kBreakpointMarker))
+    lines << line;
+  return lines;
+}
+
+void TfrmEditChild::ToggleBreakpoint(int line) {
+  if (line < 0 || line >= SynEdit->lines()) return;
+  if (SynEdit->markersAtLine(line) & (1 << kBreakpointMarker))
+    SynEdit->markerDelete(line, kBreakpointMarker);
+  else
+    SynEdit->markerAdd(line, kBreakpointMarker);
+}
+
+void TfrmEditChild::ShowStopLine(int line) {
+  SynEdit->markerDeleteAll(kStopMarker);
+  SynEdit->markerDeleteAll(kStopLineMarker);
+  if (line < 0 || line >= SynEdit->lines()) return;
+  SynEdit->markerAdd(line, kStopMarker);
+  SynEdit->markerAdd(line, kStopLineMarker);
+  SynEdit->setCursorPosition(line, 0);
+  SynEdit->ensureLineVisible(line);
+}
+
+int TfrmEditChild::StopLine() const {
+  return SynEdit->markerFindNext(0, 1 << kStopMarker);
 }
 
 void TfrmEditChild::UpdateActions() {

@@ -48,8 +48,12 @@ class TfrmEditChild : public TKVNMDIForm, public IPrintable {
   struct TFrameActions {
     QPointer<QAction> ArrangeToFit, Save, Compile, ReturnToLastPosition;
   };
-  // The gutter's error mark.
+  // The gutter's error mark, the breakpoints a click in the gutter sets, and the line where the
+  // emulator stopped.
   static constexpr int kErrorMarker = 12;
+  static constexpr int kBreakpointMarker = 13;
+  static constexpr int kStopMarker = 14;
+  static constexpr int kStopLineMarker = 15;  // the stop's line background, beside its arrow
 
   explicit TfrmEditChild(const TEditorContext& context, QWidget* parent = nullptr);
   ~TfrmEditChild() override;
@@ -154,6 +158,14 @@ class TfrmEditChild : public TKVNMDIForm, public IPrintable {
   // Hides the pane (and its splitter) without touching its lines.
   void HideErrorPane();
   bool ErrorPaneVisible() const;
+
+  // --- breakpoints for the emulator ---
+  // The lines (0-based) with a breakpoint, top down; they move with the text.
+  QList<int> BreakpointLines() const;
+  void ToggleBreakpoint(int line);
+  // Marks the line where the emulator stopped and brings the caret there; -1 clears the mark.
+  void ShowStopLine(int line);
+  int StopLine() const;
 
   // --- completion, tooltips, templates ---
   void OpenCompletionList();

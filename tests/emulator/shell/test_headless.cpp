@@ -9,11 +9,13 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "emulator/debugger/Symbols.h"
 #include "emulator/disk/Fat12.h"
 #include "emulator/machine/MSXMachine.h"
 #include "emulator/shell/Headless.h"
 #include "emulator/shell/ScanlineLoop.h"
 #include "emulator/video/VDP.h"
+#include "tests/emulator/shell/HelloProgram.h"
 #include "tests/support/TestSupport.h"
 
 using namespace velmox;
@@ -135,7 +137,12 @@ TEST(Headless, ClearMessagesAndExitCodes) {
       {{"--disk", "NONE.DSK"}, 1, "--disk NONE.DSK: no such file"},
       {{"--disk", "empty.rom"}, 1, "--disk empty.rom: empty.rom has 0 bytes"},
       {{"--disk", "empty"}, 1, "--disk empty: empty is a folder, not a disk image"},
-      {{"--run", "GAME"}, 2, "--run needs --disk"},
+      {{"--run", "GAME"}, 1, "--run GAME: no such file"},
+      {{"--run", "empty.rom", "--cart", "empty.rom"}, 2, "--run empty.rom and --cart empty.rom: give one"},
+      {{"--run", "empty"}, 1, "--run empty: a folder, not a file"},
+      {{"--run", "empty.rom"}, 1, "--run empty.rom: The cartridge image is empty"},
+      {{"--symbols", "NONE.SYM"}, 1, "--symbols NONE.SYM: no such file"},
+      {{"--break", "nowhere"}, 1, "--break nowhere: no address and no label of the table"},
       {{"--drives", "3"}, 2, "--drives 3: give 1 or 2"},
   };
   for (const TCase& c : cases) {
@@ -355,4 +362,39 @@ TEST(Headless, DiskFromAnArchiveWithAutostart) {
   TFat12Volume volume;
   ASSERT_TRUE(volume.Open({image.begin(), image.end()}, nullptr));
   EXPECT_TRUE(volume.Find("AUTOEXEC.BAS"));
+}
+
+// A binary runs once the BIOS is up, and a breakpoint given by label stops it at the label's
+// address; the snapshot then holds the program's own byte there.
+TEST(Headless, RunsABinaryAndStopsAtALabel) {
+  QTemporaryDir tmp;
+  ASSERT_TRUE(hello::Assemble(tmp));
+  TSymbolTable labels;
+  std::string error;
+  ASSERT_TRUE(labels.Load(tmp.filePath("hello.lst").toStdString(), &error)) << error;
+  const uint16_t done = *labels.Value("done");
+  const QString shot = tmp.filePath("shot.png"), snap = tmp.filePath("stop.sna");
+  TRun r = RunVelmox({"--headless", "--frames", "60", "--run", tmp.filePath("HELLO.BIN"), "--symbols",
+                      tmp.filePath("hello.lst"), "--break", "done", "--screenshot", shot, "--save-snapshot",
+                      snap});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+  const QString at = QString("%1").arg(done, 4, 16, QChar('0')).toUpper();
+  EXPECT_TRUE(r.Out.startsWith("breakpoint at " + at + " (done) in frame ")) << r.Out.toStdString();
+  const QByteArray sna = testsupport::readFile(snap);
+  ASSERT_GT(sna.size(), 512);
+  EXPECT_EQ(uint8_t(sna[32 + 16]) | (uint8_t(sna[32 + 17]) << 8), done);  // PC
+  EXPECT_EQ(sna.indexOf("\x6D\xFE"), -1) << "the breakpoint's opcode went into the snapshot";
+
+  // By address it stops there too; without a breakpoint the program runs its frames and shows its
+  // line where the BIOS's screen was.
+  r = RunVelmox({"--headless", "--frames", "20", "--run", tmp.filePath("HELLO.BIN"), "--break",
+                 QString::number(done, 16)});
+  EXPECT_TRUE(r.Out.startsWith("breakpoint at " + at + " in frame ")) << r.Out.toStdString();
+  r = RunVelmox({"--headless", "--frames", "20", "--run", tmp.filePath("HELLO.BIN"), "--screenshot", shot});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+  EXPECT_TRUE(r.Out.startsWith(QString("frames=%1 ").arg(kBootFrames + 20))) << r.Out.toStdString();
+  const QImage image(shot);
+  EXPECT_GT(hello::Inked(image, 0, hello::kLineBottom), 0) << "the program's line";
+  EXPECT_EQ(hello::Inked(image, hello::kLineBottom, image.height()), 0)
+      << "the rest of the screen was cleared";
 }

@@ -16,19 +16,32 @@ TEST(VelmoxCommandLine, SwitchesAndNames) {
     bool Help, HelpBox, Headless;
     const char* Image;
     const char* Run;
+    const char* Program;
     bool Error;
   };
   const TCase cases[] = {
-      {{}, false, false, false, "", "", false},
-      {{"/?"}, true, true, false, "", "", false},
-      {{"-h"}, true, false, false, "", "", false},
-      {{"--help"}, true, false, false, "", "", false},
-      {{"GAME.ROM"}, false, false, false, "GAME.ROM", "", false},
-      {{"GAME.DSK", "AUTORUN"}, false, false, false, "GAME.DSK", "AUTORUN", false},
-      {{"A.DSK", "B", "C"}, false, false, false, "A.DSK", "B", true},
-      {{"--bogus"}, false, false, false, "", "", true},
-      {{"--headless", "--frames", "3"}, false, false, true, "", "", false},
-      {{"--headless", "--help"}, true, false, true, "", "", false},
+      {{}, false, false, false, "", "", "", false},
+      {{"/?"}, true, true, false, "", "", "", false},
+      {{"-h"}, true, false, false, "", "", "", false},
+      {{"--help"}, true, false, false, "", "", "", false},
+      {{"GAME.ROM"}, false, false, false, "GAME.ROM", "", "", false},
+      {{"GAME.DSK", "AUTORUN"}, false, false, false, "GAME.DSK", "AUTORUN", "", false},
+      {{"A.DSK", "B", "C"}, false, false, false, "A.DSK", "B", "", true},
+      {{"--bogus"}, false, false, false, "", "", "", true},
+      {{"--headless", "--frames", "3"}, false, false, true, "", "", "", false},
+      {{"--headless", "--help"}, true, false, true, "", "", "", false},
+      {{"GAME.BIN"}, false, false, false, "", "", "GAME.BIN", false},
+      {{"GAME.DSK", "GAME.BIN"}, false, false, false, "GAME.DSK", "GAME.BIN", "", false},
+      {{"--run", "X.BIN", "--symbols", "X.LST", "--break", "loop", "--break", "9000", "A.DSK"},
+       false,
+       false,
+       false,
+       "A.DSK",
+       "",
+       "X.BIN",
+       false},
+      {{"GAME.BIN", "--run", "X.BIN"}, false, false, false, "", "", "GAME.BIN", true},
+      {{"--break"}, false, false, false, "", "", "", true},
   };
   for (const TCase& c : cases) {
     const TVelmoxCommandLine l = ParseVelmoxCommandLine(c.Args);
@@ -38,8 +51,12 @@ TEST(VelmoxCommandLine, SwitchesAndNames) {
     EXPECT_EQ(l.Headless, c.Headless) << what;
     EXPECT_EQ(l.Image, c.Image) << what;
     EXPECT_EQ(l.RunName, c.Run) << what;
+    EXPECT_EQ(l.Launch.Program, c.Program) << what;
     EXPECT_EQ(!l.Error.isEmpty(), c.Error) << what;
   }
+  const TVelmoxCommandLine full = ParseVelmoxCommandLine(cases[12].Args);
+  EXPECT_EQ(full.Launch.Symbols, "X.LST");
+  EXPECT_EQ(full.Launch.Breaks, (QStringList{"loop", "9000"}));
   // The program says the syntax and refuses what it does not know.
   testsupport::TRun r = testsupport::RunProgram("velmox", {"--help"});
   EXPECT_EQ(r.ExitCode, 0);

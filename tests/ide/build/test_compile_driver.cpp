@@ -155,6 +155,9 @@ TEST(CompileArguments, FollowTheSettings) {
   s.IncludeLabelTable = s.UnusedArgumentData = true;
   EXPECT_EQ(TasmArgumentText(s, "x"), "-lal -a2 -80 -b x x.obj");
   EXPECT_EQ(TasmArguments(TKVNSettings{}, "a b.asm").mid(5), QStringList({"a b.asm", "a b.obj"}));
+  // A run in the emulator asks for the label table whatever the settings say.
+  s.IncludeLabelTable = false;
+  EXPECT_EQ(TasmArguments(s, "x", true).join(' '), "-lal -a2 -80 -b x x.obj");
 }
 
 TEST(CompileArguments, LaunchWayFollowsTheAssemblerName) {

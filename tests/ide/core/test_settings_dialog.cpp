@@ -169,6 +169,8 @@ TEST_F(SettingsDialogTest, ControlsEditTheWorkingCopyAndApplySavesAndAppliesIt) 
          w.lstbxSizes->setCurrentItem(w.lstbxSizes->findItems("14", Qt::MatchExactly)[0]);
        },
        [](const TKVNSettings& s) { return s.FontSize == 14; }},
+      {"emulator", [](TfrmSettings& w) { QTest::keyClicks(w.edtEmulatorLocation, " /opt/velmox "); },
+       [](const TKVNSettings& s) { return s.EmulatorLocation == "/opt/velmox"; }},
       {"header", [](TfrmSettings& w) { w.memDefaultHeader->setPlainText("; mine\n|"); },
        [](const TKVNSettings& s) { return s.DefaultHeader == "; mine\r\n|\r\n"; }},
   };
@@ -252,6 +254,36 @@ TEST_F(SettingsDialogTest, TasmLocationTakesOnlyTasmsNames) {
   }
   EXPECT_EQ(d->edtProjectDir->text(), dir);
   EXPECT_EQ(d->WorkSettings().DefaultProjectLocation, dir);
+}
+
+// "Emulator Location" takes any program; emptied, velmox is looked for beside the IDE and on the PATH.
+TEST_F(SettingsDialogTest, EmulatorLocationTakesAProgram) {
+  const QString dir = FProgram.path() + "/emu";
+  QDir().mkpath(dir);
+  writeFile(dir + "/notes.txt", "x");
+  writeFile(dir + "/velmox", "#!/bin/sh\n");
+  QFile::setPermissions(dir + "/velmox", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  auto d = Open();
+  Select(*d, TfrmSettings::pgOther);
+  EXPECT_TRUE(d->edtEmulatorLocation->text().isEmpty());
+  EXPECT_FALSE(d->edtEmulatorLocation->placeholderText().isEmpty());
+  MessageBoxAnswerer answerer;
+  {
+    FileDialogAnswerer files({dir + "/notes.txt"});
+    d->btnBrowseEmulator->click();
+    EXPECT_EQ(files.Titles, QStringList({"Select the emulator..."}));
+  }
+  EXPECT_EQ(answerer.Texts,
+            QStringList({"The selected file is no program that can run... Location not changed..."}));
+  EXPECT_TRUE(d->WorkSettings().EmulatorLocation.isEmpty());
+  EXPECT_FALSE(d->btnApply->isEnabled());
+  {
+    FileDialogAnswerer files({dir + "/velmox"});
+    d->btnBrowseEmulator->click();
+  }
+  EXPECT_EQ(d->edtEmulatorLocation->text(), dir + "/velmox");
+  EXPECT_EQ(d->WorkSettings().EmulatorLocation, dir + "/velmox");
+  EXPECT_TRUE(d->btnApply->isEnabled());
 }
 
 TEST_F(SettingsDialogTest, UntickingTheListingGreysItsFourBoxesButKeepsThem) {
